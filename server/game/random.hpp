@@ -10,7 +10,7 @@ class Random {
 public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
-    // A whole number from lo to hi, both included, each equally likely.
+    // A whole number from lo to hi, both included, each equally likely (lo when hi <= lo).
     int between(int lo, int hi);
 
     // True with the given chance in percent (0 never, 100 always).

@@ -1,0 +1,354 @@
+// The game actions: one handler per action over a copy of the game, and act(), which keeps
+// the copy only when the handler answers "ok" and says it changed something.
+
+#include "game/actions.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "game/turn.hpp"
+
+namespace sw::game {
+
+namespace {
+
+constexpr const RulesTable& R = rulesTable;
+
+bool within(std::int64_t value, std::int64_t lo, std::int64_t hi) {
+    return value >= lo && value <= hi;
+}
+
+std::size_t at(std::int64_t number) { return static_cast<std::size_t>(number - 1); }
+
+Answer continueGame(Turn& t) {
+    if (t.game.health <= 0) return refuse(status::noGame);
+    return done({}, false);
+}
+
+// The status elements that tell whether transport 2..6 is owned.
+constexpr std::array<const char*, transportCount - 1> ownedNames{
+    "vervoerfiets", "vervoerbrommer", "vervoerauto", "vervoermotor", "vervoersportauto"};
+
+Answer gameStatus(Turn& t) {
+    const Game& g = t.game;
+    std::vector<Element> out{numberElement("plaats", g.district),
+                             numberElement("typevervoer", g.transport),
+                             numberElement("geldcontant", g.cash),
+                             numberElement("geldbank", g.bank), numberElement("lening", g.loan)};
+    for (std::size_t i = 0; i < ownedNames.size(); ++i)
+        out.push_back(textElement(ownedNames[i], g.owned[i + 1] ? "ja" : "nee"));
+    out.push_back(numberElement("gezondheid", g.health));
+    out.push_back(numberElement("aantalhoeren", g.prostitutes));
+    out.push_back(numberElement("aantalwapens", g.weapons));
+    for (auto& e : fightElements(g)) out.push_back(std::move(e));
+    out.push_back(drugsElement(g));
+    return done(std::move(out), false);
+}
+
+// The move takes effect at once (district, prices, interest). Whoever the player meets on
+// the way is rolled now, so leaving out the arrival report skips no fight; the client
+// learns of the fight from the arrival's answer. The tour's trips meet nobody.
+Answer move(Turn& t) {
+    Game& g = t.game;
+    const auto to = t.number("naarwijk");
+    if (!to || !within(*to, 1, districtCount) || *to == g.district) return refuse(status::invalid);
+    const bool sheltered = t.isJa("intro"); // the guided tour meets nobody
+    g.district = static_cast<int>(*to);
+    g.trips = std::min(R.maxTrips, g.trips + 1);
+    g.loan = loanAfterTrip(g.loan);
+    const std::string message = rollPrices(g, t.rng, true);
+    g.arrivalPending = true;
+    if (g.tutorial.stap == 1) g.tutorial.travelled = true;
+    if (!sheltered) maybeStartFight(g, t.rng, t.nowMs);
+    return done({numberElement("plaats", g.district), textElement("bericht", message),
+                 numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank),
+                 numberElement("lening", g.loan), numberElement("gezondheid", g.health),
+                 drugsElement(g)},
+                true);
+}
+
+// The first report of a trip's arrival starts the opponent's clock, so he does not get
+// the travel time as rounds; later reports only repeat the answer.
+Answer arrive(Turn& t) {
+    Game& g = t.game;
+    const bool first = g.arrivalPending;
+    if (first) {
+        g.arrivalPending = false;
+        if (g.fight.running()) g.fight.lastRoundMs = t.nowMs;
+    }
+    std::vector<Element> out{numberElement("gezondheid", g.health),
+                             numberElement("aantalhoeren", g.prostitutes),
+                             numberElement("aantalwapens", g.weapons)};
+    for (auto& e : fightElements(g)) out.push_back(std::move(e));
+    return done(std::move(out), first);
+}
+
+struct Trade {
+    std::size_t drug;
+    int amount;
+};
+
+std::optional<Trade> tradeFields(const Turn& t) {
+    const auto drug = t.number("drugsnummer");
+    const auto amount = t.number("aantal");
+    if (!drug || !within(*drug, 1, drugCount) || !amount || *amount < 1) return std::nullopt;
+    // More than any pocket holds is refused below; cap it so no product can overflow.
+    const auto capped = std::min<std::int64_t>(*amount, std::numeric_limits<int>::max() / 2);
+    return Trade{at(*drug), static_cast<int>(capped)};
+}
+
+Answer buyDrugs(Turn& t) {
+    Game& g = t.game;
+    const auto trade = tradeFields(t);
+    if (!trade) return refuse(status::invalid);
+    const std::int64_t price = g.prices[trade->drug];
+    if (price <= 0) return refuse(status::notOnSale);
+    if (trade->amount > pocketRoom(g)) return refuse(status::noRoom);
+    const std::int64_t cost = price * trade->amount;
+    if (cost > g.cash) return refuse(status::noMoney);
+    g.cash -= cost;
+    auto& units = g.units[trade->drug];
+    g.paid[trade->drug] = averagePaid(units, g.paid[trade->drug], trade->amount, price);
+    units += trade->amount;
+    return done({numberElement("geldcontant", g.cash), drugsElement(g)}, true);
+}
+
+// Selling where the drug is not on sale fetches 0: the client offers it to dump stock.
+Answer sellDrugs(Turn& t) {
+    Game& g = t.game;
+    const auto trade = tradeFields(t);
+    if (!trade) return refuse(status::invalid);
+    auto& units = g.units[trade->drug];
+    if (trade->amount > units) return refuse(status::noStock);
+    const std::int64_t revenue = g.prices[trade->drug] * trade->amount;
+    if (revenue > R.maxMoney - g.cash) return refuse(status::tooMuch);
+    g.cash += revenue;
+    units -= trade->amount;
+    if (units == 0) g.paid[trade->drug] = 0;
+    return done({numberElement("geldcontant", g.cash), drugsElement(g)}, true);
+}
+
+// The guided tour's prices. Each stap works once per game; a repeat answers the market as
+// it is, so a resent request does no harm.
+Answer tutorialPrices(Turn& t) {
+    Game& g = t.game;
+    const auto stap = t.text("stap");
+    const std::size_t drug = at(R.tutorialDrug);
+    if (stap == "1") {
+        if (g.tutorial.stap >= 1) return done({drugsElement(g)}, false);
+        const std::int64_t rolled = t.rng.between(static_cast<int>(R.tutorialPriceLo),
+                                                  static_cast<int>(R.tutorialPriceHi));
+        const std::int64_t price = std::max<std::int64_t>(1, std::min(rolled, g.cash / R.tutorialUnits));
+        g.prices[drug] = price;
+        g.tutorial = Tutorial{1, price, false};
+        return done({drugsElement(g)}, true);
+    }
+    if (stap == "2") {
+        if (g.tutorial.stap >= 2) return done({drugsElement(g)}, false);
+        if (g.tutorial.stap < 1 || !g.tutorial.travelled) return refuse(status::invalid);
+        // Only stap 1's own price counts: what else the player paid for the drug must not
+        // be doubled by the tour.
+        const int percent = t.rng.between(R.tutorialProfitPercentLo, R.tutorialProfitPercentHi);
+        g.prices[drug] = std::min(R.maxPrice, percentOf(g.tutorial.price, percent));
+        g.tutorial.stap = 2;
+        return done({drugsElement(g)}, true);
+    }
+    return refuse(status::invalid);
+}
+
+Answer buyTransport(Turn& t) {
+    Game& g = t.game;
+    const auto v = t.number("vervoer");
+    if (!v || !within(*v, 2, transportCount)) return refuse(status::invalid);
+    if (g.owned[at(*v)]) return refuse(status::owned);
+    const std::int64_t price = R.transportPrice[at(*v)];
+    if (price > g.cash) return refuse(status::noMoney);
+    g.cash -= price;
+    g.owned[at(*v)] = true;
+    g.transport = static_cast<int>(*v);
+    return done({numberElement("vervoer", g.transport), numberElement("geldcontant", g.cash)}, true);
+}
+
+Answer switchTransport(Turn& t) {
+    Game& g = t.game;
+    const auto v = t.number("vervoer");
+    if (!v || !within(*v, 1, transportCount)) return refuse(status::invalid);
+    if (!g.owned[at(*v)]) return refuse(status::notOwned);
+    const bool changed = g.transport != *v;
+    g.transport = static_cast<int>(*v);
+    return done({numberElement("typevervoer", g.transport)}, changed);
+}
+
+Answer operate(Turn& t) {
+    Game& g = t.game;
+    if (g.health >= R.maxHealth) return refuse(status::healthy);
+    const std::int64_t price = (R.maxHealth - g.health) * R.hospitalPerPoint + R.hospitalBase;
+    if (price > g.cash) return refuse(status::noMoney);
+    g.cash -= price;
+    g.health = R.maxHealth;
+    return done({numberElement("geldcontant", g.cash), numberElement("gezondheid", g.health)}, true);
+}
+
+Answer hireProstitutes(Turn& t) {
+    Game& g = t.game;
+    const auto n = t.number("aantal");
+    if (!n || *n < 1) return refuse(status::invalid);
+    if (*n > R.maxProstitutes - g.prostitutes) return refuse(status::tooMuch);
+    const std::int64_t cost = R.prostitutePrice * *n;
+    if (cost > g.cash) return refuse(status::noMoney);
+    g.cash -= cost;
+    g.prostitutes += static_cast<int>(*n);
+    return done({numberElement("geldcontant", g.cash), numberElement("aantalhoeren", g.prostitutes)},
+                true);
+}
+
+Answer borrow(Turn& t) {
+    Game& g = t.game;
+    const auto amount = t.number("bedrag");
+    if (!amount || (*amount != R.loanSmall && *amount != R.loanLarge)) return refuse(status::invalid);
+    if (g.loan > R.loanRefusedAbove) return refuse(status::loanRefused);
+    if (*amount == R.loanLarge && g.loan > R.loanLargeAllowedUpTo) return refuse(status::loanRefused);
+    if (*amount > R.maxMoney - g.cash || *amount > R.maxMoney - g.loan) return refuse(status::tooMuch);
+    g.cash += *amount;
+    g.loan += *amount;
+    return done({numberElement("geldcontant", g.cash), numberElement("lening", g.loan)}, true);
+}
+
+// 0 repays as much as the cash allows; any other amount is cut to the cash and the debt.
+Answer repay(Turn& t) {
+    Game& g = t.game;
+    const auto amount = t.number("bedrag");
+    if (!amount) return refuse(status::invalid);
+    if (g.loan <= 0) return refuse(status::noLoan);
+    std::int64_t pay = std::min(g.cash, g.loan);
+    if (*amount > 0) pay = std::min(pay, *amount);
+    g.cash -= pay;
+    g.loan -= pay;
+    return done({numberElement("geldcontant", g.cash), numberElement("lening", g.loan)}, pay > 0);
+}
+
+Answer buyWeapon(Turn& t) {
+    Game& g = t.game;
+    const auto id = t.number("id");
+    if (!id || !within(*id, 1, R.weaponIds)) return refuse(status::invalid);
+    if (*id != R.weaponId) return refuse(status::soldOut);
+    if (g.weapons >= weaponLimit(g)) return refuse(status::tooMuch);
+    if (R.weaponPrice > g.cash) return refuse(status::noMoney);
+    g.cash -= R.weaponPrice;
+    ++g.weapons;
+    return done({numberElement("geldcontant", g.cash), numberElement("aantalwapens", g.weapons)}, true);
+}
+
+// The bank takes the digits as typed; 0 is accepted and moves nothing.
+Answer deposit(Turn& t) {
+    Game& g = t.game;
+    const auto amount = t.number("bedrag");
+    if (!amount) return refuse(status::invalid);
+    if (*amount > g.cash) return refuse(status::noMoney);
+    if (*amount > R.maxMoney - g.bank) return refuse(status::tooMuch);
+    g.cash -= *amount;
+    g.bank += *amount;
+    return done({numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank)},
+                *amount > 0);
+}
+
+Answer withdraw(Turn& t) {
+    Game& g = t.game;
+    const auto amount = t.number("bedrag");
+    if (!amount) return refuse(status::invalid);
+    if (*amount > g.bank) return refuse(status::noMoney);
+    if (*amount > R.maxMoney - g.cash) return refuse(status::tooMuch);
+    g.bank -= *amount;
+    g.cash += *amount;
+    return done({numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank)},
+                *amount > 0);
+}
+
+using Handler = Answer (*)(Turn&);
+
+struct Action {
+    std::string_view name;
+    Handler handler;
+    bool refusedInFight; // trips and trades wait until the fight is over
+};
+
+constexpr std::array<Action, 20> actions{{
+    {"doorgaanspel", continueGame, false},
+    {"status", gameStatus, false},
+    {"verplaats", move, true},
+    {"aangekomen", arrive, false},
+    {"updatedrugs", tutorialPrices, true},
+    {"koopdrugs", buyDrugs, true},
+    {"verkoopdrugs", sellDrugs, true},
+    {"koopvervoer", buyTransport, true},
+    {"wisselvervoer", switchTransport, true},
+    {"opereer", operate, true},
+    {"huurhoer", hireProstitutes, true},
+    {"leen", borrow, true},
+    {"betaalterug", repay, true},
+    {"koopwapen", buyWeapon, true},
+    {"geldstorten", deposit, true},
+    {"geldopnemen", withdraw, true},
+    {"gevechtstatus", fightStatus, false},
+    {"schiet", shoot, false},
+    {"vlucht", flee, false},
+    {"sluitgevecht", closeFight, false},
+}};
+
+const Action* findAction(std::string_view name) {
+    const auto it = std::find_if(actions.begin(), actions.end(),
+                                 [name](const Action& a) { return a.name == name; });
+    return it == actions.end() ? nullptr : &*it;
+}
+
+// "check" also ends a game whose player died without reporting it (the app was left at
+// the death alert), so the menu offers a new game instead of a fight that cannot go on.
+Answer check(std::optional<Game>& game) {
+    if (game && game->health <= 0) {
+        game.reset();
+        return done({textElement("spel", "0")}, true);
+    }
+    return done({textElement("spel", game ? "1" : "0")}, false);
+}
+
+// Only a dead player's game ends this way; with no game left there is nothing to end.
+Answer died(std::optional<Game>& game) {
+    if (!game) return done({}, false);
+    if (game->health > 0) return refuse(status::notDead);
+    game.reset();
+    return done({}, true);
+}
+
+} // namespace
+
+bool isGameAction(std::string_view actie) {
+    return actie == "check" || actie == "nieuwspel" || actie == "overleden" ||
+           findAction(actie) != nullptr;
+}
+
+Answer act(std::string_view actie, const Fields& fields, std::optional<Game>& game, Random& rng,
+           std::int64_t nowMs) {
+    if (actie == "check") return check(game);
+    if (actie == "nieuwspel") {
+        game = newGame(rng);
+        return done({}, true);
+    }
+    if (actie == "overleden") return died(game);
+    const Action* action = findAction(actie);
+    if (action == nullptr) return refuse(status::unknown);
+    if (!game) return refuse(status::noGame);
+    if (!isValid(*game)) return refuse(status::invalid);
+    if (action->refusedInFight && game->fight.running()) return refuse(status::inFight);
+
+    Game work = *game;
+    Turn turn{work, fields, rng, nowMs};
+    Answer answer = action->handler(turn);
+    if (answer.status == status::ok && answer.gameChanged)
+        *game = std::move(work);
+    else
+        answer.gameChanged = false;
+    return answer;
+}
+
+} // namespace sw::game

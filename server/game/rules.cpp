@@ -1,0 +1,147 @@
+#include "game/rules.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace sw::game {
+
+namespace {
+
+constexpr const RulesTable& R = rulesTable;
+
+bool hasBit(const std::array<std::uint16_t, districtCount>& masks, int district, std::size_t drug) {
+    return (masks[static_cast<std::size_t>(district - 1)] >> drug & 1U) != 0;
+}
+
+int between64(Random& rng, std::int64_t lo, std::int64_t hi) {
+    return rng.between(static_cast<int>(lo), static_cast<int>(hi));
+}
+
+Element list(std::string name, const auto& values) {
+    Element e{std::move(name), {}, {}};
+    e.children.reserve(values.size());
+    for (const auto value : values) e.children.push_back({"drug", std::to_string(value), {}});
+    return e;
+}
+
+} // namespace
+
+Game newGame(Random& rng) {
+    Game game;
+    rollPrices(game, rng, false);
+    return game;
+}
+
+std::int64_t percentOf(std::int64_t value, std::int64_t percent) {
+    return (value * percent + 50) / 100;
+}
+
+std::int64_t loanAfterTrip(std::int64_t loan) {
+    const std::int64_t interest = percentOf(loan, R.interestPercentPerTrip);
+    return std::min(R.maxMoney, loan + interest);
+}
+
+int unitsCarried(const Game& game) {
+    int total = 0;
+    for (const int u : game.units) total += u;
+    return total;
+}
+
+int pocketRoom(const Game& game) {
+    return R.pocketBase + R.pocketPerProstitute * game.prostitutes - unitsCarried(game);
+}
+
+int weaponLimit(int prostitutes) { return R.weaponBase + prostitutes; }
+int weaponLimit(const Game& game) { return weaponLimit(game.prostitutes); }
+
+int arrivalFightChance(const Game& game) {
+    const int base = R.fightChanceByTransport[static_cast<std::size_t>(game.transport - 1)];
+    return std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
+}
+
+namespace {
+
+// A drug's price in a district: the cheap part of its range where the district sells it
+// cheaply, the dear part where it pays well, the whole range elsewhere.
+std::int64_t rollPrice(int district, std::size_t drug, Random& rng) {
+    const auto& range = R.drugs[drug];
+    const std::int64_t span = range.hi - range.lo;
+    std::int64_t lo = range.lo;
+    std::int64_t hi = range.hi;
+    if (hasBit(R.cheap, district, drug)) hi = range.lo + span * R.cheapTopPercent / 100;
+    if (hasBit(R.dear, district, drug)) lo = range.lo + span * R.dearBottomPercent / 100;
+    return between64(rng, lo, hi);
+}
+
+} // namespace
+
+std::string rollPrices(Game& game, Random& rng, bool withEvent) {
+    std::vector<std::size_t> missing;
+    int onSale = 0;
+    for (std::size_t i = 0; i < game.prices.size(); ++i) {
+        auto& price = game.prices[i];
+        price = 0;
+        if (hasBit(R.neverSold, game.district, i)) continue;
+        if (rng.percent(R.absentChance)) {
+            missing.push_back(i);
+            continue;
+        }
+        price = rollPrice(game.district, i, rng);
+        ++onSale;
+    }
+    // Top up a thin market from the drugs that were missing by chance.
+    while (onSale < R.minOnSale && !missing.empty()) {
+        const auto pick = static_cast<std::size_t>(rng.between(0, static_cast<int>(missing.size()) - 1));
+        const std::size_t i = missing[pick];
+        missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(pick));
+        game.prices[i] = rollPrice(game.district, i, rng);
+        ++onSale;
+    }
+    if (!withEvent || onSale == 0 || !rng.percent(R.eventChance)) return {};
+
+    int nth = rng.between(1, onSale);
+    std::size_t drug = 0;
+    for (std::size_t i = 0; i < game.prices.size(); ++i) {
+        if (game.prices[i] > 0 && --nth == 0) {
+            drug = i;
+            break;
+        }
+    }
+    const bool crash = rng.percent(R.crashShare);
+    const int percent = crash ? rng.between(R.crashPercentLo, R.crashPercentHi)
+                              : rng.between(R.soarPercentLo, R.soarPercentHi);
+    game.prices[drug] = std::max<std::int64_t>(1, percentOf(game.prices[drug], percent));
+    const auto& texts = crash ? R.crashTexts : R.soarTexts;
+    const auto& text = texts[static_cast<std::size_t>(rng.between(0, static_cast<int>(texts.size()) - 1))];
+    std::string message{text.before};
+    message += R.drugs[drug].name;
+    message += text.after;
+    return message;
+}
+
+std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount,
+                         std::int64_t price) {
+    const std::int64_t units = static_cast<std::int64_t>(unitsBefore) + amount;
+    if (units <= 0) return 0;
+    const std::int64_t total = unitsBefore * paidBefore + amount * price;
+    return (total + units / 2) / units;
+}
+
+std::optional<std::int64_t> parseDigits(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(R.maxDigits)) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0'); // 18 digits cannot overflow
+    }
+    return value;
+}
+
+Element drugsElement(const Game& game) {
+    return Element{"drugs",
+                   {},
+                   {list("prijzen", game.prices), list("voorraad", game.units),
+                    list("betaald", game.paid)}};
+}
+
+} // namespace sw::game

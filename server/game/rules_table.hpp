@@ -1,0 +1,216 @@
+#pragma once
+// Every number of the game in one place: prices, limits, chances, damages and times.
+// The rules read nothing else, so balancing the game means editing this table only.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace sw::game {
+
+inline constexpr int drugCount = 11;
+inline constexpr int districtCount = 8;
+inline constexpr int transportCount = 6;
+
+// A drug's usual price range in every district (events may leave it for one arrival).
+struct DrugRange {
+    std::string_view name; // English, for event messages
+    std::int64_t lo;
+    std::int64_t hi;
+};
+
+// An event message is `before` + the drug's name + `after`.
+struct EventText {
+    std::string_view before;
+    std::string_view after;
+};
+
+struct RulesTable {
+    // A new game.
+    int startDistrict = 1;
+    std::int64_t startCash = 2000;
+    std::int64_t startBank = 0;
+    std::int64_t startLoan = 5500;
+    int startHealth = 100;
+    int maxHealth = 100; // the hospital heals to this
+
+    // Every amount of money stays within 0..maxMoney; a request that would pass it is
+    // refused, the loan's interest stops at it.
+    std::int64_t maxMoney = 1'000'000'000'000'000;
+    // Longest digit text accepted for a number field (leading zeros included).
+    int maxDigits = 18;
+
+    // Drugs, by drug number 1..11.
+    std::array<DrugRange, drugCount> drugs{{
+        {"Acid", 900, 3600},
+        {"Cocaine", 14000, 30000},
+        {"Heroin", 5000, 12500},
+        {"Hashish", 400, 1200},
+        {"Weed", 250, 800},
+        {"Speed", 80, 260},
+        {"Ecstasy", 120, 420},
+        {"Valium", 15, 70},
+        {"Shrooms", 550, 1400},
+        {"Peyote", 200, 700},
+        {"PCP", 300, 1100},
+    }};
+    // Drugs a district never sells, one bit per drug (bit 0 = drug 1), by district 1..8.
+    std::array<std::uint16_t, districtCount> neverSold{{
+        1u << 1,               // spangen: no cocaine
+        1u << 9,               // tussendijken: no peyote
+        1u << 7 | 1u << 8,     // cs: no valium, no shrooms
+        1u << 0,               // oudewesten: no acid
+        1u << 3,               // dijkzigt: no hashish
+        1u << 6,               // tarwewijk: no ecstasy
+        1u << 2 | 1u << 5,     // zuidplein: no heroin, no speed
+        1u << 4,               // hillesluis: no weed
+    }};
+    // Each district's own character: drugs it sells cheaply (rolled in the lower part of
+    // their range) and drugs it pays well for (the upper part), so routes matter. One bit
+    // per drug, by district 1..8.
+    std::array<std::uint16_t, districtCount> cheap{{
+        1u << 3,               // spangen: hashish
+        1u << 4 | 1u << 10,    // tussendijken: weed, PCP
+        1u << 0,               // cs: acid
+        1u << 6,               // oudewesten: ecstasy
+        1u << 7,               // dijkzigt: valium
+        1u << 1,               // tarwewijk: cocaine
+        1u << 8 | 1u << 9,     // zuidplein: shrooms, peyote
+        1u << 2 | 1u << 5,     // hillesluis: heroin, speed
+    }};
+    std::array<std::uint16_t, districtCount> dear{{
+        1u << 2 | 1u << 9,     // spangen: heroin, peyote
+        1u << 8,               // tussendijken: shrooms
+        1u << 1 | 1u << 6,     // cs: cocaine, ecstasy
+        1u << 4,               // oudewesten: weed
+        1u << 5,               // dijkzigt: speed
+        1u << 3,               // tarwewijk: hashish
+        1u << 0,               // zuidplein: acid
+        1u << 7 | 1u << 10,    // hillesluis: valium, PCP
+    }};
+    int cheapTopPercent = 50;    // a cheap drug's price stays in the lowest half of its range
+    int dearBottomPercent = 50;  // a dear drug's price stays in the highest half
+    // Chance in percent that a drug a district does sell is missing on an arrival.
+    int absentChance = 15;
+    // At least this many drugs are on sale after every arrival.
+    int minOnSale = 5;
+
+    // Price events: chance per trip, then a crash or a soar of one drug on sale.
+    int eventChance = 15;
+    int crashShare = 50;     // percent of events that are crashes
+    int crashPercentLo = 20; // the new price in percent of the rolled one
+    int crashPercentHi = 45;
+    int soarPercentLo = 220;
+    int soarPercentHi = 400;
+    std::array<EventText, 2> crashTexts{{
+        {"The police raided a warehouse: ", " is dirt cheap here!"},
+        {"A dealer dumps his stock: ", " for next to nothing!"},
+    }};
+    std::array<EventText, 2> soarTexts{{
+        {"Addicts pay crazy prices for ", " here!"},
+        {"The police seized a shipment: ", " is scarce and dear!"},
+    }};
+
+    // Pocket: units of all drugs together.
+    int pocketBase = 20;
+    int pocketPerProstitute = 10;
+
+    // Loan shark.
+    int interestPercentPerTrip = 5; // rounded half up, to whole money units
+    std::int64_t loanSmall = 5000;
+    std::int64_t loanLarge = 20000;
+    std::int64_t loanRefusedAbove = 50000;    // no loan at all above this debt
+    std::int64_t loanLargeAllowedUpTo = 45000; // the large loan only up to this debt
+
+    // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
+    std::array<std::int64_t, transportCount> transportPrice{{0, 800, 2000, 5000, 10000, 100000}};
+
+    // Hospital: (100 - health) * perPoint + base.
+    std::int64_t hospitalPerPoint = 1500;
+    std::int64_t hospitalBase = 1500;
+
+    // Prostitutes.
+    std::int64_t prostitutePrice = 35000;
+    int maxProstitutes = 10;
+
+    // Arms dealer: only gun `weaponId` is for sale, the others are sold out.
+    int weaponId = 4;
+    int weaponIds = 5;
+    std::int64_t weaponPrice = 15000;
+    int weaponBase = 2; // carried weapons at most weaponBase + prostitutes
+    int maxWeapons = weaponBase + maxProstitutes; // the limit with a full group
+
+    // Fights, rolled when a trip starts and met on arrival: chance in percent by the means
+    // of transport in use, more per prostitute in the group, capped.
+    std::array<int, transportCount> fightChanceByTransport{{20, 16, 13, 10, 8, 6}};
+    int fightChancePerProstitute = 2;
+    int fightChanceMax = 45;
+    int policeShare = 55; // percent of fights that are police fights
+    // Officers: officersLo up to officersHi, one more possible per few prostitutes.
+    int officersLo = 1;
+    int officersHi = 4;
+    int prostitutesPerExtraOfficer = 4;
+    int maxOfficers = 11; // as many as the fight screen can show
+    int rivalProstitutesLo = 0;
+    int rivalProstitutesHi = 4;
+    int rivalWeaponsLo = 1; // and never more than weaponBase + his prostitutes
+    int rivalWeaponsHi = 4;
+    int rivalHealth = 80;
+    std::array<std::string_view, 12> rivalNames{{
+        "Kees de Kraker", "Bolle Jan", "Stille Willem", "Dikke Dirk", "Johnny Vijfvinger",
+        "Sjaak Sleutel", "Rooie Rinus", "Mo Mes", "Henkie Hanenkam", "Gerrit Glimlach",
+        "Big Benny", "Tattoo Teun",
+    }};
+
+    // The opponent acts in rounds: one per roundMs since his last round, at most
+    // maxRoundsPerPoll per status poll, so polling faster or slower changes nothing.
+    std::int64_t policeRoundMs = 5000;
+    std::int64_t rivalRoundMs = 2500;
+    int maxRoundsPerPoll = 2;
+    int policeHitChance = 40; // every officer shoots every round
+    int policeDamageLo = 6;
+    int policeDamageHi = 14;
+    int rivalFireChance = 25; // each of his weapons, each round
+    int rivalHitChance = 40;
+    int rivalDamageLo = 5;
+    int rivalDamageHi = 12;
+    // A rival who is losing (his health at most rivalFleeHealth and below the player's)
+    // runs with this chance per round.
+    int rivalFleeHealth = 35;
+    int rivalFleeChance = 6;
+    // A hit on the player's side strikes one of his prostitutes (if any) with this chance;
+    // she dies, and a gun she carried beyond the player's limit goes with her.
+    int shieldBase = 20;
+    int shieldPerProstitute = 4;
+    int shieldMax = 60;
+
+    // The player's shots: damage to a named opponent, more with every gun beyond the first.
+    std::int64_t reloadMs = 5000;
+    int playerDamageLo = 25;
+    int playerDamageHi = 40;
+    int playerDamagePerExtraWeapon = 10;
+    int playerDamageWeaponBonusMax = 30;
+
+    // Loot: a beaten rival leaves cash, and now and then a gun (within the carrying limit).
+    std::int64_t rivalLootCashLo = 2000;
+    std::int64_t rivalLootCashHi = 8000;
+    int rivalLootWeaponChance = 35;
+    int policeLootWeaponChance = 20;
+
+    // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from
+    // the cash in hand; stap 2, after a trip, asks this many percent of stap 1's price.
+    int tutorialDrug = 11;
+    std::int64_t tutorialPriceLo = 300;
+    std::int64_t tutorialPriceHi = 500;
+    int tutorialUnits = 3;
+    int tutorialProfitPercentLo = 160;
+    int tutorialProfitPercentHi = 200;
+
+    // Upper bounds a stored game must respect (decodeGame rejects more).
+    std::int64_t maxPrice = 10'000'000;
+    std::int64_t maxTrips = 1'000'000'000;
+};
+
+inline constexpr RulesTable rulesTable{};
+
+} // namespace sw::game

@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include "game/rules.hpp"
+#include "test_support.hpp"
+
+namespace sw::game {
+namespace {
+
+using test::child;
+using test::fields;
+using test::named;
+using test::Session;
+
+TEST(Actions, CheckNewGameAndContinue) {
+    Session s;
+    Answer a = s.act("check");
+    EXPECT_EQ(child(a, 1), "ok");
+    EXPECT_EQ(child(a, 2), "0");
+    EXPECT_FALSE(a.gameChanged);
+    EXPECT_EQ(s.act("doorgaanspel").status, "geenspel");
+    EXPECT_EQ(s.act("status").status, "geenspel");
+    EXPECT_EQ(s.act("verplaats", fields({{"naarwijk", "2"}})).status, "geenspel");
+
+    a = s.act("nieuwspel");
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_TRUE(a.gameChanged);
+    ASSERT_TRUE(s.game.has_value());
+    EXPECT_EQ(child(s.act("check"), 2), "1");
+    a = s.act("doorgaanspel");
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_FALSE(a.gameChanged);
+
+    // A new game replaces the running one, also in the middle of a fight.
+    s.g().cash = 1;
+    s.g().fight.opponent = Opponent::police;
+    s.g().fight.officers = 2;
+    s.act("nieuwspel");
+    EXPECT_EQ(s.g().cash, 2000);
+    EXPECT_FALSE(s.g().fight.running());
+}
+
+TEST(Actions, NewGameStatusByName) {
+    Session s;
+    s.act("nieuwspel");
+    const Answer a = s.act("status");
+    ASSERT_EQ(a.status, "ok");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"plaats", "1"},          {"typevervoer", "1"},      {"geldcontant", "2000"},
+        {"geldbank", "0"},        {"lening", "5500"},        {"vervoerfiets", "nee"},
+        {"vervoerbrommer", "nee"}, {"vervoerauto", "nee"},    {"vervoermotor", "nee"},
+        {"vervoersportauto", "nee"}, {"gezondheid", "100"},  {"aantalhoeren", "0"},
+        {"aantalwapens", "0"},    {"gevechtpolitie", "0"},   {"gevechtnaam", ""},
+        {"gevechthoeren", "0"},   {"gevechtwapens", "0"},    {"gevechtgezondheid", "0"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(named(a, name), value) << name;
+    const auto prices = test::drugsList(a, 0);
+    ASSERT_EQ(prices.size(), 11U);
+    EXPECT_EQ(test::drugsList(a, 1), std::vector<std::string>(11, "0"));
+    EXPECT_EQ(test::drugsList(a, 2), std::vector<std::string>(11, "0"));
+    int onSale = 0;
+    for (const auto& p : prices) onSale += p != "0" ? 1 : 0;
+    EXPECT_GE(onSale, rulesTable.minOnSale);
+    EXPECT_EQ(prices[1], "0"); // spangen never sells cocaine
+}
+
+TEST(Actions, StatusReportsOwnedTransportAndTheFight) {
+    Game g = test::plainGame();
+    g.owned[2] = g.owned[5] = true;
+    g.transport = 6;
+    g.fight.opponent = Opponent::rival;
+    g.fight.name = "Bolle Jan";
+    g.fight.prostitutes = 3;
+    g.fight.weapons = 2;
+    g.fight.health = 80;
+    Session s{g};
+    const Answer a = s.act("status");
+    EXPECT_EQ(named(a, "typevervoer"), "6");
+    EXPECT_EQ(named(a, "vervoerfiets"), "nee");
+    EXPECT_EQ(named(a, "vervoerbrommer"), "ja");
+    EXPECT_EQ(named(a, "vervoersportauto"), "ja");
+    EXPECT_EQ(named(a, "gevechtnaam"), "Bolle Jan");
+    EXPECT_EQ(named(a, "gevechthoeren"), "3");
+    EXPECT_EQ(named(a, "gevechtwapens"), "2");
+    EXPECT_EQ(named(a, "gevechtgezondheid"), "80");
+    EXPECT_EQ(named(a, "gevechtpolitie"), "0");
+}
+
+TEST(Actions, GameActionNames) {
+    for (const char* name :
+         {"check", "doorgaanspel", "nieuwspel", "status", "verplaats", "aangekomen", "updatedrugs",
+          "koopdrugs", "verkoopdrugs", "koopvervoer", "wisselvervoer", "opereer", "huurhoer",
+          "leen", "betaalterug", "koopwapen", "geldstorten", "geldopnemen", "gevechtstatus",
+          "schiet", "vlucht", "sluitgevecht", "overleden"})
+        EXPECT_TRUE(isGameAction(name)) << name;
+    for (const char* name : {"login", "checklogin", "maakaccount", "", "Status", "cheat"})
+        EXPECT_FALSE(isGameAction(name)) << name;
+    Session s{test::plainGame()};
+    EXPECT_TRUE(s.refusedUnchanged("cheat", {}, "onbekend"));
+}
+
+// What the client reads by position after each successful action.
+TEST(Actions, AnswersCarryValuesWhereTheClientReadsThem) {
+    struct Case {
+        const char* actie;
+        Fields f;
+        std::vector<std::string> children; // from the 2nd child on
+    };
+    Game base = test::plainGame();
+    base.cash = 100000;
+    base.bank = 1000;
+    base.loan = 8000;
+    base.health = 90;
+    base.prostitutes = 1;
+    base.units[2] = 2;
+    base.paid[2] = 250;
+    const std::vector<Case> cases{
+        {"koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}), {"98800"}},
+        {"verkoopdrugs", fields({{"drugsnummer", "3"}, {"aantal", "2"}}), {"100600"}},
+        {"koopvervoer", fields({{"vervoer", "4"}}), {"4", "95000"}},
+        {"wisselvervoer", fields({{"vervoer", "1"}}), {"1"}},
+        {"opereer", {}, {"83500", "100"}},
+        {"huurhoer", fields({{"aantal", "2"}}), {"30000", "3"}},
+        {"leen", fields({{"bedrag", "5000"}}), {"105000", "13000"}},
+        {"leen", fields({{"bedrag", "20000"}}), {"120000", "28000"}},
+        {"betaalterug", fields({{"bedrag", "5000"}}), {"95000", "3000"}},
+        {"betaalterug", fields({{"bedrag", "0"}}), {"92000", "0"}},
+        {"koopwapen", fields({{"id", "4"}}), {"85000", "1"}},
+        {"geldstorten", fields({{"bedrag", "0500"}}), {"99500", "1500"}},
+        {"geldopnemen", fields({{"bedrag", "1000"}}), {"101000", "0"}},
+    };
+    for (const auto& c : cases) {
+        Session s{base};
+        const Answer a = s.act(c.actie, c.f);
+        ASSERT_EQ(a.status, "ok") << c.actie;
+        EXPECT_TRUE(a.gameChanged || std::string{c.actie} == "wisselvervoer") << c.actie;
+        for (std::size_t i = 0; i < c.children.size(); ++i)
+            EXPECT_EQ(child(a, i + 2), c.children[i]) << c.actie << " child " << i + 2;
+    }
+}
+
+TEST(Actions, TradesUpdateTheMarketAndThePricePaid) {
+    Session s{test::plainGame()};
+    s.g().cash = 5000;
+    s.g().prices[3] = 150;
+    Answer a = s.act("koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(child(a, 2), "4550");
+    EXPECT_EQ(test::drugsList(a, 1)[3], "3");
+    EXPECT_EQ(test::drugsList(a, 2)[3], "150");
+    // The price paid is the weighted average of all units carried, rounded half up.
+    s.g().prices[3] = 201;
+    a = s.act("koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "1"}}));
+    EXPECT_EQ(test::drugsList(a, 1)[3], "4");
+    EXPECT_EQ(test::drugsList(a, 2)[3], "163"); // 651 / 4 = 162.75
+    EXPECT_EQ(averagePaid(1, 100, 1, 101), 101);  // 100.5 rounds up
+    EXPECT_EQ(averagePaid(2, 100, 1, 101), 100);  // 100.33 rounds down
+    // Selling keeps the price paid of what is left and clears it with the last unit.
+    a = s.act("verkoopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}));
+    EXPECT_EQ(test::drugsList(a, 2)[3], "163");
+    s.g().prices[3] = 0; // not on sale here: the last unit goes for nothing
+    const std::int64_t cash = s.g().cash;
+    a = s.act("verkoopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "01"}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(child(a, 2), std::to_string(cash));
+    EXPECT_EQ(test::drugsList(a, 1)[3], "0");
+    EXPECT_EQ(test::drugsList(a, 2)[3], "0");
+}
+
+TEST(Actions, PocketRoomGrowsWithProstitutes) {
+    Session s{test::plainGame()};
+    s.g().cash = 1'000'000;
+    EXPECT_EQ(s.act("koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "20"}})).status, "ok");
+    EXPECT_TRUE(s.refusedUnchanged("koopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "1"}}),
+                                   "geenruimte"));
+    s.g().prostitutes = 3;
+    EXPECT_EQ(s.act("koopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "30"}})).status, "ok");
+    // Losing prostitutes can leave more units than room; buying then waits.
+    s.g().prostitutes = 1;
+    EXPECT_TRUE(s.refusedUnchanged("koopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "1"}}),
+                                   "geenruimte"));
+    EXPECT_EQ(s.act("verkoopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "30"}})).status, "ok");
+}
+
+// Refused actions answer a status other than "ok" and leave the stored game as it was.
+TEST(Actions, RefusalsChangeNothing) {
+    struct Case {
+        const char* what;
+        const char* actie;
+        Fields f;
+        const char* status;
+    };
+    const std::string tooLong(19, '1');
+    const std::vector<Case> cases{
+        {"trip home", "verplaats", fields({{"naarwijk", "1"}}), "ongeldig"},
+        {"trip to 0", "verplaats", fields({{"naarwijk", "0"}}), "ongeldig"},
+        {"trip to 9", "verplaats", fields({{"naarwijk", "9"}}), "ongeldig"},
+        {"trip to -3", "verplaats", fields({{"naarwijk", "-3"}}), "ongeldig"},
+        {"trip to a word", "verplaats", fields({{"naarwijk", "cs"}}), "ongeldig"},
+        {"trip nowhere", "verplaats", {}, "ongeldig"},
+        {"buy drug 0", "koopdrugs", fields({{"drugsnummer", "0"}, {"aantal", "1"}}), "ongeldig"},
+        {"buy drug 12", "koopdrugs", fields({{"drugsnummer", "12"}, {"aantal", "1"}}), "ongeldig"},
+        {"buy none", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "0"}}), "ongeldig"},
+        {"buy negative", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "-5"}}), "ongeldig"},
+        {"buy fraction", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1.5"}}), "ongeldig"},
+        {"buy huge", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "999999999999999999"}}),
+         "geenruimte"},
+        {"buy overlong", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", tooLong}}), "ongeldig"},
+        {"buy beyond cash", "koopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "2"}}), "geengeld"},
+        {"buy not on sale", "koopdrugs", fields({{"drugsnummer", "5"}, {"aantal", "1"}}), "geenaanbod"},
+        {"sell none carried", "verkoopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "1"}}),
+         "geenvoorraad"},
+        {"sell more than carried", "verkoopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "3"}}),
+         "geenvoorraad"},
+        {"sell huge", "verkoopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "999999999999999999"}}),
+         "geenvoorraad"},
+        {"buy shoes", "koopvervoer", fields({{"vervoer", "1"}}), "ongeldig"},
+        {"buy transport 7", "koopvervoer", fields({{"vervoer", "7"}}), "ongeldig"},
+        {"buy owned bicycle", "koopvervoer", fields({{"vervoer", "2"}}), "inbezit"},
+        {"buy sports car", "koopvervoer", fields({{"vervoer", "6"}}), "geengeld"},
+        {"switch to car", "wisselvervoer", fields({{"vervoer", "4"}}), "nietinbezit"},
+        {"switch to 0", "wisselvervoer", fields({{"vervoer", "0"}}), "ongeldig"},
+        {"surgery too dear", "opereer", {}, "geengeld"},
+        {"hire none", "huurhoer", fields({{"aantal", "0"}}), "ongeldig"},
+        {"hire beyond 10", "huurhoer", fields({{"aantal", "9"}}), "teveel"},
+        {"hire huge", "huurhoer", fields({{"aantal", "999999999999999999"}}), "teveel"},
+        {"hire beyond cash", "huurhoer", fields({{"aantal", "1"}}), "geengeld"},
+        {"borrow 6000", "leen", fields({{"bedrag", "6000"}}), "ongeldig"},
+        {"borrow nothing", "leen", fields({{"bedrag", ""}}), "ongeldig"},
+        {"repay a word", "betaalterug", fields({{"bedrag", "all"}}), "ongeldig"},
+        {"repay negative", "betaalterug", fields({{"bedrag", "-100"}}), "ongeldig"},
+        {"gun 0", "koopwapen", fields({{"id", "0"}}), "ongeldig"},
+        {"gun 6", "koopwapen", fields({{"id", "6"}}), "ongeldig"},
+        {"gun 1", "koopwapen", fields({{"id", "1"}}), "uitverkocht"},
+        {"gun 5", "koopwapen", fields({{"id", "5"}}), "uitverkocht"},
+        {"gun too dear", "koopwapen", fields({{"id", "4"}}), "geengeld"},
+        {"deposit more than cash", "geldstorten", fields({{"bedrag", "1001"}}), "geengeld"},
+        {"deposit negative", "geldstorten", fields({{"bedrag", "-1"}}), "ongeldig"},
+        {"deposit empty", "geldstorten", fields({{"bedrag", ""}}), "ongeldig"},
+        {"deposit with space", "geldstorten", fields({{"bedrag", "5 "}}), "ongeldig"},
+        {"deposit hex", "geldstorten", fields({{"bedrag", "0x10"}}), "ongeldig"},
+        {"deposit exponent", "geldstorten", fields({{"bedrag", "1e3"}}), "ongeldig"},
+        {"deposit overlong", "geldstorten", fields({{"bedrag", tooLong}}), "ongeldig"},
+        {"deposit missing", "geldstorten", {}, "ongeldig"},
+        {"withdraw more than bank", "geldopnemen", fields({{"bedrag", "51"}}), "geengeld"},
+        {"withdraw 18 nines", "geldopnemen", fields({{"bedrag", "999999999999999999"}}), "geengeld"},
+        {"tutorial stap 3", "updatedrugs", fields({{"stap", "3"}}), "ongeldig"},
+        {"tutorial stap 2 first", "updatedrugs", fields({{"stap", "2"}}), "ongeldig"},
+        {"shoot without fight", "schiet", fields({{"raak", "politie"}}), "geengevecht"},
+        {"flee with nee", "vlucht", fields({{"gevlucht", "nee"}}), "ongeldig"},
+        {"die while alive", "overleden", {}, "nietdood"},
+    };
+    Game base = test::plainGame();
+    base.cash = 1000;
+    base.bank = 50;
+    base.health = 50;
+    base.owned[1] = true;
+    base.prices[4] = 0;
+    base.prices[10] = 600;
+    base.units[0] = 2;
+    base.paid[0] = 90;
+    base.prostitutes = 2;
+    for (const auto& c : cases) {
+        Session s{base};
+        const Answer a = s.act(c.actie, c.f);
+        EXPECT_EQ(a.status, c.status) << c.what;
+        EXPECT_FALSE(a.gameChanged) << c.what;
+        EXPECT_EQ(encodeGame(*s.game), encodeGame(base)) << c.what;
+    }
+}
+
+TEST(Actions, TripsAndTradesWaitForTheFight) {
+    Game g = test::plainGame();
+    g.cash = 1'000'000;
+    g.health = 80;
+    g.units[0] = 1;
+    g.paid[0] = 1;
+    g.fight.opponent = Opponent::police;
+    g.fight.officers = 2;
+    const std::vector<std::pair<const char*, Fields>> blocked{
+        {"verplaats", fields({{"naarwijk", "2"}})},
+        {"koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1"}})},
+        {"verkoopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1"}})},
+        {"updatedrugs", fields({{"stap", "1"}})},
+        {"koopvervoer", fields({{"vervoer", "2"}})},
+        {"wisselvervoer", fields({{"vervoer", "1"}})},
+        {"opereer", {}},
+        {"huurhoer", fields({{"aantal", "1"}})},
+        {"leen", fields({{"bedrag", "5000"}})},
+        {"betaalterug", fields({{"bedrag", "0"}})},
+        {"koopwapen", fields({{"id", "4"}})},
+        {"geldstorten", fields({{"bedrag", "5"}})},
+        {"geldopnemen", fields({{"bedrag", "0"}})},
+        {"sluitgevecht", {}},
+    };
+    for (const auto& [actie, f] : blocked) {
+        Session s{g};
+        EXPECT_TRUE(s.refusedUnchanged(actie, f, "gevecht")) << actie;
+    }
+    Session s{g};
+    EXPECT_EQ(s.act("status").status, "ok");
+    EXPECT_EQ(s.act("aangekomen").status, "ok");
+    EXPECT_EQ(s.act("doorgaanspel").status, "ok");
+}
+
+TEST(Actions, TripAnswerAndInterest) {
+    Session s{test::plainGame(), 21};
+    s.g().cash = 1234;
+    s.g().bank = 77;
+    s.g().health = 64;
+    Answer a = s.act("verplaats", fields({{"naarwijk", "7"}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_EQ(child(a, 2), "7");
+    EXPECT_EQ(a.elements[1].name, "bericht");
+    EXPECT_EQ(child(a, 4), "1234");
+    EXPECT_EQ(child(a, 5), "77");
+    EXPECT_EQ(child(a, 6), "5775"); // 5500 + 5 %
+    EXPECT_EQ(child(a, 7), "64");
+    EXPECT_EQ(test::drugsList(a, 0).size(), 11U);
+    EXPECT_EQ(s.g().district, 7);
+    s.g().fight = Fight{}; // whoever was met on the way
+    a = s.act("verplaats", fields({{"naarwijk", "3"}}));
+    EXPECT_EQ(child(a, 6), "6064"); // 5775 * 1.05 = 6063.75
+    // Interest is 5 % rounded half up; it stops at the money cap.
+    EXPECT_EQ(loanAfterTrip(0), 0);
+    EXPECT_EQ(loanAfterTrip(9), 9);   // 0.45
+    EXPECT_EQ(loanAfterTrip(10), 11); // 0.5
+    EXPECT_EQ(loanAfterTrip(30), 32); // 1.5
+    EXPECT_EQ(loanAfterTrip(rulesTable.maxMoney), rulesTable.maxMoney);
+    EXPECT_EQ(loanAfterTrip(rulesTable.maxMoney - 1), rulesTable.maxMoney);
+}
+
+TEST(Actions, ArrivalAnswerByName) {
+    Session s{test::plainGame()};
+    s.g().prostitutes = 2;
+    s.g().weapons = 1;
+    s.act("verplaats", fields({{"naarwijk", "2"}, {"intro", "ja"}}));
+    const Answer a = s.act("aangekomen", fields({{"intro", "ja"}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(named(a, "gezondheid"), "100");
+    EXPECT_EQ(named(a, "aantalhoeren"), "2");
+    EXPECT_EQ(named(a, "aantalwapens"), "1");
+    EXPECT_EQ(named(a, "gevechtpolitie"), "0");
+    EXPECT_EQ(named(a, "gevechtnaam"), "");
+    EXPECT_EQ(named(a, "gevechthoeren"), "0");
+    EXPECT_EQ(named(a, "gevechtwapens"), "0");
+    EXPECT_EQ(named(a, "gevechtgezondheid"), "0");
+}
+
+TEST(Actions, LoanSharkRules) {
+    struct Case {
+        std::int64_t loan;
+        const char* amount;
+        const char* status;
+    };
+    const std::vector<Case> cases{
+        {0, "5000", "ok"},        {40000, "5000", "ok"},     {50000, "5000", "ok"},
+        {50001, "5000", "weiger"}, {45000, "20000", "ok"},    {45001, "20000", "weiger"},
+        {50001, "20000", "weiger"}, {0, "05000", "ok"},
+    };
+    for (const auto& c : cases) {
+        Session s{test::plainGame()};
+        s.g().loan = c.loan;
+        const std::string before = encodeGame(s.g());
+        const Answer a = s.act("leen", fields({{"bedrag", c.amount}}));
+        EXPECT_EQ(a.status, c.status) << c.loan << " " << c.amount;
+        if (a.status != "ok") {
+            EXPECT_EQ(encodeGame(s.g()), before);
+        }
+    }
+}
+
+TEST(Actions, RepaymentIsCutToCashAndDebt) {
+    struct Case {
+        std::int64_t cash;
+        std::int64_t loan;
+        const char* amount;
+        std::int64_t cashAfter;
+        std::int64_t loanAfter;
+    };
+    const std::vector<Case> cases{
+        {4000, 3000, "0", 1000, 0},    // everything
+        {4000, 8000, "4000", 0, 4000}, // a good start
+        {4000, 8000, "0", 0, 4000},    // as much as the cash allows
+        {6000, 5001, "5000", 1000, 1}, // the fixed 5000
+        {4000, 8000, "9000", 0, 4000}, // more than the cash: cut to the cash
+        {9000, 3000, "5000", 6000, 0}, // more than the debt: cut to the debt
+        {0, 3000, "0", 0, 3000},       // no cash: nothing repaid, still "ok"
+    };
+    for (const auto& c : cases) {
+        Session s{test::plainGame()};
+        s.g().cash = c.cash;
+        s.g().loan = c.loan;
+        const Answer a = s.act("betaalterug", fields({{"bedrag", c.amount}}));
+        ASSERT_EQ(a.status, "ok");
+        EXPECT_EQ(child(a, 2), std::to_string(c.cashAfter));
+        EXPECT_EQ(child(a, 3), std::to_string(c.loanAfter));
+    }
+    Session s{test::plainGame()};
+    s.g().loan = 0;
+    EXPECT_TRUE(s.refusedUnchanged("betaalterug", fields({{"bedrag", "0"}}), "geenlening"));
+}
+
+TEST(Actions, PlacePricesAndLimits) {
+    // Hospital: (100 - health) * 1500 + 1500, cash exactly the price is enough.
+    for (const auto& [health, price] :
+         std::vector<std::pair<int, std::int64_t>>{{99, 3000}, {90, 16500}, {50, 76500}, {1, 150000}}) {
+        Session s{test::plainGame()};
+        s.g().health = health;
+        s.g().cash = price - 1;
+        EXPECT_TRUE(s.refusedUnchanged("opereer", {}, "geengeld")) << health;
+        s.g().cash = price;
+        const Answer a = s.act("opereer");
+        EXPECT_EQ(child(a, 2), "0");
+        EXPECT_EQ(child(a, 3), "100");
+    }
+    Session healthy{test::plainGame()};
+    healthy.g().cash = 1'000'000;
+    EXPECT_TRUE(healthy.refusedUnchanged("opereer", {}, "gezond"));
+
+    // Prostitutes: 35000 each, at most 10 in the group.
+    Session hire{test::plainGame()};
+    hire.g().cash = 69999;
+    EXPECT_TRUE(hire.refusedUnchanged("huurhoer", fields({{"aantal", "2"}}), "geengeld"));
+    hire.g().cash = 70000;
+    EXPECT_EQ(child(hire.act("huurhoer", fields({{"aantal", "2"}})), 3), "2");
+    hire.g().prostitutes = 7;
+    hire.g().cash = 1'000'000;
+    EXPECT_TRUE(hire.refusedUnchanged("huurhoer", fields({{"aantal", "4"}}), "teveel"));
+    EXPECT_EQ(child(hire.act("huurhoer", fields({{"aantal", "3"}})), 3), "10");
+
+    // Guns: 2 plus one per prostitute.
+    Session guns{test::plainGame()};
+    guns.g().cash = 1'000'000;
+    EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
+    EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
+    EXPECT_TRUE(guns.refusedUnchanged("koopwapen", fields({{"id", "4"}}), "teveel"));
+    guns.g().prostitutes = 3;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
+    EXPECT_TRUE(guns.refusedUnchanged("koopwapen", fields({{"id", "4"}}), "teveel"));
+    EXPECT_EQ(guns.g().weapons, 5);
+
+    // Transport: bought once, then switched freely.
+    Session ride{test::plainGame()};
+    ride.g().cash = 5000;
+    EXPECT_EQ(child(ride.act("koopvervoer", fields({{"vervoer", "4"}})), 3), "0");
+    EXPECT_EQ(ride.g().transport, 4);
+    EXPECT_EQ(child(ride.act("wisselvervoer", fields({{"vervoer", "1"}})), 2), "1");
+    const Answer same = ride.act("wisselvervoer", fields({{"vervoer", "1"}}));
+    EXPECT_EQ(same.status, "ok");
+    EXPECT_FALSE(same.gameChanged);
+    EXPECT_TRUE(ride.refusedUnchanged("koopvervoer", fields({{"vervoer", "4"}}), "inbezit"));
+}
+
+TEST(Actions, BankTakesDigitsAsTyped) {
+    Session s{test::plainGame()};
+    s.g().cash = 1200;
+    Answer a = s.act("geldstorten", fields({{"bedrag", "05"}}));
+    EXPECT_EQ(child(a, 2), "1195");
+    EXPECT_EQ(child(a, 3), "5");
+    a = s.act("geldstorten", fields({{"bedrag", "0"}}));
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_FALSE(a.gameChanged);
+    a = s.act("geldstorten", fields({{"bedrag", "1195"}}));
+    EXPECT_EQ(child(a, 2), "0");
+    EXPECT_EQ(child(a, 3), "1200");
+    a = s.act("geldopnemen", fields({{"bedrag", "000000000000001200"}}));
+    EXPECT_EQ(child(a, 2), "1200");
+    EXPECT_EQ(child(a, 3), "0");
+    // Nothing passes the money cap.
+    s.g().bank = rulesTable.maxMoney;
+    EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "1"}}), "teveel"));
+    s.g().bank = 0;
+    s.g().cash = rulesTable.maxMoney;
+    EXPECT_TRUE(s.refusedUnchanged("leen", fields({{"bedrag", "5000"}}), "teveel"));
+}
+
+// Whatever a client sends, the game stays a valid stored game and every refusal leaves it
+// exactly as it was.
+TEST(Actions, RandomPlayKeepsTheGameValid) {
+    const std::vector<std::string> actions{
+        "status", "verplaats", "aangekomen", "koopdrugs", "verkoopdrugs", "koopvervoer",
+        "wisselvervoer", "opereer", "huurhoer", "leen", "betaalterug", "koopwapen",
+        "geldstorten", "geldopnemen", "gevechtstatus", "schiet", "vlucht", "sluitgevecht",
+        "updatedrugs", "doorgaanspel", "check", "overleden"};
+    const std::vector<std::string> values{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+                                          "11", "12", "20", "5000", "20000", "-1", "",
+                                          "999999999999999999", "ja", "nee", "politie", "hoer",
+                                          "speler", "x"};
+    const std::vector<std::string> names{"naarwijk", "drugsnummer", "aantal", "vervoer",
+                                         "bedrag", "id", "stap", "raak", "gevlucht", "intro"};
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Session s{seed};
+        Random pick{seed * 7919};
+        s.act("nieuwspel");
+        s.g().cash = 200000;
+        for (int step = 0; step < 400; ++step) {
+            if (!s.game) s.act("nieuwspel");
+            const auto& actie = actions[static_cast<std::size_t>(pick.between(0, 21))];
+            Fields f;
+            for (const auto& n : names)
+                if (pick.percent(50)) f[n] = values[static_cast<std::size_t>(pick.between(0, 24))];
+            s.nowMs += pick.between(0, 6000);
+            const std::string before = encodeGame(*s.game);
+            const Answer a = s.act(actie, f);
+            if (!s.game) continue;
+            ASSERT_TRUE(isValid(*s.game)) << actie << "\n" << encodeGame(*s.game);
+            ASSERT_EQ(decodeGame(encodeGame(*s.game)), s.game);
+            if (a.status != "ok" || !a.gameChanged) {
+                ASSERT_EQ(encodeGame(*s.game), before) << actie << " " << a.status;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace sw::game

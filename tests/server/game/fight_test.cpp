@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/rules.hpp"
+#include "test_support.hpp"
+
+namespace sw::game {
+namespace {
+
+using test::child;
+using test::fields;
+using test::named;
+using test::Session;
+
+constexpr const RulesTable& R = rulesTable;
+constexpr std::int64_t start = 1'000'000;
+
+Game policeFight(int officers) {
+    Game g = test::plainGame();
+    g.weapons = 1;
+    g.fight.opponent = Opponent::police;
+    g.fight.officers = officers;
+    g.fight.lastRoundMs = start;
+    return g;
+}
+
+Game rivalFight(int prostitutes, int weapons, int health = R.rivalHealth) {
+    Game g = test::plainGame();
+    g.weapons = 1;
+    g.fight.opponent = Opponent::rival;
+    g.fight.name = "Mo Mes";
+    g.fight.prostitutes = prostitutes;
+    g.fight.weapons = weapons;
+    g.fight.health = health;
+    g.fight.lastRoundMs = start;
+    return g;
+}
+
+Answer shot(Session& s, const char* raak) { return s.act("schiet", fields({{"raak", raak}})); }
+
+TEST(Fight, PoliceShotsReloadAndVictory) {
+    Session s{policeFight(3)};
+    Answer a = shot(s, "politie");
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(child(a, 2), "2");
+    // The reload: refused until 5 s after the last accepted shot.
+    EXPECT_TRUE(s.refusedUnchanged("schiet", fields({{"raak", "politie"}}), "herladen"));
+    s.nowMs += R.reloadMs - 1;
+    EXPECT_TRUE(s.refusedUnchanged("schiet", fields({{"raak", ""}}), "herladen"));
+    s.nowMs += 1;
+    a = shot(s, "");
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(child(a, 2), "2"); // a miss
+    s.nowMs += R.reloadMs;
+    EXPECT_EQ(child(shot(s, "politie"), 2), "1");
+    EXPECT_TRUE(s.g().fight.running());
+    EXPECT_TRUE(s.refusedUnchanged("sluitgevecht", {}, "gevecht"));
+    s.nowMs += R.reloadMs;
+    a = shot(s, "politie");
+    EXPECT_EQ(child(a, 2), "0");
+    // The last officer down ends the fight; the client's closing is then confirmed.
+    EXPECT_FALSE(s.g().fight.running());
+    EXPECT_EQ(named(s.act("status"), "gevechtpolitie"), "0");
+    a = s.act("sluitgevecht");
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_FALSE(a.gameChanged);
+    EXPECT_EQ(s.act("verplaats", fields({{"naarwijk", "2"}})).status, "ok");
+}
+
+TEST(Fight, ShotsMustFitTheFight) {
+    struct Case {
+        const char* what;
+        Game game;
+        Fields f;
+        const char* status;
+    };
+    Game unarmed = policeFight(2);
+    unarmed.weapons = 0;
+    Game dead = rivalFight(2, 1);
+    dead.health = 0;
+    const std::vector<Case> cases{
+        {"no weapon", unarmed, fields({{"raak", "politie"}}), "geenwapen"},
+        {"prostitute in a police fight", policeFight(2), fields({{"raak", "hoer"}}), "ongeldig"},
+        {"rival in a police fight", policeFight(2), fields({{"raak", "speler"}}), "ongeldig"},
+        {"officer in a rival fight", rivalFight(2, 1), fields({{"raak", "politie"}}), "ongeldig"},
+        {"his prostitute when he has none", rivalFight(0, 1), fields({{"raak", "hoer"}}), "ongeldig"},
+        {"unknown target", rivalFight(2, 1), fields({{"raak", "Speler"}}), "ongeldig"},
+        {"no target field", rivalFight(2, 1), {}, "ongeldig"},
+        {"a dead player", dead, fields({{"raak", "speler"}}), "dood"},
+    };
+    for (const auto& c : cases) {
+        Session s{c.game};
+        EXPECT_TRUE(s.refusedUnchanged("schiet", c.f, c.status)) << c.what;
+    }
+}
+
+TEST(Fight, RivalShotsAndLoot) {
+    Session s{rivalFight(2, 4), 12};
+    s.g().cash = 500;
+    Answer a = shot(s, "hoer");
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(child(a, 2), "0");
+    EXPECT_EQ(child(a, 3), "1");
+    EXPECT_EQ(child(a, 4), "3"); // her gun went down with her
+    EXPECT_EQ(child(a, 5), std::to_string(R.rivalHealth));
+    int health = R.rivalHealth;
+    while (s.g().fight.running()) {
+        s.nowMs += R.reloadMs;
+        a = shot(s, "speler");
+        ASSERT_EQ(a.status, "ok");
+        const int now = std::stoi(child(a, 5));
+        EXPECT_GE(now, 0);
+        EXPECT_GE(health - now, health > R.playerDamageHi ? R.playerDamageLo : 1);
+        EXPECT_LE(health - now, R.playerDamageHi);
+        health = now;
+    }
+    EXPECT_EQ(health, 0);
+    EXPECT_EQ(child(a, 3), "1");
+    // The beaten rival leaves some cash.
+    EXPECT_GE(s.g().cash, 500 + R.rivalLootCashLo);
+    EXPECT_LE(s.g().cash, 500 + R.rivalLootCashHi);
+    EXPECT_EQ(named(a, "geldcontant"), std::to_string(s.g().cash));
+    EXPECT_LE(s.g().weapons, 2);
+    EXPECT_EQ(s.act("sluitgevecht").status, "ok");
+}
+
+// Every gun beyond the first adds to a hit on a rival, up to a cap.
+TEST(Fight, MoreGunsHitHarder) {
+    const std::vector<std::pair<int, int>> cases{
+        {1, 0}, {2, R.playerDamagePerExtraWeapon}, {4, 3 * R.playerDamagePerExtraWeapon},
+        {12, R.playerDamageWeaponBonusMax}};
+    for (const auto& [weapons, bonus] : cases) {
+        int lowest = 1000;
+        int highest = 0;
+        for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+            Game g = rivalFight(0, 1);
+            g.prostitutes = 10;
+            g.weapons = weapons;
+            Session s{g, seed};
+            const int damage = R.rivalHealth - std::stoi(child(shot(s, "speler"), 5));
+            if (s.g().fight.running()) {
+                lowest = std::min(lowest, damage);
+                highest = std::max(highest, damage);
+            }
+        }
+        if (R.playerDamageLo + bonus < R.rivalHealth) {
+            EXPECT_EQ(lowest, R.playerDamageLo + bonus) << weapons;
+        }
+        EXPECT_LE(highest, R.playerDamageHi + bonus) << weapons;
+    }
+}
+
+// Letters of one poll against what changed in the game.
+void expectConsistent(const std::string& history, int prostitutesBefore, int healthBefore,
+                      const Answer& a, int damageLo, int damageHi) {
+    const auto count = [&](char c) { return static_cast<int>(std::count(history.begin(), history.end(), c)); };
+    EXPECT_EQ(history.find_first_not_of("shvm"), std::string::npos) << history;
+    const int prostitutes = std::stoi(child(a, 3));
+    const int health = std::stoi(child(a, 5));
+    EXPECT_EQ(prostitutesBefore - prostitutes, count('h')) << history;
+    const int s = count('s');
+    if (s == 0) {
+        EXPECT_EQ(health, healthBefore) << history;
+    } else {
+        EXPECT_LE(healthBefore - health, s * damageHi) << history;
+        if (health > 0) {
+            EXPECT_GE(healthBefore - health, s * damageLo) << history;
+        }
+    }
+    // Nothing follows the player's death or the rival's flight.
+    if (health == 0) {
+        ASSERT_FALSE(history.empty());
+        EXPECT_EQ(history.back(), 's');
+    }
+    const auto v = history.find('v');
+    if (v != std::string::npos) {
+        EXPECT_EQ(v, history.size() - 1) << history;
+    }
+}
+
+TEST(Fight, PollLettersMatchWhatHappened) {
+    int sawH = 0;
+    int sawS = 0;
+    int sawV = 0;
+    int deaths = 0;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        const bool police = seed % 2 == 0;
+        Game g = police ? policeFight(4) : rivalFight(3, 3, R.rivalFleeHealth);
+        g.prostitutes = static_cast<int>(seed % 4);
+        g.weapons = 2 + g.prostitutes; // a full load: a prostitute's death costs a gun
+        g.health = 60;
+        Session s{g, seed};
+        for (int poll = 0; poll < 60 && s.g().fight.running(); ++poll) {
+            s.nowMs += police ? R.policeRoundMs : R.rivalRoundMs;
+            const int prostitutes = s.g().prostitutes;
+            const int health = s.g().health;
+            const Answer a = s.act("gevechtstatus");
+            ASSERT_EQ(a.status, "ok");
+            const std::string history = child(a, 2);
+            EXPECT_EQ(child(a, 4), std::to_string(s.g().weapons));
+            EXPECT_EQ(s.g().weapons, 2 + s.g().prostitutes);
+            expectConsistent(history, prostitutes, health, a,
+                             police ? R.policeDamageLo : R.rivalDamageLo,
+                             police ? R.policeDamageHi : R.rivalDamageHi);
+            if (prostitutes == 0) {
+                EXPECT_EQ(history.find('h'), std::string::npos);
+            }
+            sawH += history.find('h') != std::string::npos ? 1 : 0;
+            sawS += history.find('s') != std::string::npos ? 1 : 0;
+            if (history.find('v') != std::string::npos) {
+                ++sawV;
+                EXPECT_FALSE(police);
+                EXPECT_FALSE(s.g().fight.running());
+            }
+            if (s.g().health == 0) {
+                ++deaths;
+                // A dead player is not shot at again.
+                s.nowMs += 60000;
+                EXPECT_EQ(child(s.act("gevechtstatus"), 2), "");
+                break;
+            }
+        }
+    }
+    EXPECT_GT(sawH, 10);
+    EXPECT_GT(sawS, 10);
+    EXPECT_GT(sawV, 10);
+    EXPECT_GT(deaths, 10);
+}
+
+TEST(Fight, FastPollingGivesTheOpponentNoExtraRounds) {
+    Session s{policeFight(4), 3};
+    s.g().health = 100;
+    const std::string before = encodeGame(s.g());
+    for (int i = 0; i < 49; ++i) {
+        s.nowMs += 100;
+        const Answer a = s.act("gevechtstatus");
+        EXPECT_EQ(child(a, 2), "");
+        EXPECT_FALSE(a.gameChanged);
+    }
+    EXPECT_EQ(encodeGame(s.g()), before);
+    // A poll every second for a minute uses up exactly the minute's rounds.
+    s.nowMs = start;
+    for (int i = 0; i < 60 && s.g().health > 0; ++i) {
+        s.nowMs += 1000;
+        s.act("gevechtstatus");
+    }
+    if (s.g().health > 0) {
+        EXPECT_EQ(s.g().fight.lastRoundMs, start + 60000);
+    }
+    // A long silence counts as a few rounds at most.
+    Session quiet{policeFight(4), 4};
+    quiet.nowMs = start + 3'600'000;
+    const Answer a = quiet.act("gevechtstatus");
+    EXPECT_LE(child(a, 2).size(), static_cast<std::size_t>(R.maxRoundsPerPoll * 4));
+    EXPECT_EQ(quiet.g().fight.lastRoundMs, quiet.nowMs);
+    // A clock that went back starts counting again from its new time.
+    Session back{policeFight(4), 5};
+    back.nowMs = start - 50000;
+    EXPECT_EQ(child(back.act("gevechtstatus"), 2), "");
+    EXPECT_EQ(back.g().fight.lastRoundMs, start - 50000);
+}
+
+TEST(Fight, DeathEndsTheGame) {
+    Session s{policeFight(4), 6};
+    s.g().health = 3;
+    s.g().weapons = 2;
+    for (int poll = 0; poll < 500 && s.g().health > 0; ++poll) {
+        s.nowMs += R.policeRoundMs;
+        s.act("gevechtstatus");
+    }
+    ASSERT_EQ(s.g().health, 0);
+    EXPECT_TRUE(s.refusedUnchanged("schiet", fields({{"raak", "politie"}}), "dood"));
+    EXPECT_TRUE(s.refusedUnchanged("vlucht", fields({{"gevlucht", "ja"}}), "dood"));
+    EXPECT_TRUE(s.refusedUnchanged("sluitgevecht", {}, "gevecht"));
+    EXPECT_TRUE(s.refusedUnchanged("verplaats", fields({{"naarwijk", "2"}}), "gevecht"));
+    EXPECT_TRUE(s.refusedUnchanged("opereer", {}, "gevecht"));
+    EXPECT_TRUE(s.refusedUnchanged("doorgaanspel", {}, "geenspel"));
+    const Answer a = s.act("overleden");
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_FALSE(s.game.has_value());
+    EXPECT_EQ(child(s.act("check"), 2), "0");
+    // A second report finds nothing left to end.
+    EXPECT_EQ(s.act("overleden").status, "ok");
+}
+
+TEST(Fight, CheckEndsTheGameOfAPlayerWhoDiedWithoutReportingIt) {
+    Game g = policeFight(2);
+    g.health = 0;
+    Session s{g};
+    const Answer a = s.act("check");
+    EXPECT_EQ(child(a, 2), "0");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_FALSE(s.game.has_value());
+}
+
+TEST(Fight, FleeingAndClosing) {
+    Session s{rivalFight(2, 2)};
+    EXPECT_TRUE(s.refusedUnchanged("sluitgevecht", {}, "gevecht"));
+    EXPECT_TRUE(s.refusedUnchanged("vlucht", {}, "ongeldig"));
+    Answer a = s.act("vlucht", fields({{"gevlucht", "ja"}}));
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_FALSE(s.g().fight.running());
+    // Once over, both are harmless confirmations.
+    a = s.act("vlucht", fields({{"gevlucht", "ja"}}));
+    EXPECT_EQ(a.status, "ok");
+    EXPECT_FALSE(a.gameChanged);
+    EXPECT_EQ(s.act("sluitgevecht").status, "ok");
+    // A poll that arrives after the end reports nothing.
+    a = s.act("gevechtstatus");
+    EXPECT_EQ(child(a, 2), "");
+    EXPECT_EQ(child(a, 5), "100");
+}
+
+TEST(Fight, ARivalWhoFleesEndsTheFight) {
+    int fled = 0;
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        Session s{rivalFight(0, 0, 20), seed}; // unarmed and losing
+        for (int poll = 0; poll < 400 && s.g().fight.running(); ++poll) {
+            s.nowMs += R.rivalRoundMs;
+            const Answer a = s.act("gevechtstatus");
+            const std::string history = child(a, 2);
+            EXPECT_TRUE(history.empty() || history == "v") << history;
+            if (history == "v") ++fled;
+        }
+        EXPECT_FALSE(s.g().fight.running());
+        EXPECT_EQ(s.act("sluitgevecht").status, "ok");
+    }
+    EXPECT_EQ(fled, 50);
+}
+
+} // namespace
+} // namespace sw::game

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rules.hpp"
+#include "test_support.hpp"
+
+namespace sw::game {
+namespace {
+
+Game fightingGame() {
+    Game g = test::plainGame();
+    g.district = 6;
+    g.owned[3] = true;
+    g.transport = 4;
+    g.cash = 123456;
+    g.bank = 99;
+    g.loan = 0;
+    g.health = 37;
+    g.prostitutes = 4;
+    g.weapons = 3;
+    g.units[10] = 5;
+    g.paid[10] = 321;
+    g.trips = 17;
+    g.arrivalPending = true;
+    g.tutorial = Tutorial{2, 400, true};
+    g.fight.opponent = Opponent::rival;
+    g.fight.name = "Kees de Kraker";
+    g.fight.prostitutes = 7;
+    g.fight.weapons = 2;
+    g.fight.health = 55;
+    g.fight.lastRoundMs = -5000; // a clock before the epoch still reads back
+    g.fight.shotFired = true;
+    g.fight.lastShotMs = 1'700'000'000'000;
+    return g;
+}
+
+// The text with the line of `key` replaced (or removed when `line` is empty).
+std::string withLine(std::string text, const std::string& key, const std::string& line) {
+    const std::size_t at = text.find("\n" + key + "=");
+    const std::size_t end = text.find('\n', at + 1);
+    text.replace(at + 1, end - at, line.empty() ? "" : line + "\n");
+    return text;
+}
+std::string withLine(const Game& g, const std::string& key, const std::string& line) {
+    return withLine(encodeGame(g), key, line);
+}
+
+TEST(GameText, RoundTripKeepsEveryField) {
+    Random rng{3};
+    for (const Game& g : {newGame(rng), fightingGame(), test::plainGame()}) {
+        const auto back = decodeGame(encodeGame(g));
+        ASSERT_TRUE(back.has_value()) << encodeGame(g);
+        EXPECT_EQ(*back, g);
+    }
+    Game police = test::plainGame();
+    police.fight.opponent = Opponent::police;
+    police.fight.officers = 3;
+    police.fight.lastRoundMs = 42;
+    ASSERT_TRUE(decodeGame(encodeGame(police)).has_value());
+    EXPECT_EQ(*decodeGame(encodeGame(police)), police);
+}
+
+TEST(GameText, RejectsGarbageAndBrokenGames) {
+    const Game g = fightingGame();
+    const std::string good = encodeGame(g);
+    ASSERT_TRUE(decodeGame(good).has_value());
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"empty", ""},
+        {"words", "hello world"},
+        {"header only", "straatwaarde-game 2\n"},
+        {"old header only", "straatwaarde-game 1\n"},
+        {"other version", "straatwaarde-game 3" + good.substr(good.find('\n'))},
+        {"old version without its own key", "straatwaarde-game 1" + good.substr(good.find('\n'))},
+        {"old key in the new version", good + "arrivalintro=0\n"},
+        {"no final newline", good.substr(0, good.size() - 1)},
+        {"CRLF line ends", [&] {
+             std::string t;
+             for (const char c : good) t += c == '\n' ? std::string{"\r\n"} : std::string{c};
+             return t;
+         }()},
+        {"missing key", withLine(g, "bank", "")},
+        {"duplicate key", good + "bank=5\n"},
+        {"unknown key", good + "score=5\n"},
+        {"renamed key", withLine(g, "bank", "banc=99")},
+        {"not a number", withLine(g, "cash", "cash=lots")},
+        {"number with sign", withLine(g, "cash", "cash=+5")},
+        {"number with space", withLine(g, "cash", "cash= 5")},
+        {"overflowing number", withLine(g, "cash", "cash=99999999999999999999999")},
+        {"negative cash", withLine(g, "cash", "cash=-1")},
+        {"too much money", withLine(g, "bank", "bank=1000000000000001")},
+        {"district 9", withLine(g, "district", "district=9")},
+        {"district 0", withLine(g, "district", "district=0")},
+        {"transport not owned", withLine(g, "transport", "transport=6")},
+        {"shoes not owned", withLine(g, "owned", "owned=0,0,0,1,0,0")},
+        {"short list", withLine(g, "prices", "prices=1,2,3")},
+        {"long list", withLine(g, "units", "units=0,0,0,0,0,0,0,0,0,0,5,0")},
+        {"trailing comma", withLine(g, "units", "units=0,0,0,0,0,0,0,0,0,0,5,")},
+        {"paid without units", withLine(g, "paid", "paid=0,7,0,0,0,0,0,0,0,0,321")},
+        {"overfull pocket", withLine(g, "units", "units=0,0,0,0,0,0,0,0,0,0,121")},
+        {"health above 100", withLine(g, "health", "health=101")},
+        {"eleven prostitutes", withLine(g, "prostitutes", "prostitutes=11")},
+        {"guns beyond the group", withLine(g, "weapons", "weapons=7")},
+        {"rival's guns beyond his group", withLine(g, "fightweapons", "fightweapons=10")},
+        {"rival beyond full health", withLine(g, "fighthealth", "fighthealth=81")},
+        {"unknown opponent", withLine(g, "fight", "fight=dragon")},
+        {"rival without name", withLine(g, "fightname", "fightname=")},
+        {"name with markup", withLine(g, "fightname", "fightname=<b>Kees</b>")},
+        {"rival without health", withLine(g, "fighthealth", "fighthealth=0")},
+        {"rival with officers", withLine(g, "fightofficers", "fightofficers=2")},
+        {"police with a name", withLine(withLine(g, "fight", "fight=police"), "fightofficers",
+                                        "fightofficers=2")},
+        {"shot time without a shot", withLine(g, "fightshot", "fightshot=0")},
+        {"flag of 2", withLine(g, "arrival", "arrival=2")},
+        {"tutorial stap 3", withLine(g, "tutorial", "tutorial=3")},
+        {"huge text", good + std::string(5000, 'x')},
+        {"nul byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30)},
+    };
+    for (const auto& [what, text] : cases) EXPECT_FALSE(decodeGame(text).has_value()) << what;
+
+    Game dead = test::plainGame();
+    dead.health = 0; // only a fight can leave the player at 0
+    EXPECT_FALSE(decodeGame(encodeGame(dead)).has_value());
+}
+
+// A game stored by the first version of the format reads back, its tour mark dropped and
+// its guns brought under the limits of today.
+TEST(GameText, ReadsTheFirstVersion) {
+    const Game g = fightingGame();
+    std::string old = withLine(g, "arrival", "arrival=1\narrivalintro=1");
+    old.replace(0, old.find('\n'), "straatwaarde-game 1");
+    old = withLine(withLine(old, "weapons", "weapons=9"), "fightweapons", "fightweapons=10");
+    const auto back = decodeGame(old);
+    ASSERT_TRUE(back.has_value());
+    Game expected = g;
+    expected.weapons = 2 + g.prostitutes;
+    expected.fight.weapons = 2 + g.fight.prostitutes;
+    EXPECT_EQ(*back, expected);
+    EXPECT_FALSE(decodeGame(withLine(old, "arrivalintro", "")).has_value());
+}
+
+TEST(GameText, MangledTextsNeverThrow) {
+    const std::string good = encodeGame(fightingGame());
+    Random rng{5};
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = good;
+        const int edits = rng.between(1, 4);
+        for (int e = 0; e < edits; ++e) {
+            const auto at = static_cast<std::size_t>(rng.between(0, static_cast<int>(text.size()) - 1));
+            switch (rng.between(0, 2)) {
+            case 0:
+                text[at] = static_cast<char>(rng.between(0, 255));
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            default:
+                text.insert(at, 1, static_cast<char>(rng.between(32, 126)));
+                break;
+            }
+        }
+        std::optional<Game> g;
+        ASSERT_NO_THROW(g = decodeGame(text));
+        if (g) {
+            ++accepted;
+            EXPECT_TRUE(isValid(*g));
+            EXPECT_EQ(decodeGame(encodeGame(*g)), g);
+        }
+    }
+    EXPECT_LT(accepted, 3000);
+}
+
+} // namespace
+} // namespace sw::game

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/rules.hpp"
+#include "test_support.hpp"
+
+namespace sw::game {
+namespace {
+
+using test::child;
+using test::fields;
+using test::named;
+using test::Session;
+
+constexpr const RulesTable& R = rulesTable;
+
+// The next district for a long tour: every district in turn, never the one we are in.
+std::string nextDistrict(const Game& g, Random& rng) {
+    int to = g.district;
+    while (to == g.district) to = rng.between(1, districtCount);
+    return std::to_string(to);
+}
+
+TEST(Market, PricesStayInRangeExceptOneEventDrug) {
+    Session s{test::plainGame(), 99};
+    Random route{4};
+    int events = 0;
+    int crashes = 0;
+    int soars = 0;
+    const int trips = 3000;
+    for (int trip = 0; trip < trips; ++trip) {
+        const Answer a = s.act("verplaats", fields({{"naarwijk", nextDistrict(s.g(), route)}}));
+        ASSERT_EQ(a.status, "ok");
+        s.g().fight = Fight{};
+        const int district = s.g().district;
+        const auto prices = test::drugsList(a, 0);
+        ASSERT_EQ(prices.size(), 11U);
+        const std::string message = child(a, 3);
+        int onSale = 0;
+        int outside = 0;
+        for (std::size_t i = 0; i < prices.size(); ++i) {
+            const std::int64_t p = std::stoll(prices[i]);
+            EXPECT_EQ(p, s.g().prices[i]);
+            if ((R.neverSold[static_cast<std::size_t>(district - 1)] >> i & 1U) != 0) {
+                EXPECT_EQ(p, 0) << "district " << district << " drug " << i + 1;
+            }
+            if (p == 0) continue;
+            ++onSale;
+            const auto d = static_cast<std::size_t>(district - 1);
+            const std::int64_t mid = (R.drugs[i].lo + R.drugs[i].hi) / 2;
+            const bool event = message.find(R.drugs[i].name) != std::string::npos;
+            if ((R.cheap[d] >> i & 1U) != 0 && !event) {
+                EXPECT_LE(p, mid) << "cheap drug " << i + 1 << " in district " << district;
+            }
+            if ((R.dear[d] >> i & 1U) != 0 && !event) {
+                EXPECT_GE(p, mid) << "dear drug " << i + 1 << " in district " << district;
+            }
+            if (p < R.drugs[i].lo) {
+                ++outside;
+                ++crashes;
+                EXPECT_NE(message.find(R.drugs[i].name), std::string::npos) << message;
+            } else if (p > R.drugs[i].hi) {
+                ++outside;
+                ++soars;
+                EXPECT_NE(message.find(R.drugs[i].name), std::string::npos) << message;
+            }
+        }
+        EXPECT_GE(onSale, R.minOnSale);
+        EXPECT_LE(outside, 1);
+        if (!message.empty()) ++events;
+        if (outside == 1) {
+            EXPECT_FALSE(message.empty());
+        }
+    }
+    // About 15 % of trips bring an event; most of them push a price out of its range.
+    EXPECT_GT(events, trips * 10 / 100);
+    EXPECT_LT(events, trips * 20 / 100);
+    EXPECT_GT(crashes, events / 4);
+    EXPECT_GT(soars, events / 4);
+}
+
+TEST(Market, EveryDistrictLeavesSomeDrugsOutNowAndThen) {
+    Session s{test::plainGame(), 5};
+    Random route{6};
+    std::array<std::array<int, drugCount>, districtCount> absent{};
+    for (int trip = 0; trip < 2000; ++trip) {
+        s.act("verplaats", fields({{"naarwijk", nextDistrict(s.g(), route)}}));
+        s.g().fight = Fight{};
+        for (std::size_t i = 0; i < drugCount; ++i)
+            if (s.g().prices[i] == 0) ++absent[static_cast<std::size_t>(s.g().district - 1)][i];
+    }
+    for (std::size_t d = 0; d < absent.size(); ++d) {
+        const int missingSomewhere = static_cast<int>(
+            std::count_if(absent[d].begin(), absent[d].end(), [](int n) { return n > 0; }));
+        EXPECT_GE(missingSomewhere, 3) << "district " << d + 1;
+    }
+}
+
+TEST(Tutorial, StapOneMakesThreeUnitsAffordableAndStapTwoAProfit) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        Session s{seed};
+        s.act("nieuwspel");
+        Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
+        ASSERT_EQ(a.status, "ok");
+        const std::int64_t price = std::stoll(test::drugsList(a, 0)[10]);
+        ASSERT_GT(price, 0);
+        ASSERT_LE(price * R.tutorialUnits, R.startCash);
+        a = s.act("koopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "3"}}));
+        ASSERT_EQ(a.status, "ok");
+        const std::string to = std::to_string(s.rng.between(2, 8));
+        ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", to}, {"intro", "ja"}})).status, "ok");
+        a = s.act("aangekomen", fields({{"intro", "ja"}}));
+        ASSERT_EQ(named(a, "gevechtpolitie"), "0");
+        ASSERT_EQ(named(a, "gevechtnaam"), "");
+        a = s.act("updatedrugs", fields({{"stap", "2"}}));
+        ASSERT_EQ(a.status, "ok");
+        const std::int64_t dearer = std::stoll(test::drugsList(a, 0)[10]);
+        EXPECT_GT(dearer, std::stoll(test::drugsList(a, 2)[10]));
+        a = s.act("verkoopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "3"}}));
+        ASSERT_EQ(a.status, "ok");
+        EXPECT_GT(std::stoll(child(a, 2)), R.startCash) << "seed " << seed;
+    }
+}
+
+TEST(Tutorial, EachStapWorksOncePerGame) {
+    Session s{8};
+    s.act("nieuwspel");
+    const Answer first = s.act("updatedrugs", fields({{"stap", "1"}}));
+    const std::string after = encodeGame(s.g());
+    const Answer again = s.act("updatedrugs", fields({{"stap", "1"}}));
+    EXPECT_EQ(again.status, "ok");
+    EXPECT_FALSE(again.gameChanged);
+    EXPECT_EQ(encodeGame(s.g()), after);
+    EXPECT_EQ(test::drugsList(again, 0), test::drugsList(first, 0));
+    // Stap 2 needs a trip after stap 1.
+    EXPECT_TRUE(s.refusedUnchanged("updatedrugs", fields({{"stap", "2"}}), "ongeldig"));
+    s.act("verplaats", fields({{"naarwijk", "3"}, {"intro", "ja"}}));
+    EXPECT_TRUE(s.act("updatedrugs", fields({{"stap", "2"}})).gameChanged);
+    const std::string done = encodeGame(s.g());
+    EXPECT_FALSE(s.act("updatedrugs", fields({{"stap", "2"}})).gameChanged);
+    EXPECT_FALSE(s.act("updatedrugs", fields({{"stap", "1"}})).gameChanged);
+    EXPECT_EQ(encodeGame(s.g()), done);
+}
+
+TEST(Tutorial, StapOneFitsALowerCash) {
+    Session s{test::plainGame()};
+    s.g().cash = 600;
+    const Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
+    EXPECT_EQ(test::drugsList(a, 0)[10], "200");
+}
+
+// A trip that carries the guided tour's mark meets nobody, even with the most attention
+// there is; the same trips without the mark do.
+TEST(Arrival, TheToursTripsMeetNobody) {
+    int fightsWithoutTheMark = 0;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        for (const bool marked : {true, false}) {
+            Session s{test::plainGame(), seed};
+            s.g().prostitutes = 10;
+            Random route{seed};
+            for (int trip = 0; trip < 6; ++trip) {
+                Fields f = fields({{"naarwijk", nextDistrict(s.g(), route)}});
+                if (marked) {
+                    f["intro"] = "ja";
+                }
+                ASSERT_EQ(s.act("verplaats", f).status, "ok");
+                if (marked) {
+                    ASSERT_FALSE(s.g().fight.running()) << "seed " << seed << " trip " << trip;
+                } else if (s.g().fight.running()) {
+                    ++fightsWithoutTheMark;
+                }
+                s.act("aangekomen", marked ? fields({{"intro", "ja"}}) : fields({}));
+                s.g().fight = Fight{};
+            }
+        }
+    }
+    EXPECT_GT(fightsWithoutTheMark, 200);
+}
+
+// The fight is rolled when the trip starts, so a client that leaves out the arrival report
+// meets it all the same: the next trip waits for the fight. The arrival starts the
+// opponent's clock; repeated reports change nothing.
+TEST(Arrival, TheFightIsMetEvenWithoutTheArrivalReport) {
+    int fights = 0;
+    int quiet = 0;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        Session s{test::plainGame(), seed};
+        s.g().prostitutes = 10;
+        const std::int64_t cash = s.g().cash;
+        ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "5"}})).status, "ok");
+        EXPECT_TRUE(s.g().arrivalPending);
+        if (s.g().fight.running()) {
+            ++fights;
+            EXPECT_EQ(named(s.act("status"), "gevechtpolitie"),
+                      std::to_string(s.g().fight.officers));
+            EXPECT_TRUE(s.refusedUnchanged("verplaats", fields({{"naarwijk", "6"}}), "gevecht"));
+            s.nowMs += 12000; // the trip's travel time
+            const Answer a = s.act("aangekomen");
+            EXPECT_TRUE(a.gameChanged);
+            EXPECT_EQ(s.g().fight.lastRoundMs, s.nowMs);
+            EXPECT_TRUE(named(a, "gevechtnaam") != "" || named(a, "gevechtpolitie") != "0");
+        } else {
+            ++quiet;
+            // A second trip before the arrival simply replaces the first one.
+            ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "6"}})).status, "ok");
+            EXPECT_EQ(s.g().district, 6);
+            EXPECT_EQ(s.g().cash, cash);
+            EXPECT_EQ(s.g().loan, loanAfterTrip(loanAfterTrip(R.startLoan)));
+            EXPECT_TRUE(s.act("aangekomen").gameChanged);
+        }
+        EXPECT_FALSE(s.g().arrivalPending);
+        const std::string after = encodeGame(s.g());
+        for (int i = 0; i < 3; ++i) {
+            s.nowMs += 1000;
+            const Answer again = s.act("aangekomen");
+            EXPECT_EQ(again.status, "ok");
+            EXPECT_FALSE(again.gameChanged);
+        }
+        EXPECT_EQ(encodeGame(s.g()), after);
+    }
+    EXPECT_GT(fights, 50);
+    EXPECT_GT(quiet, 50);
+}
+
+TEST(Arrival, FightsHaveTheRightShape) {
+    int police = 0;
+    int rivals = 0;
+    std::array<bool, 12> seenOfficers{};
+    for (std::uint64_t seed = 1; seed <= 2000 && (police < 50 || rivals < 50); ++seed) {
+        Session s{test::plainGame(), seed};
+        s.act("verplaats", fields({{"naarwijk", "8"}}));
+        const Answer a = s.act("aangekomen");
+        const Fight& f = s.g().fight;
+        if (f.opponent == Opponent::police) {
+            ++police;
+            const int officers = std::stoi(*named(a, "gevechtpolitie"));
+            EXPECT_GE(officers, R.officersLo);
+            EXPECT_LE(officers, R.officersHi);
+            seenOfficers[static_cast<std::size_t>(officers)] = true;
+            EXPECT_EQ(named(a, "gevechtnaam"), "");
+        } else if (f.opponent == Opponent::rival) {
+            ++rivals;
+            EXPECT_EQ(named(a, "gevechtpolitie"), "0");
+            EXPECT_NE(std::find(R.rivalNames.begin(), R.rivalNames.end(), *named(a, "gevechtnaam")),
+                      R.rivalNames.end());
+            const int hoeren = std::stoi(*named(a, "gevechthoeren"));
+            const int wapens = std::stoi(*named(a, "gevechtwapens"));
+            EXPECT_TRUE(hoeren >= R.rivalProstitutesLo && hoeren <= R.rivalProstitutesHi);
+            EXPECT_TRUE(wapens >= R.rivalWeaponsLo && wapens <= R.rivalWeaponsHi);
+            EXPECT_LE(wapens, R.weaponBase + hoeren);
+            EXPECT_EQ(named(a, "gevechtgezondheid"), std::to_string(R.rivalHealth));
+        }
+    }
+    EXPECT_GE(police, 50);
+    EXPECT_GE(rivals, 50);
+    for (int n = R.officersLo; n <= R.officersHi; ++n) EXPECT_TRUE(seenOfficers[static_cast<std::size_t>(n)]) << n;
+}
+
+// A bigger group draws more officers.
+TEST(Arrival, ABigGroupMeetsMoreOfficers) {
+    int most = 0;
+    for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+        Session s{test::plainGame(), seed};
+        s.g().prostitutes = 10;
+        s.act("verplaats", fields({{"naarwijk", "8"}}));
+        most = std::max(most, s.g().fight.officers);
+    }
+    EXPECT_EQ(most, R.officersHi + 10 / R.prostitutesPerExtraOfficer);
+}
+
+// Share of arrivals that start a fight, over many seeded trips.
+double fightRate(int transport, int prostitutes) {
+    Game g = test::plainGame();
+    g.owned = {true, true, true, true, true, true};
+    g.transport = transport;
+    g.prostitutes = prostitutes;
+    Session s{g, static_cast<std::uint64_t>(transport * 100 + prostitutes)};
+    Random route{77};
+    const int trips = 4000;
+    int fights = 0;
+    for (int i = 0; i < trips; ++i) {
+        s.act("verplaats", fields({{"naarwijk", nextDistrict(s.g(), route)}}));
+        s.act("aangekomen");
+        if (s.g().fight.running()) ++fights;
+        s.g().fight = Fight{};
+    }
+    return static_cast<double>(fights) / trips;
+}
+
+TEST(Arrival, FasterTransportMeetsFewerPeopleABiggerGroupMore) {
+    const double onFoot = fightRate(1, 0);
+    const double byCar = fightRate(4, 0);
+    const double bySportsCar = fightRate(6, 0);
+    const double withGroup = fightRate(1, 10);
+    EXPECT_NEAR(onFoot, R.fightChanceByTransport[0] / 100.0, 0.04);
+    EXPECT_NEAR(bySportsCar, R.fightChanceByTransport[5] / 100.0, 0.04);
+    EXPECT_GT(onFoot, byCar + 0.05);
+    EXPECT_GT(byCar, bySportsCar + 0.02);
+    EXPECT_GT(withGroup, onFoot + 0.1);
+}
+
+} // namespace
+} // namespace sw::game

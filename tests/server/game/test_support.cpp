@@ -1,0 +1,54 @@
+#include "test_support.hpp"
+
+namespace sw::game::test {
+
+Fields fields(std::initializer_list<std::pair<std::string, std::string>> pairs) {
+    Fields out;
+    for (const auto& [k, v] : pairs) out[k] = v;
+    return out;
+}
+
+std::string child(const Answer& answer, std::size_t n) {
+    if (n == 1) return answer.status;
+    if (n < 2 || n - 2 >= answer.elements.size()) return "<none>";
+    return answer.elements[n - 2].text;
+}
+
+std::optional<std::string> named(const Answer& answer, std::string_view name) {
+    std::optional<std::string> found;
+    for (const auto& e : answer.elements)
+        if (e.name == name) found = e.text;
+    return found;
+}
+
+std::vector<std::string> drugsList(const Answer& answer, std::size_t list) {
+    std::vector<std::string> out;
+    for (const auto& e : answer.elements) {
+        if (e.name != "drugs" || list >= e.children.size()) continue;
+        out.clear();
+        for (const auto& entry : e.children[list].children) out.push_back(entry.text);
+    }
+    return out;
+}
+
+Session::Session(std::uint64_t seed) : rng(seed) {}
+Session::Session(Game start, std::uint64_t seed) : game(std::move(start)), rng(seed) {}
+
+Answer Session::act(std::string_view actie, const Fields& f) {
+    return sw::game::act(actie, f, game, rng, nowMs);
+}
+
+bool Session::refusedUnchanged(std::string_view actie, const Fields& f, std::string_view status) {
+    const std::optional<std::string> before = game ? std::optional{encodeGame(*game)} : std::nullopt;
+    const Answer a = act(actie, f);
+    const std::optional<std::string> after = game ? std::optional{encodeGame(*game)} : std::nullopt;
+    return a.status == status && !a.gameChanged && before == after;
+}
+
+Game plainGame() {
+    Game g;
+    for (std::size_t i = 0; i < g.prices.size(); ++i) g.prices[i] = 100 * static_cast<int>(i + 1);
+    return g;
+}
+
+} // namespace sw::game::test
