@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/audio.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sw {
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(ImageSize, ImageSize) = default;
+};
+
+// The services of the system the game reaches through engine.platform(). The window and
+// headless runs provide SDL-backed ones; tests use RecordingPlatform.
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // Opens a web address in the system's browser (headless: writes "open URL <url>" to
+    // stderr).
+    virtual void openUrl(const std::string& url) = 0;
+
+    // A native modal alert; returns the index of the button pressed (0 when it could not be
+    // shown). Headless: writes the title and the message to stderr and answers 0.
+    virtual int showAlert(const std::string& title, const std::string& message,
+                          const std::vector<std::string>& buttons) = 0;
+
+    // The app's private documents folder (created if needed): --data-dir, or SDL's per-user
+    // preference path for "Straatwaarde"/"straatwaarde".
+    virtual std::filesystem::path documentsDir() = 0;
+
+    // The language of the system locale, such as "nl" or "en"; "" when none is known.
+    virtual std::string preferredLanguage() = 0;
+
+    virtual Audio& audio() = 0;
+
+    // The resource folder's file for "images/logo.png" and the like (see Resources).
+    virtual std::filesystem::path resourcePath(const std::string& resourcePath) = 0;
+
+    // Loads an image now so a missing or broken one shows at start-up; throws AssetError.
+    // (Test platforms only check that the file exists.)
+    virtual void preloadImage(const std::string& resourcePath) = 0;
+
+    // The pixel size of an image resource (for placing a picture in its own proportions).
+    // Throws AssetError when it is missing or not an image. By default it reads the header of
+    // a PNG file; the SDL platform asks SDL_image (any format it reads).
+    virtual ImageSize imageSize(const std::string& resourcePath);
+};
+
+} // namespace sw

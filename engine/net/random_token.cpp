@@ -1,0 +1,31 @@
+#include "net/random_token.hpp"
+
+#include <array>
+#include <openssl/rand.h>
+#include <stdexcept>
+#include <string_view>
+
+namespace sw::net {
+
+std::string randomToken(std::size_t length) {
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // 248 = 4 * 62: bytes at or above it are dropped so every character is equally likely.
+    constexpr unsigned limit = 4 * alphabet.size();
+
+    std::string token;
+    token.reserve(length);
+    std::array<unsigned char, 64> buffer{};
+    while (token.size() < length) {
+        if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) {
+            throw std::runtime_error("RAND_bytes failed");
+        }
+        for (const unsigned char byte : buffer) {
+            if (token.size() == length) break;
+            if (byte < limit) token.push_back(alphabet[byte % alphabet.size()]);
+        }
+    }
+    return token;
+}
+
+} // namespace sw::net

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/audio.hpp"
+#include "app/resources.hpp"
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace sw {
+
+// Audio through SDL_mixer: sounds are decoded whole into memory and played on 16 channels.
+// When no audio device can be opened (or SDL's audio cannot start) it writes one line to the
+// log and carries on silently: load() still insists the file exists, play() returns 0 and the
+// rest does nothing. Works with SDL_AUDIODRIVER=dummy.
+class SdlAudio : public Audio {
+  public:
+    explicit SdlAudio(Resources resources, std::ostream& log);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool available() const override { return open_; }
+    // Throws AssetError for a missing file, or one SDL_mixer cannot decode (when a device is
+    // open; without one nothing is decoded).
+    SoundId load(const std::string& resourcePath) override;
+    int play(SoundId sound, const PlayOptions& options) override;
+    void pause(int channel) override;
+    void resume(int channel) override;
+    // Starts the channel's sound again from the beginning (with the loops it was started with,
+    // without the fade); a paused channel stays paused.
+    void rewind(int channel) override;
+    void stop(int channel) override;
+    bool isPlaying(int channel) const override;
+    bool isPaused(int channel) const override;
+
+    static constexpr int channelCount = 16;
+
+  private:
+    struct ChannelState {
+        SoundId sound = 0;
+        int loops = 0;
+    };
+    bool validChannel(int channel) const {
+        return open_ && channel >= 1 && channel <= channelCount;
+    }
+
+    Resources resources_;
+    bool open_ = false;
+    // By sound id - 1; nullptr for sounds loaded while silent.
+    std::vector<Mix_Chunk*> chunks_;
+    std::array<ChannelState, channelCount + 1> channels_{};
+};
+
+} // namespace sw

@@ -1,0 +1,110 @@
+#include "sdl/sdl_platform.hpp"
+
+#include "sdl/sdl_error.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <system_error>
+
+namespace sw {
+
+SdlPlatform::SdlPlatform(SdlPlatformSetup setup, TextureCache& textures, std::ostream& log)
+    : setup_(std::move(setup)), textures_(textures), log_(log), audio_(textures.resources(), log) {}
+
+void SdlPlatform::openUrl(const std::string& url) {
+    if (setup_.headless) {
+        log_ << "open URL " << url << "\n" << std::flush;
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log_ << "cannot open " << url << ": " << sdlErrorText() << "\n";
+}
+
+int SdlPlatform::showAlert(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons) {
+    if (setup_.headless) {
+        log_ << "alert: " << title << ": " << message;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            log_ << (i == 0 ? " [" : " | ") << buttons[i];
+        log_ << (buttons.empty() ? "" : "]") << " -> " << (buttons.empty() ? "" : buttons.front())
+             << "\n"
+             << std::flush;
+        return 0;
+    }
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        data.push_back(SDL_MessageBoxButtonData{0, static_cast<int>(i), buttons[i].c_str()});
+    }
+    if (data.empty()) data.push_back(SDL_MessageBoxButtonData{0, 0, "OK"});
+    data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                 setup_.window,
+                                 title.c_str(),
+                                 message.c_str(),
+                                 static_cast<int>(data.size()),
+                                 data.data(),
+                                 nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        log_ << "alert: " << title << ": " << message << " (cannot show it: " << sdlErrorText()
+             << ")\n";
+        return 0;
+    }
+    // -1: closed without a button.
+    return pressed < 0 ? 0 : pressed;
+}
+
+std::filesystem::path SdlPlatform::documentsDir() {
+    if (!setup_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(setup_.dataDir, ec);
+        if (ec) {
+            throw std::runtime_error("cannot make the data folder " + setup_.dataDir.string() +
+                                     ": " + ec.message());
+        }
+        return setup_.dataDir;
+    }
+    char* pref = SDL_GetPrefPath("Straatwaarde", "straatwaarde");
+    if (pref == nullptr) throwSdlError("cannot find the user's preference folder");
+    std::filesystem::path dir(pref);
+    SDL_free(pref);
+    return dir;
+}
+
+std::string SdlPlatform::preferredLanguage() {
+    return systemLanguage();
+}
+
+std::filesystem::path SdlPlatform::resourcePath(const std::string& resourcePath) {
+    return textures_.resources().resolve(resourcePath);
+}
+
+void SdlPlatform::preloadImage(const std::string& resourcePath) {
+    textures_.get(resourcePath);
+}
+
+ImageSize SdlPlatform::imageSize(const std::string& resourcePath) {
+    const auto& entry = textures_.get(resourcePath);
+    return {entry.width, entry.height};
+}
+
+std::string systemLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (locales == nullptr) return {};
+    std::string language;
+    for (const SDL_Locale* l = locales; l->language != nullptr; ++l) {
+        std::string lang(l->language);
+        std::transform(lang.begin(), lang.end(), lang.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!lang.empty() && lang != "c" && lang != "posix") {
+            language = lang;
+            break;
+        }
+    }
+    SDL_free(locales);
+    return language;
+}
+
+} // namespace sw

@@ -1,0 +1,128 @@
+// Sound through SDL_mixer on SDL's dummy driver, and silence without a device.
+#include "app/asset_error.hpp"
+#include "sdl/sdl_audio.hpp"
+#include "support/sdl_test_support.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+// One second of a 440 Hz tone, 16-bit mono at 22050 Hz.
+void writeWav(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = rate;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&out](std::uint16_t v) {
+        out.put(static_cast<char>(v & 0xFF));
+        out.put(static_cast<char>(v >> 8));
+    };
+    out << "RIFF";
+    u32(36 + samples * 2);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+    }
+}
+
+struct AudioFixture : ::testing::Test {
+    swtest::TempDir dir{"sw_audio"};
+    std::ostringstream log;
+    void SetUp() override { writeWav(dir / "tone.wav"); }
+};
+
+TEST_F(AudioFixture, PlaysLoopingWithFadeInPausesRewindsAndResumesOnTheDummyDriver) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    ASSERT_TRUE(audio.available()) << log.str();
+    const sw::SoundId tone = audio.load("tone.wav");
+    EXPECT_GT(tone, 0);
+
+    const int ch = audio.play(tone, {.channel = 0, .loops = -1, .fadeInMs = 1000});
+    ASSERT_GE(ch, 1);
+    ASSERT_LE(ch, sw::SdlAudio::channelCount);
+    EXPECT_TRUE(audio.isPlaying(ch));
+    EXPECT_FALSE(audio.isPaused(ch));
+    audio.pause(ch);
+    EXPECT_TRUE(audio.isPaused(ch));
+    audio.rewind(ch);
+    EXPECT_TRUE(audio.isPlaying(ch));
+    EXPECT_TRUE(audio.isPaused(ch)); // rewinding leaves a paused channel paused
+    audio.resume(ch);
+    EXPECT_FALSE(audio.isPaused(ch));
+    EXPECT_TRUE(audio.isPlaying(ch));
+    audio.stop(ch);
+    EXPECT_FALSE(audio.isPlaying(ch));
+
+    EXPECT_EQ(audio.play(tone, {.channel = 5, .loops = 0, .fadeInMs = 0}), 5);
+    EXPECT_EQ(audio.play(tone, {.channel = 17}), 0);
+    EXPECT_EQ(audio.play(99, {}), 0);
+    // Out-of-range channels are ignored.
+    audio.pause(0);
+    audio.rewind(42);
+    EXPECT_FALSE(audio.isPlaying(-1));
+}
+
+TEST_F(AudioFixture, MissingOrBrokenSoundIsAnAssetError) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    ASSERT_TRUE(audio.available());
+    EXPECT_THROW(audio.load("vervelend.mp3"), sw::AssetError);
+    EXPECT_THROW(audio.load("../tone.wav"), sw::AssetError);
+    std::ofstream(dir / "broken.wav") << "RIFF but nothing else";
+    EXPECT_THROW(audio.load("broken.wav"), sw::AssetError);
+}
+
+TEST_F(AudioFixture, LoadsAnMp3Whole) {
+    // The game's music is an MP3; make one with lame when it is there.
+    if (std::system("command -v lame >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "lame is not installed";
+    const std::string cmd =
+        "lame --quiet '" + (dir / "tone.wav").string() + "' '" + (dir / "tone.mp3").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    ASSERT_TRUE(audio.available());
+    const sw::SoundId music = audio.load("tone.mp3");
+    EXPECT_GE(audio.play(music, {.loops = -1, .fadeInMs = 500}), 1);
+}
+
+TEST_F(AudioFixture, WithoutADeviceEverythingIsSilentAndNothingFails) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    EXPECT_FALSE(audio.available());
+    const std::string said = log.str();
+    EXPECT_NE(said.find("carrying on silently"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const sw::SoundId tone = audio.load("tone.wav"); // still checked to exist
+    EXPECT_GT(tone, 0);
+    EXPECT_THROW(audio.load("vervelend.mp3"), sw::AssetError);
+    EXPECT_EQ(audio.play(tone, {.loops = -1, .fadeInMs = 1000}), 0);
+    audio.pause(1);
+    audio.rewind(1);
+    audio.resume(1);
+    audio.stop(1);
+    EXPECT_FALSE(audio.isPlaying(1));
+    EXPECT_FALSE(audio.isPaused(1));
+}
+
+} // namespace
