@@ -12,6 +12,9 @@ namespace sw {
 FontCache::FontCache(FontRegistry registry) : registry_(std::move(registry)) {}
 
 FontCache::~FontCache() {
+    // A text held by the game can keep this cache alive past the end of the SDL session; once
+    // TTF_Quit has run, every font is already gone and closing one again would crash.
+    if (TTF_WasInit() == 0) return;
     for (auto& [key, font] : fonts_)
         TTF_CloseFont(font);
 }
