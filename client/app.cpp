@@ -1,0 +1,128 @@
+#include "app.hpp"
+
+#include "assets.hpp"
+#include "build_settings.hpp"
+#include "keys.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
+#include "scn_login.hpp"
+#include "scn_menu.hpp"
+#include "scn_splash.hpp"
+#include "widgets/knoppen.hpp"
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+
+namespace sw::client {
+
+namespace {
+
+// The app of this start; set while an App exists.
+App* lopendeApp = nullptr;
+
+std::ostream& debugStroom(const AppConfig& config) {
+    return config.debugLog ? *config.debugLog : std::cerr;
+}
+
+bool controleer(Platform& platform, const AppConfig& config) {
+    if (config.controleerAssets) controleerAssets(platform);
+    return config.controleerAssets;
+}
+
+} // namespace
+
+AppConfig standaardConfig() {
+    AppConfig config;
+    config.callAdres = build::callAdres;
+    return config;
+}
+
+App::Registratie::Registratie(App* app) {
+    if (lopendeApp) throw std::logic_error("an app is already running");
+    lopendeApp = app;
+}
+
+App::Registratie::~Registratie() {
+    lopendeApp = nullptr;
+}
+
+// Start-up. The members above come first: the asset check, then the language and the texts
+// (langCode and lang), then the settings with their defaults and the file.
+App::App(Engine& engineRef, AppConfig configuratie)
+    : registratie_(this), engine(engineRef), config(std::move(configuratie)),
+      debug(debugStroom(config)), assetsGecontroleerd_(controleer(engine.platform(), config)),
+      langCode(kiesLangCode(engine.platform().preferredLanguage())),
+      lang(maakLang(langCode, debug)), settings(engine.platform().documentsDir(), debug) {
+    // 1. The status bar: a desktop window has none, and the phone build hides it in its
+    //    window flags; nothing to do here.
+    // 2. The language was chosen above.
+    // 3. Defaults, then the file (the Settings constructor read or created it).
+    hoofd.hoofdmenuGeladen = false;
+    hoofd.introStap = 0;
+
+    // 4. The screen, the shared variables and the constants.
+    scherm.screenW = static_cast<float>(engine.screenWidth());
+    scherm.screenH = static_cast<float>(engine.screenHeight());
+    scherm.screenMargin = 0.0f;
+    constanten.callAdres =
+        config.callAdres.empty() ? std::string(build::callAdres) : config.callAdres;
+    constanten.gratis = build::gratis;
+    constanten.storeAddressFull = build::storeAddressFull;
+    constanten.storeAddress = constanten.gratis == 1 ? std::string(build::storeAddressGratis)
+                                                     : constanten.storeAddressFull;
+    constanten.keybWH = scherm.screenW / 16.0f;
+    constanten.numpWH = scherm.screenW / 16.0f;
+    constanten.settingsFile = std::string(settingsFile);
+    constanten.drugsNamen = maakDrugsNamen(lang);
+
+    // 5. The music is loaded now and starts from the main menu.
+    constanten.muziekje = engine.platform().audio().load("vervelend.mp3");
+
+    // 6. The button sheets.
+    knoppen = snijKnoppen();
+
+    // The request channel: answers are handed out in the frame step, on this thread, and the
+    // headless clock stands still while a request is in flight.
+    net.curl = std::make_unique<net::CurlGlobal>();
+    net.http = std::make_unique<net::HttpClient>(*net.curl, config.http);
+    net.poller = engine.addPoller([this] { net.http->poll(); });
+    engine.setBusyProbe([this] { return net.http->inFlight() > 0; });
+    engine.setBusyWait([this](Ms ms) { net.http->waitForActivity(std::chrono::milliseconds(ms)); });
+
+    try {
+        // 7. The hardware keys.
+        engine.setKeyHandler(onKeyEvent);
+
+        // 8. The scenes, and on to the first.
+        engine.addScene("scn_splash", scnSplash);
+        engine.addScene("scn_login", scnLogin);
+        engine.addScene("scn_menu", scnMenu);
+        engine.addScene("scn_gamescreen", scnGamescreen);
+        if (!config.eersteScene.empty()) engine.gotoScene(config.eersteScene);
+    } catch (...) {
+        // A start that fails (a scene that cannot load its images) leaves the engine holding
+        // nothing of this half-built game.
+        engine.removePoller(net.poller);
+        engine.setBusyProbe({});
+        engine.setBusyWait({});
+        engine.setKeyHandler({});
+        throw;
+    }
+}
+
+App::~App() = default;
+
+App& app() {
+    if (!lopendeApp) throw std::logic_error("the game is not running");
+    return *lopendeApp;
+}
+
+bool appLoopt() {
+    return lopendeApp != nullptr;
+}
+
+void verlaatApp(int exitCode) {
+    app().engine.requestQuit(exitCode);
+}
+
+} // namespace sw::client

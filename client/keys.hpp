@@ -1,0 +1,29 @@
+#pragma once
+
+// The hardware key handler, installed once at start-up.
+//
+// - The volume keys are not consumed, so the system changes the volume.
+// - The back key, when released on the game screen, leaves the game for the main menu: it ends
+//   a running tutorial, closes the keypad and the keyboard, removes any open place or fight
+//   overlay, tears the game screen down and 1300 ms later sends "check".
+// - The back key, when released on the main menu, asks whether to quit.
+// - Every other key event, the back key going down included, is consumed and does nothing, so
+//   the back key never leaves the app by itself.
+//
+// The back key acts whatever else is going on: it does not wait for actiesMogelijk, and an
+// open in-game alert stays open.
+
+#include "input/key_event.hpp"
+
+namespace sw::client {
+
+// The time between the teardown of the game screen and the "check" that rebuilds the menu.
+inline constexpr long long terugNaarMenuMs = 1300;
+
+// Returns whether the event was consumed.
+bool onKeyEvent(const KeyEvent& event);
+
+// The back key's way from the game screen to the main menu.
+void verlaatGameScreenNaarMenu();
+
+} // namespace sw::client

@@ -1,0 +1,11 @@
+#include "scn_gamescreen/gamescreen.hpp"
+
+namespace sw::client {
+
+void scnGamescreen() {}
+
+void laatsteStatusUpdate() {}
+
+void killGameScreen() {}
+
+} // namespace sw::client

@@ -1,0 +1,7 @@
+#include "scn_gamescreen/tutorial/tutorial.hpp"
+
+namespace sw::client {
+
+void stopIntro() {}
+
+} // namespace sw::client

@@ -1,0 +1,285 @@
+#include "scn_menu.hpp"
+
+#include "app.hpp"
+#include "display/factory.hpp"
+#include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
+#include "scn_login.hpp"
+#include "widgets/alert.hpp"
+#include "widgets/wachtklok.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace sw::client {
+
+namespace {
+
+// The images of a menu button are 29 wide to 6 high.
+constexpr float knopVerhouding = 6.0f / 29.0f;
+
+// Rating after the fifth launch, the full edition after the twenty-fifth.
+constexpr long long ratingNaStarts = 4;
+constexpr long long kopenNaStarts = 24;
+
+long long aantalStarts() {
+    return app().settings.number("timesstarted").value_or(0);
+}
+
+// A rest image with its pressed image hidden above it and the label on top.
+void bouwKnop(Group& groep, std::string_view labelSleutel, float y, std::shared_ptr<Image>& back,
+              std::shared_ptr<Image>* press, const char* restBeeld, TouchListener listener) {
+    App& a = app();
+    const float w = a.scherm.screenW;
+    const float h = a.scherm.screenH;
+    const float breedte = 0.3f * w;
+    const float hoogte = breedte * knopVerhouding;
+    back = newImage(groep, restBeeld, w / 2.0f, y * h, breedte, hoogte);
+    if (press) {
+        *press = newImage(groep, "images/knopleegpress.png", w / 2.0f, y * h, breedte, hoogte);
+        (*press)->setVisible(false);
+    }
+    if (listener) back->setTouchListener(std::move(listener));
+    TextStyle stijl;
+    stijl.text = a.lang.tekst(labelSleutel);
+    stijl.font = a.constanten.eigenFont;
+    stijl.size = h / 18.0f;
+    stijl.color = Color::white();
+    a.engine.newText(groep, stijl, w / 2.0f, y * h);
+}
+
+// The press-and-release behaviour of a menu button: the pressed image while a
+// touch begins on it, hidden again when the touch ends there, and then `actie`.
+bool menuKnop(const TouchEvent& event, const std::shared_ptr<Image>& press, void (*actie)()) {
+    if (app().widgets.alertActief) return true;
+    if (event.phase == TouchPhase::began) {
+        if (press) press->setVisible(true);
+    } else if (event.phase == TouchPhase::ended) {
+        if (press) press->setVisible(false);
+        actie();
+    }
+    return true;
+}
+
+// A Yes/No question; Yes closes it and runs `ja`.
+void vraag(std::string_view sleutel, void (*ja)()) {
+    App& a = app();
+    a.widgets.alertOpties = {{a.lang.tekst("alert_ja"),
+                              [ja](const TouchEvent& event) {
+                                  killAlert(event);
+                                  ja();
+                              }},
+                             {a.lang.tekst("alert_nee"), killAlert}};
+    createAlert(a.lang.tekst(sleutel), a.widgets.alertOpties);
+}
+
+void openRatingPagina() {
+    app().engine.platform().openUrl(app().constanten.storeAddress);
+}
+void openKoopPagina() {
+    app().engine.platform().openUrl(app().constanten.storeAddressFull);
+}
+
+void doorgaan() {
+    killHoofdmenu();
+    showWachtklok();
+    askServer({{"actie", "doorgaanspel"}}, doorgaanSpelListener, doNothing);
+}
+
+void startNieuwSpel() {
+    killHoofdmenu();
+    showWachtklok();
+    // The game screen offers the introduction with a new game.
+    app().settings.writeOptions("introduction", "no");
+    askServer({{"actie", "nieuwspel"}}, nieuwSpelListener, doNothing);
+}
+
+void nieuwSpel() {
+    if (menuStaat().knopMenuNieuwSpelBack &&
+        menuStaat().knopMenuNieuwSpelBack->data().value<bool>("doorgaan", false)) {
+        vraag("nieuwspel_starten", startNieuwSpel);
+    } else {
+        startNieuwSpel();
+    }
+}
+
+void uitloggen() {
+    vraag("uitloggen_zeker", [] {
+        killHoofdmenu();
+        app().engine.after(uitlogVertragingMs, logUit);
+    });
+}
+
+void muziekAan() {
+    App& a = app();
+    MenuStaat& s = menuStaat();
+    Audio& audio = a.engine.platform().audio();
+    if (!s.achtergrond) {
+        PlayOptions opties;
+        opties.loops = -1;
+        opties.fadeInMs = muziekFadeInMs;
+        s.achtergrond = audio.play(a.constanten.muziekje, opties);
+    } else if (*s.achtergrond > 0) {
+        audio.rewind(*s.achtergrond);
+        audio.resume(*s.achtergrond);
+    }
+}
+
+void muziekUit() {
+    MenuStaat& s = menuStaat();
+    if (s.achtergrond && *s.achtergrond > 0) app().engine.platform().audio().pause(*s.achtergrond);
+}
+
+void opties() {
+    App& a = app();
+    a.widgets.alertOpties = {{a.lang.tekst("opties_aan"),
+                              [](const TouchEvent& event) {
+                                  killAlert(event);
+                                  muziekAan();
+                              }},
+                             {a.lang.tekst("opties_uit"), [](const TouchEvent& event) {
+                                  killAlert(event);
+                                  muziekUit();
+                              }}};
+    createAlert(a.lang.tekst("opties_muziekaanuit"), a.widgets.alertOpties);
+}
+
+void afsluiten() {
+    sluitSpelAf();
+}
+
+// On from "doorgaanspel" or "nieuwspel" to the game screen.
+void naarGameScreen() {
+    if (app().hoofd.gameScreenGeladen) {
+        laatsteStatusUpdate();
+    } else {
+        app().engine.gotoScene("scn_gamescreen");
+    }
+}
+
+} // namespace
+
+MenuStaat& menuStaat() {
+    return app().state<MenuStaat>();
+}
+
+void scnMenu() {
+    App& a = app();
+    a.settings.writeOptions("timesstarted", aantalStarts() + 1);
+    menuStaat().hoofdmenuOpen = false;
+    a.hoofd.hoofdmenuGeladen = true;
+    showWachtklok();
+    askServer({{"actie", "check"}}, menuCheckListener,
+              [](const net::XmlElement*, const std::string&) { showLoginScreen(); });
+}
+
+void menuCheckListener(const net::XmlElement& root) {
+    bouwHoofdmenu(root.childText(2) != "0");
+}
+
+void bouwHoofdmenu(bool spelLoopt) {
+    closeWachtklok();
+    App& a = app();
+    MenuStaat& s = menuStaat();
+    if (s.hoofdmenuOpen) return;
+    s.hoofdmenuOpen = true;
+    s.menuGroup = newGroup(a.engine.stage());
+    a.hoofd.huidigePagina = "menu";
+    Group& groep = *s.menuGroup;
+
+    if (spelLoopt) {
+        bouwKnop(groep, "hoofdmenu_doorgaan", 0.35f, s.knopMenuDoorgaanBack,
+                 &s.knopMenuDoorgaanPress, "images/knopleeg.png", knopMenuDoorgaanListener);
+        s.knopMenuDoorgaanDisabled = nullptr;
+    } else {
+        // Reacts to nothing.
+        bouwKnop(groep, "hoofdmenu_doorgaan", 0.35f, s.knopMenuDoorgaanDisabled, nullptr,
+                 "images/knopleegdisabled.png", nullptr);
+        s.knopMenuDoorgaanBack = nullptr;
+        s.knopMenuDoorgaanPress = nullptr;
+    }
+    bouwKnop(groep, "hoofdmenu_nieuwspel", 0.48f, s.knopMenuNieuwSpelBack,
+             &s.knopMenuNieuwSpelPress, "images/knopleeg.png", knopMenuNieuwSpelListener);
+    s.knopMenuNieuwSpelBack->data().set("doorgaan", spelLoopt);
+    bouwKnop(groep, "hoofdmenu_uitloggen", 0.61f, s.knopMenuUitloggenBack,
+             &s.knopMenuUitloggenPress, "images/knopleeg.png", knopMenuUitloggenListener);
+    bouwKnop(groep, "hoofdmenu_opties", 0.74f, s.knopMenuOptiesBack, &s.knopMenuOptiesPress,
+             "images/knopleeg.png", knopMenuOptiesListener);
+    bouwKnop(groep, "hoofdmenu_afsluiten", 0.87f, s.knopMenuAfsluitenBack,
+             &s.knopMenuAfsluitenPress, "images/knopleeg.png", knopMenuAfsluitenListener);
+
+    const float w = a.scherm.screenW;
+    const float h = a.scherm.screenH;
+    TextStyle stijl;
+    stijl.text = "V. " + a.constanten.versieTekst;
+    stijl.font = a.constanten.typewriterFont;
+    stijl.size = 0.03f * h;
+    stijl.color = Color::white();
+    auto versie = a.engine.newText(groep, stijl, 0.03f * w, 0.97f * h);
+    versie->setAnchor(0.0f, 1.0f);
+    versie->setPosition(0.03f * w, 0.97f * h);
+
+    // Both prompts are checked at every build, the rating first; each writes its
+    // flag before it asks, and a second alert in the same build is dropped, so it
+    // never comes later.
+    const long long starts = aantalStarts();
+    if (starts > ratingNaStarts && a.settings.value("ratingasked") == "no") {
+        a.settings.writeOptions("ratingasked", "yes");
+        vraag("ask_for_rating", openRatingPagina);
+    }
+    if (starts > kopenNaStarts && a.settings.value("askedtobuy") == "no" &&
+        a.constanten.gratis == 1) {
+        a.settings.writeOptions("askedtobuy", "yes");
+        vraag("ask_to_buy", openKoopPagina);
+    }
+}
+
+void killHoofdmenu() {
+    MenuStaat& s = menuStaat();
+    if (!s.hoofdmenuOpen) return;
+    s.hoofdmenuOpen = false;
+    if (s.menuGroup) s.menuGroup->removeSelf();
+    s.menuGroup = nullptr;
+}
+
+bool knopMenuDoorgaanListener(const TouchEvent& event) {
+    return menuKnop(event, menuStaat().knopMenuDoorgaanPress, doorgaan);
+}
+
+bool knopMenuNieuwSpelListener(const TouchEvent& event) {
+    return menuKnop(event, menuStaat().knopMenuNieuwSpelPress, nieuwSpel);
+}
+
+bool knopMenuUitloggenListener(const TouchEvent& event) {
+    return menuKnop(event, menuStaat().knopMenuUitloggenPress, uitloggen);
+}
+
+bool knopMenuOptiesListener(const TouchEvent& event) {
+    return menuKnop(event, menuStaat().knopMenuOptiesPress, opties);
+}
+
+bool knopMenuAfsluitenListener(const TouchEvent& event) {
+    return menuKnop(event, menuStaat().knopMenuAfsluitenPress, afsluiten);
+}
+
+void doorgaanSpelListener(const net::XmlElement&) {
+    naarGameScreen();
+}
+
+void nieuwSpelListener(const net::XmlElement&) {
+    naarGameScreen();
+}
+
+void logUit() {
+    App& a = app();
+    showWachtklok();
+    a.settings.writeOptions("username", "");
+    a.settings.writeOptions("password", "");
+    a.settings.writeOptions("id", "");
+    // The login scene has run before: going there again starts nothing.
+    a.engine.gotoScene("scn_login");
+    showLoginMenu();
+}
+
+} // namespace sw::client

@@ -1,0 +1,148 @@
+#include "widgets/alert.hpp"
+
+#include "display/factory.hpp"
+
+namespace sw::client {
+
+namespace {
+
+const Color grijs = Color::rgb(0.5f, 0.5f, 0.5f);
+const Color donkergrijs = Color::rgb(0.2f, 0.2f, 0.2f);
+
+// The centre of button i (from 1) of n, `breedte` wide, on a screen `w` wide.
+float knopMidden(int i, int n, float breedte, float w) {
+    // A single button sits just right of the middle, where the second of three would be.
+    if (n < 2) return 0.25f * w + 1.515f * breedte - breedte / 2.0f;
+    // The row fills the middle half of the screen with gaps of 1 % of a button width.
+    return 0.25f * w + 1.01f * static_cast<float>(i) * breedte - breedte / 2.0f;
+}
+
+} // namespace
+
+bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties) {
+    App& a = app();
+    Widgets& wg = a.widgets;
+    if (wg.alertActief) return false;
+    wg.alertActief = true;
+
+    const float w = a.scherm.screenW;
+    const float h = a.scherm.screenH;
+    wg.alertGroep = newGroup(a.engine.stage());
+    Group& groep = *wg.alertGroep;
+
+    // The dimming layer reaches a quarter of the width beyond both edges; it takes no touches.
+    wg.alertGrijs = newRect(groep, w / 2.0f, h / 2.0f, w * 1.5f, h);
+    wg.alertGrijs->setFillColor(grijs);
+    wg.alertGrijs->setAlpha(0.5f);
+
+    wg.alertBox = newRoundedRect(groep, w / 4.4f, h / 4.4f, w / 1.8f, h / 1.8f, 10.0f);
+    wg.alertBox->setAnchor(0.0f, 0.0f);
+    wg.alertBox->setPosition(w / 4.4f, h / 4.4f);
+    wg.alertBox->setFillColor(donkergrijs);
+
+    TextStyle stijl;
+    stijl.text = tekst;
+    stijl.font = a.constanten.eigenFont;
+    stijl.size = h / 16.0f;
+    stijl.color = Color::white();
+    stijl.align = TextAlign::center;
+    wg.alertTekst = a.engine.newText(groep, stijl, w / 2.0f, h / 2.3f);
+    // A long text shrinks evenly to half the screen's width; a short one keeps its size.
+    if (wg.alertTekst->width() > w / 2.0f) {
+        const float schaal = (w / 2.0f) / wg.alertTekst->width();
+        wg.alertTekst->setScale(schaal, schaal);
+    }
+
+    const int n = static_cast<int>(opties.size());
+    const float breedte = n < 2 ? w / 4.0f : w / (2.0f * static_cast<float>(n));
+    const float hoogte = breedte * 6.0f / 29.0f;
+    wg.knopBreedte = breedte;
+    wg.alertKnopBack.clear();
+    wg.alertKnopPress.clear();
+    wg.alertKnop.clear();
+    for (int i = 1; i <= n; ++i) {
+        const AlertOptie& optie = opties[static_cast<std::size_t>(i - 1)];
+        const float x = knopMidden(i, n, breedte, w);
+        const float y = 0.7f * h;
+
+        auto back = newImage(groep, "images/knopleeg.png", x, y, breedte, hoogte);
+        back->data().set("i", i);
+        back->data().set("actie", optie.actie);
+        back->setTouchListener(alertKnopActie);
+
+        auto press = newImage(groep, "images/knopleegpress.png", x, y, breedte, hoogte);
+        press->setVisible(false);
+
+        TextStyle label;
+        label.text = optie.label;
+        label.font = a.constanten.eigenFont;
+        label.size = 0.7f * hoogte;
+        label.color = Color::white();
+        label.align = TextAlign::center;
+        auto tekstObject = a.engine.newText(groep, label, x, y);
+
+        wg.alertKnopBack.push_back(std::move(back));
+        wg.alertKnopPress.push_back(std::move(press));
+        wg.alertKnop.push_back(std::move(tekstObject));
+    }
+    return true;
+}
+
+bool alertKnopActie(const TouchEvent& event) {
+    if (!event.target) return false;
+    Widgets& wg = app().widgets;
+    const int i = event.target->data().value("i", 0);
+    if (i < 1 || static_cast<std::size_t>(i) > wg.alertKnopPress.size()) return false;
+    const auto& press = wg.alertKnopPress[static_cast<std::size_t>(i - 1)];
+    if (event.phase == TouchPhase::began) {
+        press->setVisible(true);
+    } else if (event.phase == TouchPhase::ended) {
+        press->setVisible(false);
+        // A copy: the handler closes the alert, which drops the button that holds it.
+        const AlertHandler actie = event.target->data().value<AlertHandler>("actie", nullptr);
+        if (actie) actie(event);
+    }
+    return true;
+}
+
+void killAlert(const TouchEvent& event) {
+    App& a = app();
+    Widgets& wg = a.widgets;
+    if (event.phase == TouchPhase::ended) {
+        if (wg.alertGrijs) wg.alertGrijs->removeSelf();
+        if (wg.alertBox) wg.alertBox->removeSelf();
+        if (wg.alertTekst) wg.alertTekst->removeSelf();
+        for (std::size_t i = wg.alertKnopBack.size(); i-- > 0;) {
+            wg.alertKnopBack[i]->clearTouchListener();
+            wg.alertKnopBack[i]->removeSelf();
+            wg.alertKnopPress[i]->removeSelf();
+            wg.alertKnop[i]->removeSelf();
+        }
+        if (wg.alertGroep) wg.alertGroep->removeSelf();
+        wg.alertGrijs.reset();
+        wg.alertBox.reset();
+        wg.alertTekst.reset();
+        wg.alertKnopBack.clear();
+        wg.alertKnopPress.clear();
+        wg.alertKnop.clear();
+        wg.alertGroep.reset();
+    }
+    a.engine.after(alertNaloopMs, [] {
+        if (appLoopt()) app().widgets.alertActief = false;
+    });
+}
+
+void sluitSpelAf() {
+    Widgets& wg = app().widgets;
+    wg.alertOpties = {
+        {lang().tekst("alert_ok"),
+         [](const TouchEvent& event) {
+             killAlert(event);
+             verlaatApp(0);
+         }},
+        {lang().tekst("alert_annuleren"), [](const TouchEvent& event) { killAlert(event); }},
+    };
+    createAlert(lang().tekst("afsluitenzeker"), wg.alertOpties);
+}
+
+} // namespace sw::client

@@ -1,0 +1,89 @@
+#pragma once
+
+// The game's own on-screen keyboard: four rows of keys that slide up over the lower part of
+// the screen and type into an input field of the caller's (the login and register forms).
+
+#include "display/group.hpp"
+#include "display/shapes.hpp"
+#include "display/text.hpp"
+#include "geometry/color.hpp"
+#include "geometry/vec2.hpp"
+#include "input/touch_event.hpp"
+#include "time/timers.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sw::client {
+
+// An input field: the text object on the screen and the properties the keyboard reads.
+// The screen that owns the field fills them in; the keyboard changes `keyboardtext` and the
+// shown text, its anchor and position.
+struct KeyboardVeld {
+    // The shown text.
+    std::shared_ptr<Text> tekst;
+    // The real text typed so far.
+    std::string keyboardtext;
+    // "text", or "password" for a masked field.
+    std::string keyboardtype = "text";
+    // The field's frame; the keyboard sets its outline colour.
+    std::shared_ptr<Object> keyboardBack;
+    Color keyboardBackStroke = Color::black();
+    Color keyboardBackStrokeActive = Color::rgb(1.0f, 0.0f, 0.0f);
+    bool keyboardPrevActive = false;
+    std::function<void()> keyboardPrevAction;
+    bool keyboardNextActive = false;
+    std::function<void()> keyboardNextAction;
+};
+
+// The labels of the four rows of keys, left to right.
+extern const std::array<std::vector<std::string>, 4> keyboardKeysArr;
+
+// The keyboard's state. keyboardActive and maakKeyboardOpen are the flags other modules read.
+struct KeyboardStaat {
+    std::shared_ptr<KeyboardVeld> keyboardInputTarget;
+    // The field's alignment point (0..1 of its box) and where that point stays.
+    Vec2 keyboardinputAlign;
+    float keyboardinputX = 0.0f;
+    float keyboardinputY = 0.0f;
+    bool keyboardPrevActive = false;
+    std::function<void()> keyboardPrevAction;
+    bool keyboardNextActive = false;
+    std::function<void()> keyboardNextAction;
+    // "on": the next letter is a capital.
+    std::string keyboardCaps = "off";
+    std::shared_ptr<Group> keybGroup;
+    std::shared_ptr<Rect> keyboardCloseBack;
+    // Per row and key: the face, its three bevel rectangles and its label (a text or an image).
+    std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeys;
+    std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeysShadowA;
+    std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeysShadowB;
+    std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeysShadowC;
+    std::vector<std::vector<std::shared_ptr<Object>>> keyboardKeysText;
+    // Counts the keyboards built, so the delayed steps of a close touch only the keyboard that
+    // was closed, never one opened after it.
+    std::uint64_t keyboardGeneratie = 0;
+    // The timer that clears maakKeyboardOpen.
+    TimerHandle maakOpenTimer;
+};
+
+// The keyboard state of the running app. keyboardActive and maakKeyboardOpen live with the
+// app-level variables (app().hoofd), since the back key and the screens read them.
+KeyboardStaat& toetsenbord();
+
+// The top-left alignment point, as the login screens use it.
+inline constexpr Vec2 uitlijningLinksBoven{0.0f, 0.0f};
+
+// Opens the keyboard for `veld`, or moves the open keyboard to it. `uitlijning`, x and y say
+// where the field's text stays fixed when it changes.
+void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, float x, float y);
+// Closes the keyboard; does nothing when it is closed.
+void killKeyboard();
+// The touch handler of every key.
+bool touchKeyboardButton(const TouchEvent& event);
+
+} // namespace sw::client

@@ -1,0 +1,138 @@
+// The hardware key handler: which events it consumes and what the back key does per page.
+
+#include "display/factory.hpp"
+#include "keys.hpp"
+#include "scripted_http_server.hpp"
+#include "support/form_velden.hpp"
+#include "support/test_spel.hpp"
+#include "widgets/alert.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sw::client {
+namespace {
+
+using sw::test::ScriptedHttpServer;
+using sw::test::ScriptedReply;
+using testing::bladeren;
+using testing::SpelOpties;
+using testing::TestSpel;
+
+TEST(Toetsen, ConsumedAndActedOnPerPage) {
+    struct Geval {
+        const char* pagina;
+        const char* toets;
+        KeyPhase fase;
+        bool geconsumeerd;
+        bool vraagtOmTeStoppen;
+    };
+    const std::vector<Geval> gevallen{
+        {"start", "volumeUp", KeyPhase::down, false, false},
+        {"login", "volumeDown", KeyPhase::up, false, false},
+        {"menu", "volumeUp", KeyPhase::up, false, false},
+        {"gamescreen", "volumeDown", KeyPhase::down, false, false},
+        {"start", "back", KeyPhase::up, true, false},
+        {"login", "back", KeyPhase::up, true, false},
+        {"menu", "back", KeyPhase::down, true, false},
+        {"gamescreen", "back", KeyPhase::down, true, false},
+        {"menu", "back", KeyPhase::up, true, true},
+        {"menu", "Return", KeyPhase::up, true, false},
+        {"gamescreen", "A", KeyPhase::down, true, false},
+    };
+    for (const auto& geval : gevallen) {
+        SCOPED_TRACE(std::string(geval.pagina) + " " + geval.toets + " " +
+                     keyPhaseName(geval.fase));
+        TestSpel spel;
+        spel.spel().hoofd.huidigePagina = geval.pagina;
+        // Through the engine's input, so the handler installed at start-up is the one tested.
+        const bool geconsumeerd = spel.engine().input().dispatchKey({geval.toets, geval.fase});
+        EXPECT_EQ(geconsumeerd, geval.geconsumeerd);
+        EXPECT_EQ(spel.spel().widgets.alertActief, geval.vraagtOmTeStoppen);
+        if (geval.vraagtOmTeStoppen) {
+            EXPECT_EQ(spel.spel().widgets.alertTekst->text(), "Are you sure you want to quit?");
+        } else {
+            EXPECT_TRUE(bladeren(spel.engine().stage()).empty());
+        }
+        spel.draaiVoor(2000);
+        EXPECT_FALSE(spel.engine().quitRequested());
+        EXPECT_EQ(spel.spel().hoofd.huidigePagina, geval.pagina);
+    }
+}
+
+TEST(Toetsen, ASecondBackOnTheMenuWhileTheQuestionIsOpenAddsNothing) {
+    TestSpel spel;
+    spel.spel().hoofd.huidigePagina = "menu";
+    spel.toets("back");
+    spel.frame();
+    const auto objecten = bladeren(spel.engine().stage());
+    ASSERT_FALSE(objecten.empty());
+    spel.toets("back");
+    spel.frame();
+    EXPECT_EQ(bladeren(spel.engine().stage()), objecten);
+}
+
+TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
+    ScriptedHttpServer server;
+    server.setDefaultReply(ScriptedReply::answer(200, "<a><status>ok</status><x>0</x></a>"));
+    SpelOpties opties;
+    opties.callAdres = server.url();
+    TestSpel spel(opties);
+    App& a = spel.spel();
+    spel.draaiTot(500);
+    a.hoofd.huidigePagina = "gamescreen";
+    a.hoofd.numpadAan = true;
+    a.overlays.hoerenGroup = newGroup(spel.engine().stage());
+    newRect(*a.overlays.hoerenGroup, 10.0f, 10.0f, 5.0f, 5.0f);
+    const auto hoeren = a.overlays.hoerenGroup;
+    a.overlays.vechtGroup = newGroup(spel.engine().stage());
+    const auto vecht = a.overlays.vechtGroup;
+    // An open in-game alert stays open.
+    ASSERT_TRUE(createAlert("Open", {{"Ok", killAlert}}));
+    const auto alertTekst = a.widgets.alertTekst;
+
+    spel.toets("back");
+    spel.frame();
+    const Ms los = spel.nu();
+    EXPECT_FALSE(a.hoofd.numpadAan);
+    EXPECT_TRUE(hoeren->isRemoved());
+    EXPECT_TRUE(vecht->isRemoved());
+    EXPECT_FALSE(a.overlays.hoerenGroup);
+    EXPECT_FALSE(a.overlays.vechtGroup);
+    EXPECT_FALSE(alertTekst->isRemoved());
+
+    // A second press while the game screen is being left starts nothing more.
+    spel.draaiVoor(300);
+    spel.toets("back");
+    spel.draaiTot(los + terugNaarMenuMs - 1);
+    EXPECT_TRUE(server.requests().empty());
+
+    // The request is posted in the first frame at or after the 1300 ms.
+    ASSERT_TRUE(spel.draaiTotDat([&] { return a.net.http->inFlight() > 0; }, los + 2000));
+    EXPECT_GE(spel.nu(), los + terugNaarMenuMs);
+    EXPECT_LT(spel.nu(), los + terugNaarMenuMs + 34);
+    EXPECT_TRUE(a.widgets.wachtKlokAan) << "check turns the wait clock";
+    spel.draaiVoor(2000);
+    const auto verzoeken = server.requests();
+    ASSERT_EQ(verzoeken.size(), 1u);
+    EXPECT_EQ(testing::leesFormulier(verzoeken[0].body)["actie"], "check");
+}
+
+TEST(Toetsen, BackDoesNothingOnTheSplash) {
+    SpelOpties opties;
+    opties.eersteScene = "scn_splash";
+    TestSpel spel(opties);
+    spel.draaiTot(2000);
+    const auto objecten = bladeren(spel.engine().stage());
+    spel.toets("back");
+    spel.frame();
+    EXPECT_EQ(bladeren(spel.engine().stage()), objecten);
+    EXPECT_FALSE(spel.spel().widgets.alertActief);
+    EXPECT_EQ(spel.spel().hoofd.huidigePagina, "start");
+    EXPECT_EQ(spel.engine().scenes().current(), "scn_splash");
+}
+
+} // namespace
+} // namespace sw::client

@@ -1,0 +1,248 @@
+#include "support/front_spel.hpp"
+
+#include "display/image.hpp"
+#include "display/screen_box.hpp"
+#include "settings.hpp"
+#include "support/proces.hpp"
+#include "support/test_spel.hpp"
+#include "widgets/keyboard.hpp"
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace sw::client::testing {
+
+namespace {
+
+void verzamel(const Group& groep, std::vector<std::shared_ptr<Object>>& uit) {
+    for (const auto& kind : groep.children()) {
+        if (kind->kind() == Kind::group) {
+            verzamel(static_cast<const Group&>(*kind), uit);
+        } else {
+            uit.push_back(kind);
+        }
+    }
+}
+
+bool zichtbaar(const Object& object) {
+    return object.effectiveVisible() && object.effectiveAlpha() > 0.0f;
+}
+
+// The keyboard's layout as a player sees it: per row the labels and their centres in units of
+// 0.07 W from the left edge.
+struct Rij {
+    std::vector<std::string> labels;
+    std::vector<float> middens;
+};
+const std::array<Rij, 4> layout{{
+    {{"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "7", "8", "9"},
+     {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 11.5f, 12.5f, 13.5f}},
+    {{"A", "S", "D", "F", "G", "H", "J", "K", "L", "4", "5", "6"},
+     {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 11.5f, 12.5f, 13.5f}},
+    {{"Shift", "Z", "X", "C", "V", "B", "N", "M", "Backspace", "1", "2", "3"},
+     {0.75f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.25f, 11.5f, 12.5f, 13.5f}},
+    {{"Vorige", "Spatie", "Volgende", "0", "."}, {0.75f, 5.0f, 9.25f, 12.0f, 13.5f}},
+}};
+constexpr std::array<float, 4> rijen{0.65f, 0.75f, 0.85f, 0.95f};
+
+} // namespace
+
+FrontSpel::FrontSpel(FrontOpties opties) {
+    std::error_code fout;
+    const auto resources = testResources();
+    const bool heeftResources = std::filesystem::is_directory(resources, fout);
+    auto platform = std::make_unique<RecordingPlatform>(
+        opties.documenten, heeftResources ? resources : std::filesystem::path());
+    platform->language = opties.taal;
+    platform_ = platform.get();
+
+    EngineSetup setup;
+    setup.screenWidth = opties.breedte;
+    setup.screenHeight = opties.hoogte;
+    setup.platform = std::move(platform);
+    engine_ = std::make_unique<Engine>(std::move(setup));
+
+    AppConfig config = standaardConfig();
+    config.callAdres = opties.callAdres;
+    config.eersteScene = opties.eersteScene;
+    config.controleerAssets = false;
+    config.debugLog = &debug_;
+    app_ = std::make_unique<App>(*engine_, std::move(config));
+}
+
+FrontSpel::~FrontSpel() {
+    app_.reset();
+    engine_.reset();
+}
+
+void FrontSpel::wachtOpNet() {
+    // The cap only keeps a broken build from hanging the suite; no test measures it.
+    const auto grens = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine_->busy()) {
+        engine_->runPollers();
+        if (!engine_->busy()) break;
+        if (std::chrono::steady_clock::now() > grens)
+            throw std::runtime_error("a request stayed in flight for a minute");
+        engine_->waitWhileBusy(10);
+    }
+}
+
+void FrontSpel::frame() {
+    wachtOpNet();
+    engine_->step(klok_.advance());
+}
+
+void FrontSpel::draaiVoor(Ms duur) {
+    const Ms tot = nu() + duur;
+    while (VirtualClock::frameTime(klok_.frame() + 1) <= tot)
+        frame();
+}
+
+bool FrontSpel::draaiTotDat(const std::function<bool()>& klaar, Ms grens) {
+    const Ms tot = nu() + grens;
+    while (!klaar()) {
+        if (nu() > tot) return false;
+        frame();
+    }
+    return true;
+}
+
+void FrontSpel::tik(float x, float y) {
+    raakAan(x, y);
+    laatLos(x, y);
+}
+
+void FrontSpel::raakAan(float x, float y) {
+    engine_->input().pushTouch(TouchPhase::began, x, y);
+}
+
+void FrontSpel::laatLos(float x, float y) {
+    engine_->input().pushTouch(TouchPhase::ended, x, y);
+}
+
+void FrontSpel::toets(const std::string& naam) {
+    engine_->input().pushKey(naam, KeyPhase::down);
+    engine_->input().pushKey(naam, KeyPhase::up);
+}
+
+std::vector<std::shared_ptr<Text>> FrontSpel::teksten(const std::string& tekst) const {
+    std::vector<std::shared_ptr<Object>> alles;
+    verzamel(engine_->stage(), alles);
+    std::vector<std::shared_ptr<Text>> uit;
+    for (auto& object : alles) {
+        if (object->kind() != Kind::text || !zichtbaar(*object)) continue;
+        auto t = std::static_pointer_cast<Text>(object);
+        if (t->text() == tekst) uit.push_back(std::move(t));
+    }
+    return uit;
+}
+
+std::string FrontSpel::t(const std::string& sleutel) const {
+    return app_->lang.tekst(sleutel);
+}
+
+void FrontSpel::tikOpTekst(const std::string& tekst) {
+    const auto gevonden = teksten(tekst);
+    if (gevonden.empty()) {
+        ADD_FAILURE() << "no text \"" << tekst << "\" on the screen";
+        return;
+    }
+    const ScreenBox plek = screenBox(*gevonden.back());
+    tik(plek.centre.x, plek.centre.y);
+    frame();
+}
+
+bool FrontSpel::wachtOpTekst(const std::string& tekst, Ms grens) {
+    return draaiTotDat([&] { return toont(tekst); }, grens);
+}
+
+bool FrontSpel::alertOpen() const {
+    const auto& box = app_->widgets.alertBox;
+    return box && !box->isRemoved();
+}
+
+std::vector<std::shared_ptr<Object>> FrontSpel::beelden(const std::string& pad) const {
+    std::vector<std::shared_ptr<Object>> alles;
+    verzamel(engine_->stage(), alles);
+    std::vector<std::shared_ptr<Object>> uit;
+    for (auto& object : alles) {
+        if (object->kind() == Kind::image && zichtbaar(*object) &&
+            static_cast<const Image&>(*object).path() == pad)
+            uit.push_back(std::move(object));
+    }
+    return uit;
+}
+
+Vec2 toetsPlek(const std::string& label, float w, float h) {
+    for (std::size_t rij = 0; rij < layout.size(); ++rij) {
+        for (std::size_t i = 0; i < layout[rij].labels.size(); ++i) {
+            if (label == layout[rij].labels[i])
+                return {layout[rij].middens[i] * 0.07f * w, rijen[rij] * h};
+        }
+    }
+    throw std::invalid_argument("no key " + label);
+}
+
+Vec2 FrontSpel::toetsPlek(const std::string& label) const {
+    return testing::toetsPlek(label, w(), h());
+}
+
+void FrontSpel::tikToets(const std::string& label) {
+    const Vec2 plek = toetsPlek(label);
+    tik(plek.x, plek.y);
+    frame();
+}
+
+void FrontSpel::typ(const std::string& tekst) {
+    for (const char c : tekst) {
+        if (c == ' ') {
+            tikToets("Spatie");
+            continue;
+        }
+        const auto teken = static_cast<unsigned char>(c);
+        if (std::isalpha(teken)) {
+            const bool hoofdletter = std::isupper(teken) != 0;
+            const bool capsAan = app_->state<KeyboardStaat>().keyboardCaps == "on";
+            if (hoofdletter != capsAan) tikToets("Shift");
+            tikToets(std::string(1, static_cast<char>(std::toupper(teken))));
+        } else {
+            tikToets(std::string(1, c));
+        }
+    }
+}
+
+std::optional<std::string> leesInstelling(const std::filesystem::path& documenten,
+                                          const std::string& sleutel) {
+    const auto tabel = parseSettingsText(leesBestand(documenten / "settings.xml"));
+    if (!tabel) return std::nullopt;
+    std::optional<std::string> waarde;
+    for (const auto& [k, v] : *tabel) {
+        if (k == sleutel) waarde = v;
+    }
+    return waarde;
+}
+
+void schrijfInstellingen(const std::filesystem::path& documenten,
+                         const std::vector<std::pair<std::string, std::string>>& waarden) {
+    SettingsTable tabel = defaultSettings();
+    if (auto bestaand = parseSettingsText(leesBestand(documenten / "settings.xml")))
+        tabel = std::move(*bestaand);
+    for (const auto& [sleutel, waarde] : waarden) {
+        bool gezet = false;
+        for (auto& [k, v] : tabel) {
+            if (k == sleutel) {
+                v = waarde;
+                gezet = true;
+            }
+        }
+        if (!gezet) tabel.emplace_back(sleutel, waarde);
+    }
+    std::string fout;
+    if (!writeFileAtomically(documenten / "settings.xml", settingsText(tabel), fout))
+        throw std::runtime_error("cannot write the settings: " + fout);
+}
+
+} // namespace sw::client::testing
