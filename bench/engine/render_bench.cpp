@@ -1,14 +1,7 @@
 // A 1280 x 720 frame of 100 images and 30 texts, offscreen in SDL's software renderer: through the
 // stage renderer, and as a bare SDL loop drawing the same textures at the same places.
-#include "app/engine.hpp"
 #include "display/factory.hpp"
-#include "sdl/font_cache.hpp"
-#include "sdl/sdl_display.hpp"
-#include "sdl/sdl_session.hpp"
-#include "sdl/stage_renderer.hpp"
-#include "sdl/text_cache.hpp"
-#include "sdl/texture_cache.hpp"
-#include "sdl/ttf_text_measurer.hpp"
+#include "support/offscreen_stage.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -50,23 +43,8 @@ std::filesystem::path makeResources() {
 
 struct Scene {
     std::filesystem::path dir = makeResources();
-    sw::SdlSession session{false};
-    sw::SdlDisplay display{sw::DisplaySetup{screenW, screenH, false, true, "bench"}};
-    sw::Resources resources{dir};
-    sw::TextureCache textures{display.renderer(), resources};
-    std::shared_ptr<sw::FontCache> fonts =
-        std::make_shared<sw::FontCache>(sw::FontRegistry(resources));
-    sw::TextCache texts{display.renderer(), fonts};
-    sw::StageRenderer renderer{display.renderer(), textures, texts};
-    sw::Engine engine{makeSetup()};
-
-    sw::EngineSetup makeSetup() {
-        sw::EngineSetup s;
-        s.screenWidth = screenW;
-        s.screenHeight = screenH;
-        s.textMeasurer = std::make_shared<sw::TtfTextMeasurer>(fonts);
-        return s;
-    }
+    swtest::OffscreenStage screen{screenW, screenH, dir, "bench"};
+    sw::Engine& engine = screen.engine;
 
     Scene() {
         std::mt19937 rng(7);
@@ -94,10 +72,10 @@ struct Scene {
 void BM_RenderStage(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
-        scene.renderer.render(scene.engine.stage());
-        SDL_RenderFlush(scene.display.renderer());
+        scene.screen.renderer.render(scene.engine.stage());
+        SDL_RenderFlush(scene.screen.display.renderer());
     }
-    state.counters["drawn"] = static_cast<double>(scene.renderer.drawnCount());
+    state.counters["drawn"] = static_cast<double>(scene.screen.renderer.drawnCount());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -106,7 +84,7 @@ BENCHMARK(BM_RenderStage)->Unit(benchmark::kMillisecond);
 // The same textures, places, turns and opacities, drawn with plain SDL calls.
 void BM_RenderBareSdl(benchmark::State& state) {
     Scene scene;
-    SDL_Renderer* r = scene.display.renderer();
+    SDL_Renderer* r = scene.screen.display.renderer();
     struct Draw {
         SDL_Texture* texture = nullptr;
         SDL_FRect dst{};
@@ -117,10 +95,11 @@ void BM_RenderBareSdl(benchmark::State& state) {
     for (const auto& child : scene.engine.stage().children()) {
         SDL_Texture* tex = nullptr;
         if (child->kind() == sw::Kind::image) {
-            tex = scene.textures.get(static_cast<const sw::Image&>(*child).path()).texture;
+            tex = scene.screen.textures.get(static_cast<const sw::Image&>(*child).path()).texture;
         } else {
             const auto& t = static_cast<const sw::Text&>(*child);
-            tex = scene.texts.get(t.font(), t.fontSize(), t.color(), t.align(), t.text()).texture;
+            tex = scene.screen.texts.get(t.font(), t.fontSize(), t.color(), t.align(), t.text())
+                      .texture;
         }
         draws.push_back({tex,
                          {child->x() - child->width() / 2, child->y() - child->height() / 2,
@@ -150,7 +129,7 @@ BENCHMARK(BM_RenderBareSdl)->Unit(benchmark::kMillisecond);
 void BM_PrepareStage(benchmark::State& state) {
     Scene scene;
     for (auto _ : state)
-        scene.renderer.prepare(scene.engine.stage());
+        scene.screen.renderer.prepare(scene.engine.stage());
 }
 BENCHMARK(BM_PrepareStage)->Unit(benchmark::kMicrosecond);
 

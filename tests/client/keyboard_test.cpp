@@ -4,7 +4,6 @@
 
 #include "display/factory.hpp"
 #include "display/screen_box.hpp"
-#include "support/front_spel.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/keyboard.hpp"
 
@@ -16,9 +15,7 @@
 namespace sw::client {
 namespace {
 
-using testing::FrontOpties;
-using testing::FrontSpel;
-using testing::TijdelijkeMap;
+using testing::TestSpel;
 
 const Color rust = Color::black();
 const Color actief = Color::rgb(1.0f, 0.0f, 0.0f);
@@ -26,10 +23,7 @@ const Color actief = Color::rgb(1.0f, 0.0f, 0.0f);
 class KeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FrontOpties opties;
-        opties.documenten = map.pad();
-        opties.eersteScene = "";
-        spel = std::make_unique<FrontSpel>(opties);
+        spel = std::make_unique<TestSpel>();
         spel->frame();
     }
 
@@ -84,8 +78,7 @@ class KeyboardTest : public ::testing::Test {
         return tekst ? tekst->text() : "";
     }
 
-    TijdelijkeMap map;
-    std::unique_ptr<FrontSpel> spel;
+    std::unique_ptr<TestSpel> spel;
 };
 
 TEST_F(KeyboardTest, KeysLieWhereTheLayoutPutsThem) {

@@ -110,7 +110,8 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     EXPECT_TRUE(server.requests().empty());
 
     // The request is posted in the first frame at or after the 1300 ms.
-    ASSERT_TRUE(spel.draaiTotDat([&] { return a.net.http->inFlight() > 0; }, los + 2000));
+    ASSERT_TRUE(
+        spel.draaiTotDat([&] { return a.net.http->inFlight() > 0; }, los + 2000 - spel.nu()));
     EXPECT_GE(spel.nu(), los + terugNaarMenuMs);
     EXPECT_LT(spel.nu(), los + terugNaarMenuMs + 34);
     EXPECT_TRUE(a.widgets.wachtKlokAan) << "check turns the wait clock";

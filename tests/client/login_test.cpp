@@ -9,8 +9,8 @@
 #include "support/dump_lezer.hpp"
 #include "support/form_velden.hpp"
 #include "support/front_server.hpp"
-#include "support/front_spel.hpp"
 #include "support/front_stappen.hpp"
+#include "support/instellingen.hpp"
 #include "support/proces.hpp"
 #include "support/test_spel.hpp"
 
@@ -26,15 +26,11 @@
 namespace sw::client {
 namespace {
 
-using testing::FrontOpties;
 using testing::FrontServer;
-using testing::FrontSpel;
-using testing::leesInstelling;
+using testing::instelling;
+using testing::SpelOpties;
+using testing::TestSpel;
 using testing::TijdelijkeMap;
-
-std::string instelling(const std::filesystem::path& map, const std::string& sleutel) {
-    return leesInstelling(map, sleutel).value_or("<missing>");
-}
 
 bool isDigest(const std::string& tekst) {
     return std::regex_match(tekst, std::regex("[0-9a-f]{32}"));
@@ -42,14 +38,12 @@ bool isDigest(const std::string& tekst) {
 
 class LoginTest : public ::testing::TestWithParam<std::string> {
   protected:
-    std::unique_ptr<FrontSpel> start(const std::filesystem::path& documenten,
-                                     const std::string& scene = "scn_login") {
-        FrontOpties opties;
-        opties.callAdres = server.callAdres();
-        opties.documenten = documenten;
+    std::unique_ptr<TestSpel> start(const std::filesystem::path& documenten,
+                                    const std::string& scene = "scn_login") {
+        SpelOpties opties = testing::frontOpties(server.callAdres(), documenten);
         opties.taal = GetParam();
         opties.eersteScene = scene;
-        return std::make_unique<FrontSpel>(opties);
+        return std::make_unique<TestSpel>(opties);
     }
 
     FrontServer server;
@@ -362,15 +356,12 @@ TEST_P(LoginTest, TheProgramRegistersThroughTheKeyboardAndItsNextLaunchShowsTheM
 
 class LoginAntwoordTest : public ::testing::Test {
   protected:
-    std::unique_ptr<FrontSpel> start() {
-        FrontOpties opties;
-        opties.callAdres = server.url();
-        opties.documenten = map.pad();
-        return std::make_unique<FrontSpel>(opties);
+    std::unique_ptr<TestSpel> start() {
+        return std::make_unique<TestSpel>(testing::frontOpties(server.url(), map.pad()));
     }
 
     // The form of the login screen or the register screen, filled in and sent.
-    void stuur(FrontSpel& spel, const char* knop) {
+    void stuur(TestSpel& spel, const char* knop) {
         ASSERT_TRUE(testing::wachtOpLoginMenu(spel));
         spel.tikOp(knop);
         testing::vulIn(spel, "Jan", "geheim1");
@@ -442,10 +433,7 @@ TEST_F(LoginAntwoordTest, RegistrationFailuresShowLoginFoutAndEnableTheButtons) 
         sw::test::ScriptedHttpServer eigen;
         eigen.setDefaultReply(sw::test::ScriptedReply::answer(200, antwoord));
         TijdelijkeMap docs;
-        FrontOpties opties;
-        opties.callAdres = eigen.url();
-        opties.documenten = docs.pad();
-        FrontSpel spel(opties);
+        TestSpel spel(testing::frontOpties(eigen.url(), docs.pad()));
         stuur(spel, "login_menuregistreer");
         ASSERT_TRUE(spel.wachtOp("login_fout"));
         EXPECT_FALSE(spel.spel().widgets.wachtKlokAan);

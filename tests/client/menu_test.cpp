@@ -10,8 +10,8 @@
 #include "scripted_http_server.hpp"
 #include "support/form_velden.hpp"
 #include "support/front_server.hpp"
-#include "support/front_spel.hpp"
 #include "support/front_stappen.hpp"
+#include "support/instellingen.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/wachtklok.hpp"
 
@@ -22,15 +22,11 @@
 namespace sw::client {
 namespace {
 
-using testing::FrontOpties;
 using testing::FrontServer;
-using testing::FrontSpel;
-using testing::leesInstelling;
+using testing::instelling;
+using testing::SpelOpties;
+using testing::TestSpel;
 using testing::TijdelijkeMap;
-
-std::string instelling(const std::filesystem::path& map, const std::string& sleutel) {
-    return leesInstelling(map, sleutel).value_or("<missing>");
-}
 
 class MenuTest : public ::testing::TestWithParam<std::string> {
   protected:
@@ -39,12 +35,10 @@ class MenuTest : public ::testing::TestWithParam<std::string> {
     }
 
     // A launch with the stored login, waited on until the menu shows.
-    std::unique_ptr<FrontSpel> start() {
-        FrontOpties opties;
-        opties.callAdres = server.callAdres();
-        opties.documenten = map.pad();
+    std::unique_ptr<TestSpel> start() {
+        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
         opties.taal = GetParam();
-        auto spel = std::make_unique<FrontSpel>(opties);
+        auto spel = std::make_unique<TestSpel>(opties);
         EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
         return spel;
     }
@@ -323,11 +317,8 @@ class MenuFoutTest : public ::testing::Test {
                            .forBodyContaining("actie=checklogin"));
     }
 
-    std::unique_ptr<FrontSpel> start() {
-        FrontOpties opties;
-        opties.callAdres = server.url();
-        opties.documenten = map.pad();
-        return std::make_unique<FrontSpel>(opties);
+    std::unique_ptr<TestSpel> start() {
+        return std::make_unique<TestSpel>(testing::frontOpties(server.url(), map.pad()));
     }
 
     sw::test::ScriptedHttpServer server;

@@ -1,14 +1,7 @@
 // Real frames drawn offscreen by the stage renderer, written as PNGs and read back.
 #include "app/asset_error.hpp"
-#include "app/engine.hpp"
 #include "display/factory.hpp"
-#include "sdl/font_cache.hpp"
-#include "sdl/sdl_display.hpp"
-#include "sdl/sdl_session.hpp"
-#include "sdl/stage_renderer.hpp"
-#include "sdl/text_cache.hpp"
-#include "sdl/texture_cache.hpp"
-#include "sdl/ttf_text_measurer.hpp"
+#include "support/offscreen_stage.hpp"
 #include "support/sdl_test_support.hpp"
 
 #include <fstream>
@@ -22,23 +15,11 @@ constexpr int screenH = 240;
 // An offscreen screen, its caches and renderer, and an engine measuring with the real fonts.
 struct RendererFixture : ::testing::Test {
     swtest::TempDir dir{"sw_render"};
-    sw::SdlSession session{false};
-    sw::SdlDisplay display{sw::DisplaySetup{screenW, screenH, false, true, "test"}};
-    sw::Resources resources{swtest::makeResources(dir.path())};
-    sw::TextureCache textures{display.renderer(), resources};
-    std::shared_ptr<sw::FontCache> fonts =
-        std::make_shared<sw::FontCache>(sw::FontRegistry(resources));
-    sw::TextCache texts{display.renderer(), fonts};
-    sw::StageRenderer renderer{display.renderer(), textures, texts};
-    sw::Engine engine{makeSetup()};
+    swtest::OffscreenStage screen{screenW, screenH, swtest::makeResources(dir.path()), "test"};
+    sw::Engine& engine = screen.engine;
+    sw::StageRenderer& renderer = screen.renderer;
+    sw::SdlDisplay& display = screen.display;
 
-    sw::EngineSetup makeSetup() {
-        sw::EngineSetup s;
-        s.screenWidth = screenW;
-        s.screenHeight = screenH;
-        s.textMeasurer = std::make_shared<sw::TtfTextMeasurer>(fonts);
-        return s;
-    }
     // Draws the stage and returns the frame as read back from its PNG.
     swtest::SurfacePtr frame(const std::string& name = "frame.png") {
         renderer.render(engine.stage());

@@ -4,40 +4,48 @@
 
 namespace sw::client::testing {
 
-bool wachtOpLoginMenu(FrontSpel& spel) {
+SpelOpties frontOpties(const std::string& callAdres, const std::filesystem::path& documenten) {
+    SpelOpties opties;
+    opties.callAdres = callAdres;
+    opties.documenten = documenten;
+    opties.eersteScene = "scn_login";
+    return opties;
+}
+
+bool wachtOpLoginMenu(TestSpel& spel) {
     return spel.wachtOp("login_menuregistreer", 15'000);
 }
 
-bool wachtOpHoofdmenu(FrontSpel& spel) {
+bool wachtOpHoofdmenu(TestSpel& spel) {
     return spel.wachtOp("hoofdmenu_nieuwspel", 15'000);
 }
 
-void openVeld(FrontSpel& spel, Vec2 veld) {
+void openVeld(TestSpel& spel, Vec2 veld) {
     spel.tik(veld.x, veld.y);
     spel.frame();
     spel.draaiVoor(330);
 }
 
-void vulIn(FrontSpel& spel, const std::string& naam, const std::string& wachtwoord) {
+void vulIn(TestSpel& spel, const std::string& naam, const std::string& wachtwoord) {
     openVeld(spel, spel.naamVeld());
     spel.typ(naam);
     spel.tikToets("Volgende");
     spel.typ(wachtwoord);
 }
 
-void sluitToetsenbord(FrontSpel& spel) {
+void sluitToetsenbord(TestSpel& spel) {
     spel.tik(0.1f * spel.w(), 0.1f * spel.h());
     spel.frame();
     spel.draaiVoor(400);
 }
 
-void bevestig(FrontSpel& spel) {
+void bevestig(TestSpel& spel) {
     const Vec2 knop = spel.bevestigKnop();
     spel.tik(knop.x, knop.y);
     spel.frame();
 }
 
-bool registreer(FrontSpel& spel, const std::string& naam, const std::string& wachtwoord) {
+bool registreer(TestSpel& spel, const std::string& naam, const std::string& wachtwoord) {
     if (!wachtOpLoginMenu(spel)) return false;
     spel.tikOp("login_menuregistreer");
     vulIn(spel, naam, wachtwoord);
@@ -47,14 +55,11 @@ bool registreer(FrontSpel& spel, const std::string& naam, const std::string& wac
 
 void maakAccount(const std::string& callAdres, const std::filesystem::path& documenten,
                  const std::string& naam, const std::string& wachtwoord) {
-    FrontOpties opties;
-    opties.callAdres = callAdres;
-    opties.documenten = documenten;
-    FrontSpel spel(opties);
+    TestSpel spel(frontOpties(callAdres, documenten));
     ASSERT_TRUE(registreer(spel, naam, wachtwoord)) << spel.debug();
 }
 
-void kiesInAlert(FrontSpel& spel, const std::string& label) {
+void kiesInAlert(TestSpel& spel, const std::string& label) {
     spel.tikOpTekst(label);
     spel.draaiVoor(250);
 }

@@ -1,14 +1,44 @@
 #include "test_spel.hpp"
 
 #include "display/image.hpp"
+#include "display/screen_box.hpp"
+#include "widgets/keyboard.hpp"
 
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace sw::client::testing {
+
+namespace {
+
+bool zichtbaar(const Object& object) {
+    return object.effectiveVisible() && object.effectiveAlpha() > 0.0f;
+}
+
+// The keyboard's layout as a player sees it: per row the labels and their centres in units of
+// 0.07 W from the left edge.
+struct Rij {
+    std::vector<std::string> labels;
+    std::vector<float> middens;
+};
+const std::array<Rij, 4> layout{{
+    {{"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "7", "8", "9"},
+     {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 11.5f, 12.5f, 13.5f}},
+    {{"A", "S", "D", "F", "G", "H", "J", "K", "L", "4", "5", "6"},
+     {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 11.5f, 12.5f, 13.5f}},
+    {{"Shift", "Z", "X", "C", "V", "B", "N", "M", "Backspace", "1", "2", "3"},
+     {0.75f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.25f, 11.5f, 12.5f, 13.5f}},
+    {{"Vorige", "Spatie", "Volgende", "0", "."}, {0.75f, 5.0f, 9.25f, 12.0f, 13.5f}},
+}};
+constexpr std::array<float, 4> rijen{0.65f, 0.75f, 0.85f, 0.95f};
+
+} // namespace
 
 std::filesystem::path testResources() {
     return STRAATWAARDE_TEST_RESOURCES;
@@ -37,12 +67,18 @@ TijdelijkeMap::~TijdelijkeMap() {
 }
 
 TestSpel::TestSpel(SpelOpties opties) {
+    if (opties.documenten.empty()) {
+        eigenMap_.emplace();
+        documenten_ = eigenMap_->pad();
+    } else {
+        documenten_ = std::move(opties.documenten);
+    }
     std::error_code fout;
     const auto resources = testResources();
     // Without a built resource folder the recording audio does not insist on the music file.
     const bool heeftResources = std::filesystem::is_directory(resources, fout);
     auto platform = std::make_unique<RecordingPlatform>(
-        map_.pad(), heeftResources ? resources : std::filesystem::path());
+        documenten_, heeftResources ? resources : std::filesystem::path());
     platform->language = opties.taal;
     platform->alertAnswer = opties.alertAntwoord;
     platform_ = platform.get();
@@ -90,8 +126,9 @@ void TestSpel::draaiTot(Ms tijd) {
 }
 
 bool TestSpel::draaiTotDat(const std::function<bool()>& klaar, Ms grens) {
+    const Ms tot = nu() + grens;
     while (!klaar()) {
-        if (nu() > grens) return false;
+        if (nu() > tot) return false;
         frame();
     }
     return true;
@@ -115,6 +152,76 @@ void TestSpel::toets(const std::string& naam) {
     engine_->input().pushKey(naam, KeyPhase::up);
 }
 
+std::vector<std::shared_ptr<Text>> TestSpel::teksten(const std::string& tekst) const {
+    std::vector<std::shared_ptr<Text>> uit;
+    for (auto& object : bladeren(engine_->stage())) {
+        if (object->kind() != Kind::text || !zichtbaar(*object)) continue;
+        auto gevonden = std::static_pointer_cast<Text>(object);
+        if (gevonden->text() == tekst) uit.push_back(std::move(gevonden));
+    }
+    return uit;
+}
+
+std::string TestSpel::t(const std::string& sleutel) const {
+    return app_->lang.tekst(sleutel);
+}
+
+void TestSpel::tikOpTekst(const std::string& tekst) {
+    const auto gevonden = teksten(tekst);
+    if (gevonden.empty()) {
+        ADD_FAILURE() << "no text \"" << tekst << "\" on the screen";
+        return;
+    }
+    const ScreenBox plek = screenBox(*gevonden.back());
+    tik(plek.centre.x, plek.centre.y);
+    frame();
+}
+
+bool TestSpel::wachtOpTekst(const std::string& tekst, Ms grens) {
+    return draaiTotDat([&] { return toont(tekst); }, grens);
+}
+
+bool TestSpel::alertOpen() const {
+    const auto& box = app_->widgets.alertBox;
+    return box && !box->isRemoved();
+}
+
+std::vector<std::shared_ptr<Object>> TestSpel::beelden(const std::string& pad) const {
+    std::vector<std::shared_ptr<Object>> uit;
+    for (auto& beeld : beeldenVan(engine_->stage(), pad)) {
+        if (zichtbaar(*beeld)) uit.push_back(std::move(beeld));
+    }
+    return uit;
+}
+
+Vec2 TestSpel::toetsPlek(const std::string& label) const {
+    return testing::toetsPlek(label, w(), h());
+}
+
+void TestSpel::tikToets(const std::string& label) {
+    const Vec2 plek = toetsPlek(label);
+    tik(plek.x, plek.y);
+    frame();
+}
+
+void TestSpel::typ(const std::string& tekst) {
+    for (const char c : tekst) {
+        if (c == ' ') {
+            tikToets("Spatie");
+            continue;
+        }
+        const auto teken = static_cast<unsigned char>(c);
+        if (std::isalpha(teken)) {
+            const bool hoofdletter = std::isupper(teken) != 0;
+            const bool capsAan = app_->state<KeyboardStaat>().keyboardCaps == "on";
+            if (hoofdletter != capsAan) tikToets("Shift");
+            tikToets(std::string(1, static_cast<char>(std::toupper(teken))));
+        } else {
+            tikToets(std::string(1, c));
+        }
+    }
+}
+
 std::vector<std::shared_ptr<Object>> bladeren(const Group& groep) {
     std::vector<std::shared_ptr<Object>> uit;
     for (const auto& kind : groep.children()) {
@@ -135,6 +242,16 @@ std::vector<std::shared_ptr<Object>> beeldenVan(const Group& groep, const std::s
             uit.push_back(std::move(blad));
     }
     return uit;
+}
+
+Vec2 toetsPlek(const std::string& label, float w, float h) {
+    for (std::size_t rij = 0; rij < layout.size(); ++rij) {
+        for (std::size_t i = 0; i < layout[rij].labels.size(); ++i) {
+            if (label == layout[rij].labels[i])
+                return {layout[rij].middens[i] * 0.07f * w, rijen[rij] * h};
+        }
+    }
+    throw std::invalid_argument("no key " + label);
 }
 
 } // namespace sw::client::testing

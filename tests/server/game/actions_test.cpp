@@ -3,13 +3,8 @@
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
-namespace sw::game {
+namespace sw::game::test {
 namespace {
-
-using test::child;
-using test::fields;
-using test::named;
-using test::Session;
 
 TEST(Actions, CheckNewGameAndContinue) {
     Session s;
@@ -52,11 +47,11 @@ TEST(Actions, NewGameStatusByName) {
         {"aantalwapens", "0"},    {"gevechtpolitie", "0"},   {"gevechtnaam", ""},
         {"gevechthoeren", "0"},   {"gevechtwapens", "0"},    {"gevechtgezondheid", "0"},
     };
-    for (const auto& [name, value] : expected) EXPECT_EQ(named(a, name), value) << name;
-    const auto prices = test::drugsList(a, 0);
+    EXPECT_TRUE(namedAre(a, expected));
+    const auto prices = drugsList(a, 0);
     ASSERT_EQ(prices.size(), 11U);
-    EXPECT_EQ(test::drugsList(a, 1), std::vector<std::string>(11, "0"));
-    EXPECT_EQ(test::drugsList(a, 2), std::vector<std::string>(11, "0"));
+    EXPECT_EQ(drugsList(a, 1), std::vector<std::string>(11, "0"));
+    EXPECT_EQ(drugsList(a, 2), std::vector<std::string>(11, "0"));
     int onSale = 0;
     for (const auto& p : prices) onSale += p != "0" ? 1 : 0;
     EXPECT_GE(onSale, rulesTable.minOnSale);
@@ -64,7 +59,7 @@ TEST(Actions, NewGameStatusByName) {
 }
 
 TEST(Actions, StatusReportsOwnedTransportAndTheFight) {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.owned[2] = g.owned[5] = true;
     g.transport = 6;
     g.fight.opponent = Opponent::rival;
@@ -74,15 +69,15 @@ TEST(Actions, StatusReportsOwnedTransportAndTheFight) {
     g.fight.health = 80;
     Session s{g};
     const Answer a = s.act("status");
-    EXPECT_EQ(named(a, "typevervoer"), "6");
-    EXPECT_EQ(named(a, "vervoerfiets"), "nee");
-    EXPECT_EQ(named(a, "vervoerbrommer"), "ja");
-    EXPECT_EQ(named(a, "vervoersportauto"), "ja");
-    EXPECT_EQ(named(a, "gevechtnaam"), "Bolle Jan");
-    EXPECT_EQ(named(a, "gevechthoeren"), "3");
-    EXPECT_EQ(named(a, "gevechtwapens"), "2");
-    EXPECT_EQ(named(a, "gevechtgezondheid"), "80");
-    EXPECT_EQ(named(a, "gevechtpolitie"), "0");
+    EXPECT_TRUE(namedAre(a, {{"typevervoer", "6"},
+                             {"vervoerfiets", "nee"},
+                             {"vervoerbrommer", "ja"},
+                             {"vervoersportauto", "ja"},
+                             {"gevechtnaam", "Bolle Jan"},
+                             {"gevechthoeren", "3"},
+                             {"gevechtwapens", "2"},
+                             {"gevechtgezondheid", "80"},
+                             {"gevechtpolitie", "0"}}));
 }
 
 TEST(Actions, GameActionNames) {
@@ -94,7 +89,7 @@ TEST(Actions, GameActionNames) {
         EXPECT_TRUE(isGameAction(name)) << name;
     for (const char* name : {"login", "checklogin", "maakaccount", "", "Status", "cheat"})
         EXPECT_FALSE(isGameAction(name)) << name;
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     EXPECT_TRUE(s.refusedUnchanged("cheat", {}, "onbekend"));
 }
 
@@ -105,7 +100,7 @@ TEST(Actions, AnswersCarryValuesWhereTheClientReadsThem) {
         Fields f;
         std::vector<std::string> children; // from the 2nd child on
     };
-    Game base = test::plainGame();
+    Game base = plainGame();
     base.cash = 100000;
     base.bank = 1000;
     base.loan = 8000;
@@ -139,35 +134,35 @@ TEST(Actions, AnswersCarryValuesWhereTheClientReadsThem) {
 }
 
 TEST(Actions, TradesUpdateTheMarketAndThePricePaid) {
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().cash = 5000;
     s.g().prices[3] = 150;
     Answer a = s.act("koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}));
     ASSERT_EQ(a.status, "ok");
     EXPECT_EQ(child(a, 2), "4550");
-    EXPECT_EQ(test::drugsList(a, 1)[3], "3");
-    EXPECT_EQ(test::drugsList(a, 2)[3], "150");
+    EXPECT_EQ(drugsList(a, 1)[3], "3");
+    EXPECT_EQ(drugsList(a, 2)[3], "150");
     // The price paid is the weighted average of all units carried, rounded half up.
     s.g().prices[3] = 201;
     a = s.act("koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "1"}}));
-    EXPECT_EQ(test::drugsList(a, 1)[3], "4");
-    EXPECT_EQ(test::drugsList(a, 2)[3], "163"); // 651 / 4 = 162.75
+    EXPECT_EQ(drugsList(a, 1)[3], "4");
+    EXPECT_EQ(drugsList(a, 2)[3], "163"); // 651 / 4 = 162.75
     EXPECT_EQ(averagePaid(1, 100, 1, 101), 101);  // 100.5 rounds up
     EXPECT_EQ(averagePaid(2, 100, 1, 101), 100);  // 100.33 rounds down
     // Selling keeps the price paid of what is left and clears it with the last unit.
     a = s.act("verkoopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}));
-    EXPECT_EQ(test::drugsList(a, 2)[3], "163");
+    EXPECT_EQ(drugsList(a, 2)[3], "163");
     s.g().prices[3] = 0; // not on sale here: the last unit goes for nothing
     const std::int64_t cash = s.g().cash;
     a = s.act("verkoopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "01"}}));
     ASSERT_EQ(a.status, "ok");
     EXPECT_EQ(child(a, 2), std::to_string(cash));
-    EXPECT_EQ(test::drugsList(a, 1)[3], "0");
-    EXPECT_EQ(test::drugsList(a, 2)[3], "0");
+    EXPECT_EQ(drugsList(a, 1)[3], "0");
+    EXPECT_EQ(drugsList(a, 2)[3], "0");
 }
 
 TEST(Actions, PocketRoomGrowsWithProstitutes) {
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().cash = 1'000'000;
     EXPECT_EQ(s.act("koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "20"}})).status, "ok");
     EXPECT_TRUE(s.refusedUnchanged("koopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "1"}}),
@@ -249,7 +244,7 @@ TEST(Actions, RefusalsChangeNothing) {
         {"flee with nee", "vlucht", fields({{"gevlucht", "nee"}}), "ongeldig"},
         {"die while alive", "overleden", {}, "nietdood"},
     };
-    Game base = test::plainGame();
+    Game base = plainGame();
     base.cash = 1000;
     base.bank = 50;
     base.health = 50;
@@ -269,7 +264,7 @@ TEST(Actions, RefusalsChangeNothing) {
 }
 
 TEST(Actions, TripsAndTradesWaitForTheFight) {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.cash = 1'000'000;
     g.health = 80;
     g.units[0] = 1;
@@ -303,7 +298,7 @@ TEST(Actions, TripsAndTradesWaitForTheFight) {
 }
 
 TEST(Actions, TripAnswerAndInterest) {
-    Session s{test::plainGame(), 21};
+    Session s{plainGame(), 21};
     s.g().cash = 1234;
     s.g().bank = 77;
     s.g().health = 64;
@@ -316,7 +311,7 @@ TEST(Actions, TripAnswerAndInterest) {
     EXPECT_EQ(child(a, 5), "77");
     EXPECT_EQ(child(a, 6), "5775"); // 5500 + 5 %
     EXPECT_EQ(child(a, 7), "64");
-    EXPECT_EQ(test::drugsList(a, 0).size(), 11U);
+    EXPECT_EQ(drugsList(a, 0).size(), 11U);
     EXPECT_EQ(s.g().district, 7);
     s.g().fight = Fight{}; // whoever was met on the way
     a = s.act("verplaats", fields({{"naarwijk", "3"}}));
@@ -331,20 +326,20 @@ TEST(Actions, TripAnswerAndInterest) {
 }
 
 TEST(Actions, ArrivalAnswerByName) {
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().prostitutes = 2;
     s.g().weapons = 1;
     s.act("verplaats", fields({{"naarwijk", "2"}, {"intro", "ja"}}));
     const Answer a = s.act("aangekomen", fields({{"intro", "ja"}}));
     ASSERT_EQ(a.status, "ok");
-    EXPECT_EQ(named(a, "gezondheid"), "100");
-    EXPECT_EQ(named(a, "aantalhoeren"), "2");
-    EXPECT_EQ(named(a, "aantalwapens"), "1");
-    EXPECT_EQ(named(a, "gevechtpolitie"), "0");
-    EXPECT_EQ(named(a, "gevechtnaam"), "");
-    EXPECT_EQ(named(a, "gevechthoeren"), "0");
-    EXPECT_EQ(named(a, "gevechtwapens"), "0");
-    EXPECT_EQ(named(a, "gevechtgezondheid"), "0");
+    EXPECT_TRUE(namedAre(a, {{"gezondheid", "100"},
+                             {"aantalhoeren", "2"},
+                             {"aantalwapens", "1"},
+                             {"gevechtpolitie", "0"},
+                             {"gevechtnaam", ""},
+                             {"gevechthoeren", "0"},
+                             {"gevechtwapens", "0"},
+                             {"gevechtgezondheid", "0"}}));
 }
 
 TEST(Actions, LoanSharkRules) {
@@ -359,7 +354,7 @@ TEST(Actions, LoanSharkRules) {
         {50001, "20000", "weiger"}, {0, "05000", "ok"},
     };
     for (const auto& c : cases) {
-        Session s{test::plainGame()};
+        Session s{plainGame()};
         s.g().loan = c.loan;
         const std::string before = encodeGame(s.g());
         const Answer a = s.act("leen", fields({{"bedrag", c.amount}}));
@@ -388,7 +383,7 @@ TEST(Actions, RepaymentIsCutToCashAndDebt) {
         {0, 3000, "0", 0, 3000},       // no cash: nothing repaid, still "ok"
     };
     for (const auto& c : cases) {
-        Session s{test::plainGame()};
+        Session s{plainGame()};
         s.g().cash = c.cash;
         s.g().loan = c.loan;
         const Answer a = s.act("betaalterug", fields({{"bedrag", c.amount}}));
@@ -396,7 +391,7 @@ TEST(Actions, RepaymentIsCutToCashAndDebt) {
         EXPECT_EQ(child(a, 2), std::to_string(c.cashAfter));
         EXPECT_EQ(child(a, 3), std::to_string(c.loanAfter));
     }
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().loan = 0;
     EXPECT_TRUE(s.refusedUnchanged("betaalterug", fields({{"bedrag", "0"}}), "geenlening"));
 }
@@ -405,7 +400,7 @@ TEST(Actions, PlacePricesAndLimits) {
     // Hospital: (100 - health) * 1500 + 1500, cash exactly the price is enough.
     for (const auto& [health, price] :
          std::vector<std::pair<int, std::int64_t>>{{99, 3000}, {90, 16500}, {50, 76500}, {1, 150000}}) {
-        Session s{test::plainGame()};
+        Session s{plainGame()};
         s.g().health = health;
         s.g().cash = price - 1;
         EXPECT_TRUE(s.refusedUnchanged("opereer", {}, "geengeld")) << health;
@@ -414,12 +409,12 @@ TEST(Actions, PlacePricesAndLimits) {
         EXPECT_EQ(child(a, 2), "0");
         EXPECT_EQ(child(a, 3), "100");
     }
-    Session healthy{test::plainGame()};
+    Session healthy{plainGame()};
     healthy.g().cash = 1'000'000;
     EXPECT_TRUE(healthy.refusedUnchanged("opereer", {}, "gezond"));
 
     // Prostitutes: 35000 each, at most 10 in the group.
-    Session hire{test::plainGame()};
+    Session hire{plainGame()};
     hire.g().cash = 69999;
     EXPECT_TRUE(hire.refusedUnchanged("huurhoer", fields({{"aantal", "2"}}), "geengeld"));
     hire.g().cash = 70000;
@@ -430,7 +425,7 @@ TEST(Actions, PlacePricesAndLimits) {
     EXPECT_EQ(child(hire.act("huurhoer", fields({{"aantal", "3"}})), 3), "10");
 
     // Guns: 2 plus one per prostitute.
-    Session guns{test::plainGame()};
+    Session guns{plainGame()};
     guns.g().cash = 1'000'000;
     EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
     EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
@@ -441,7 +436,7 @@ TEST(Actions, PlacePricesAndLimits) {
     EXPECT_EQ(guns.g().weapons, 5);
 
     // Transport: bought once, then switched freely.
-    Session ride{test::plainGame()};
+    Session ride{plainGame()};
     ride.g().cash = 5000;
     EXPECT_EQ(child(ride.act("koopvervoer", fields({{"vervoer", "4"}})), 3), "0");
     EXPECT_EQ(ride.g().transport, 4);
@@ -453,7 +448,7 @@ TEST(Actions, PlacePricesAndLimits) {
 }
 
 TEST(Actions, BankTakesDigitsAsTyped) {
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().cash = 1200;
     Answer a = s.act("geldstorten", fields({{"bedrag", "05"}}));
     EXPECT_EQ(child(a, 2), "1195");
@@ -514,4 +509,4 @@ TEST(Actions, RandomPlayKeepsTheGameValid) {
 }
 
 } // namespace
-} // namespace sw::game
+} // namespace sw::game::test

@@ -8,11 +8,8 @@
 #include "game/turn.hpp"
 #include "test_support.hpp"
 
-namespace sw::game {
+namespace sw::game::test {
 namespace {
-
-using test::fields;
-using test::Session;
 
 struct Tally {
     int fights = 0;
@@ -39,7 +36,7 @@ void playOut(Session& s, bool shoot, Random& dice, Tally& tally) {
         s.nowMs = poll ? nextPoll : nextMove;
         if (poll) {
             nextPoll += period;
-            const std::string history = test::child(s.act("gevechtstatus"), 2);
+            const std::string history = child(s.act("gevechtstatus"), 2);
             if (history.find('v') != std::string::npos) end = End::rivalFled;
             if (s.g().health == 0) end = End::died;
             continue;
@@ -74,7 +71,7 @@ void playOut(Session& s, bool shoot, Random& dice, Tally& tally) {
 Tally policeFights(int officers, int weapons, int health, bool shoot) {
     Tally tally;
     for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
-        Game g = test::plainGame();
+        Game g = plainGame();
         g.weapons = weapons;
         g.health = health;
         g.fight.opponent = Opponent::police;
@@ -91,7 +88,7 @@ Tally policeFights(int officers, int weapons, int health, bool shoot) {
 Tally rivalFights(int weapons, int health, bool shoot) {
     Tally tally;
     for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
-        Game g = test::plainGame();
+        Game g = plainGame();
         g.weapons = weapons;
         g.health = health;
         Session s{g, seed};
@@ -145,4 +142,4 @@ TEST(Balance, RivalsFightBackAndRunOnlySometimes) {
 }
 
 } // namespace
-} // namespace sw::game
+} // namespace sw::game::test

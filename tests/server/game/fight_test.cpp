@@ -5,19 +5,13 @@
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
-namespace sw::game {
+namespace sw::game::test {
 namespace {
 
-using test::child;
-using test::fields;
-using test::named;
-using test::Session;
-
-constexpr const RulesTable& R = rulesTable;
 constexpr std::int64_t start = 1'000'000;
 
 Game policeFight(int officers) {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.weapons = 1;
     g.fight.opponent = Opponent::police;
     g.fight.officers = officers;
@@ -26,7 +20,7 @@ Game policeFight(int officers) {
 }
 
 Game rivalFight(int prostitutes, int weapons, int health = R.rivalHealth) {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.weapons = 1;
     g.fight.opponent = Opponent::rival;
     g.fight.name = "Mo Mes";
@@ -332,4 +326,4 @@ TEST(Fight, ARivalWhoFleesEndsTheFight) {
 }
 
 } // namespace
-} // namespace sw::game
+} // namespace sw::game::test

@@ -5,11 +5,11 @@
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
-namespace sw::game {
+namespace sw::game::test {
 namespace {
 
 Game fightingGame() {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.district = 6;
     g.owned[3] = true;
     g.transport = 4;
@@ -48,12 +48,12 @@ std::string withLine(const Game& g, const std::string& key, const std::string& l
 
 TEST(GameText, RoundTripKeepsEveryField) {
     Random rng{3};
-    for (const Game& g : {newGame(rng), fightingGame(), test::plainGame()}) {
+    for (const Game& g : {newGame(rng), fightingGame(), plainGame()}) {
         const auto back = decodeGame(encodeGame(g));
         ASSERT_TRUE(back.has_value()) << encodeGame(g);
         EXPECT_EQ(*back, g);
     }
-    Game police = test::plainGame();
+    Game police = plainGame();
     police.fight.opponent = Opponent::police;
     police.fight.officers = 3;
     police.fight.lastRoundMs = 42;
@@ -118,7 +118,7 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
     };
     for (const auto& [what, text] : cases) EXPECT_FALSE(decodeGame(text).has_value()) << what;
 
-    Game dead = test::plainGame();
+    Game dead = plainGame();
     dead.health = 0; // only a fight can leave the player at 0
     EXPECT_FALSE(decodeGame(encodeGame(dead)).has_value());
 }
@@ -172,4 +172,4 @@ TEST(GameText, MangledTextsNeverThrow) {
 }
 
 } // namespace
-} // namespace sw::game
+} // namespace sw::game::test

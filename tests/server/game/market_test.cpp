@@ -5,15 +5,8 @@
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
-namespace sw::game {
+namespace sw::game::test {
 namespace {
-
-using test::child;
-using test::fields;
-using test::named;
-using test::Session;
-
-constexpr const RulesTable& R = rulesTable;
 
 // The next district for a long tour: every district in turn, never the one we are in.
 std::string nextDistrict(const Game& g, Random& rng) {
@@ -23,7 +16,7 @@ std::string nextDistrict(const Game& g, Random& rng) {
 }
 
 TEST(Market, PricesStayInRangeExceptOneEventDrug) {
-    Session s{test::plainGame(), 99};
+    Session s{plainGame(), 99};
     Random route{4};
     int events = 0;
     int crashes = 0;
@@ -34,7 +27,7 @@ TEST(Market, PricesStayInRangeExceptOneEventDrug) {
         ASSERT_EQ(a.status, "ok");
         s.g().fight = Fight{};
         const int district = s.g().district;
-        const auto prices = test::drugsList(a, 0);
+        const auto prices = drugsList(a, 0);
         ASSERT_EQ(prices.size(), 11U);
         const std::string message = child(a, 3);
         int onSale = 0;
@@ -81,7 +74,7 @@ TEST(Market, PricesStayInRangeExceptOneEventDrug) {
 }
 
 TEST(Market, EveryDistrictLeavesSomeDrugsOutNowAndThen) {
-    Session s{test::plainGame(), 5};
+    Session s{plainGame(), 5};
     Random route{6};
     std::array<std::array<int, drugCount>, districtCount> absent{};
     for (int trip = 0; trip < 2000; ++trip) {
@@ -103,7 +96,7 @@ TEST(Tutorial, StapOneMakesThreeUnitsAffordableAndStapTwoAProfit) {
         s.act("nieuwspel");
         Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
         ASSERT_EQ(a.status, "ok");
-        const std::int64_t price = std::stoll(test::drugsList(a, 0)[10]);
+        const std::int64_t price = std::stoll(drugsList(a, 0)[10]);
         ASSERT_GT(price, 0);
         ASSERT_LE(price * R.tutorialUnits, R.startCash);
         a = s.act("koopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "3"}}));
@@ -115,8 +108,8 @@ TEST(Tutorial, StapOneMakesThreeUnitsAffordableAndStapTwoAProfit) {
         ASSERT_EQ(named(a, "gevechtnaam"), "");
         a = s.act("updatedrugs", fields({{"stap", "2"}}));
         ASSERT_EQ(a.status, "ok");
-        const std::int64_t dearer = std::stoll(test::drugsList(a, 0)[10]);
-        EXPECT_GT(dearer, std::stoll(test::drugsList(a, 2)[10]));
+        const std::int64_t dearer = std::stoll(drugsList(a, 0)[10]);
+        EXPECT_GT(dearer, std::stoll(drugsList(a, 2)[10]));
         a = s.act("verkoopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "3"}}));
         ASSERT_EQ(a.status, "ok");
         EXPECT_GT(std::stoll(child(a, 2)), R.startCash) << "seed " << seed;
@@ -132,7 +125,7 @@ TEST(Tutorial, EachStapWorksOncePerGame) {
     EXPECT_EQ(again.status, "ok");
     EXPECT_FALSE(again.gameChanged);
     EXPECT_EQ(encodeGame(s.g()), after);
-    EXPECT_EQ(test::drugsList(again, 0), test::drugsList(first, 0));
+    EXPECT_EQ(drugsList(again, 0), drugsList(first, 0));
     // Stap 2 needs a trip after stap 1.
     EXPECT_TRUE(s.refusedUnchanged("updatedrugs", fields({{"stap", "2"}}), "ongeldig"));
     s.act("verplaats", fields({{"naarwijk", "3"}, {"intro", "ja"}}));
@@ -144,10 +137,10 @@ TEST(Tutorial, EachStapWorksOncePerGame) {
 }
 
 TEST(Tutorial, StapOneFitsALowerCash) {
-    Session s{test::plainGame()};
+    Session s{plainGame()};
     s.g().cash = 600;
     const Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
-    EXPECT_EQ(test::drugsList(a, 0)[10], "200");
+    EXPECT_EQ(drugsList(a, 0)[10], "200");
 }
 
 // A trip that carries the guided tour's mark meets nobody, even with the most attention
@@ -156,7 +149,7 @@ TEST(Arrival, TheToursTripsMeetNobody) {
     int fightsWithoutTheMark = 0;
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         for (const bool marked : {true, false}) {
-            Session s{test::plainGame(), seed};
+            Session s{plainGame(), seed};
             s.g().prostitutes = 10;
             Random route{seed};
             for (int trip = 0; trip < 6; ++trip) {
@@ -185,7 +178,7 @@ TEST(Arrival, TheFightIsMetEvenWithoutTheArrivalReport) {
     int fights = 0;
     int quiet = 0;
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-        Session s{test::plainGame(), seed};
+        Session s{plainGame(), seed};
         s.g().prostitutes = 10;
         const std::int64_t cash = s.g().cash;
         ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "5"}})).status, "ok");
@@ -228,7 +221,7 @@ TEST(Arrival, FightsHaveTheRightShape) {
     int rivals = 0;
     std::array<bool, 12> seenOfficers{};
     for (std::uint64_t seed = 1; seed <= 2000 && (police < 50 || rivals < 50); ++seed) {
-        Session s{test::plainGame(), seed};
+        Session s{plainGame(), seed};
         s.act("verplaats", fields({{"naarwijk", "8"}}));
         const Answer a = s.act("aangekomen");
         const Fight& f = s.g().fight;
@@ -261,7 +254,7 @@ TEST(Arrival, FightsHaveTheRightShape) {
 TEST(Arrival, ABigGroupMeetsMoreOfficers) {
     int most = 0;
     for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
-        Session s{test::plainGame(), seed};
+        Session s{plainGame(), seed};
         s.g().prostitutes = 10;
         s.act("verplaats", fields({{"naarwijk", "8"}}));
         most = std::max(most, s.g().fight.officers);
@@ -271,7 +264,7 @@ TEST(Arrival, ABigGroupMeetsMoreOfficers) {
 
 // Share of arrivals that start a fight, over many seeded trips.
 double fightRate(int transport, int prostitutes) {
-    Game g = test::plainGame();
+    Game g = plainGame();
     g.owned = {true, true, true, true, true, true};
     g.transport = transport;
     g.prostitutes = prostitutes;
@@ -301,4 +294,4 @@ TEST(Arrival, FasterTransportMeetsFewerPeopleABiggerGroupMore) {
 }
 
 } // namespace
-} // namespace sw::game
+} // namespace sw::game::test

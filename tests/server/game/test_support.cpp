@@ -21,6 +21,19 @@ std::optional<std::string> named(const Answer& answer, std::string_view name) {
     return found;
 }
 
+::testing::AssertionResult namedAre(
+    const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected) {
+    std::string differences;
+    for (const auto& [name, value] : expected) {
+        const std::optional<std::string> got = named(answer, name);
+        if (got != value)
+            differences += "\n  " + name + ": \"" + got.value_or("<missing>") + "\", expected \"" +
+                           value + "\"";
+    }
+    if (differences.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "answer elements differ:" << differences;
+}
+
 std::vector<std::string> drugsList(const Answer& answer, std::size_t list) {
     std::vector<std::string> out;
     for (const auto& e : answer.elements) {

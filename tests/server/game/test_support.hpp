@@ -1,8 +1,10 @@
 #pragma once
 // A game driven through act() as the plumbing drives it, and readers that take an answer
 // apart the way the client does: by child position (1 = the status) or by element name.
+// The rules tests live in this namespace, so they use these without further declarations.
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -13,8 +15,12 @@
 #include "game/actions.hpp"
 #include "game/game.hpp"
 #include "game/random.hpp"
+#include "game/rules_table.hpp"
 
 namespace sw::game::test {
+
+// The rules table under a short name, for the many bounds the tests check against.
+inline constexpr const RulesTable& R = rulesTable;
 
 Fields fields(std::initializer_list<std::pair<std::string, std::string>> pairs);
 
@@ -23,6 +29,11 @@ std::string child(const Answer& answer, std::size_t n);
 
 // The text of the last child element with that name, or nullopt.
 std::optional<std::string> named(const Answer& answer, std::string_view name);
+
+// Whether each named element reads as expected (named() above); the failure lists every one
+// that differs or is missing.
+::testing::AssertionResult namedAre(
+    const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected);
 
 // Entry texts of one of the `drugs` lists: 0 prices, 1 units, 2 prices paid.
 std::vector<std::string> drugsList(const Answer& answer, std::size_t list);
