@@ -1,0 +1,104 @@
+#include "http/command_line.hpp"
+
+#include <charconv>
+#include <thread>
+
+namespace sw::http {
+
+namespace {
+
+std::optional<int> wholeNumber(std::string_view text, int lo, int hi) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
+        return std::nullopt;
+    return value;
+}
+
+// "HOST:PORT" or "[V6]:PORT".
+bool parseListen(std::string_view text, HttpOptions& http) {
+    std::string_view host;
+    std::string_view port;
+    if (text.starts_with("[")) {
+        const auto close = text.find("]:");
+        if (close == std::string_view::npos) return false;
+        host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else {
+        const auto colon = text.rfind(':');
+        if (colon == std::string_view::npos) return false;
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    const auto number = wholeNumber(port, 0, 65535);
+    if (host.empty() || !number) return false;
+    http.host = std::string(host);
+    http.port = static_cast<std::uint16_t>(*number);
+    return true;
+}
+
+} // namespace
+
+int defaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+}
+
+std::string usage() {
+    return "Usage: straatwaarde-server [options]\n"
+           "\n"
+           "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8080)\n"
+           "  --db SPEC            sqlite:PATH or postgresql://... (default\n"
+           "                       sqlite:$XDG_DATA_HOME/straatwaarde/server.db, or under\n"
+           "                       ~/.local/share when XDG_DATA_HOME is unset)\n"
+           "  --threads N          I/O threads, 1 to 256 (default the cores, at most 8; here " +
+           std::to_string(defaultThreads()) +
+           ")\n"
+           "  --log-level LEVEL    error, warn, info or debug (default info)\n"
+           "  --help               show this text and exit\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine options;
+    options.http.threads = defaultThreads();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (name == "--help") {
+            if (value) return {std::nullopt, "--help takes no value"};
+            options.help = true;
+            continue;
+        }
+        if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level")
+            return {std::nullopt, "unknown option " + name};
+        if (!value) {
+            if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
+            value = args[++i];
+        }
+        if (name == "--listen") {
+            if (!parseListen(*value, options.http))
+                return {std::nullopt, "--listen wants HOST:PORT, not " + *value};
+        } else if (name == "--db") {
+            if (!value->starts_with("sqlite:") && !value->starts_with("postgresql://") &&
+                !value->starts_with("postgres://"))
+                return {std::nullopt, "--db wants sqlite:PATH or postgresql://..."};
+            if (*value == "sqlite:") return {std::nullopt, "--db sqlite: needs a path"};
+            options.db = *value;
+        } else if (name == "--threads") {
+            const auto threads = wholeNumber(*value, 1, 256);
+            if (!threads) return {std::nullopt, "--threads wants a number from 1 to 256"};
+            options.http.threads = *threads;
+        } else {
+            const auto level = parseLogLevel(*value);
+            if (!level) return {std::nullopt, "--log-level wants error, warn, info or debug"};
+            options.logLevel = *level;
+        }
+    }
+    return {options, {}};
+}
+
+} // namespace sw::http

@@ -1,0 +1,402 @@
+#include "http/http_server.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace sw::http {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class Connection;
+
+// One I/O thread's context and the connections it serves, so that stop() can reach them.
+struct Context {
+    net::io_context io{1};
+    std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::mutex mutex;
+    std::unordered_set<Connection*> connections;
+};
+
+// What every connection shares.
+struct Shared {
+    HttpOptions options;
+    protocol::Dispatcher& dispatcher;
+    Metrics& metrics;
+    Logger& logger;
+    std::atomic<std::size_t> open{0};
+    std::atomic<bool> stopping{false};
+};
+
+std::string requestLogLine(const protocol::Reply& reply, double ms) {
+    char duration[32] = {};
+    std::snprintf(duration, sizeof duration, "%.3f", ms);
+    return "request action=" + reply.action + " account=" + std::to_string(reply.accountId) +
+           " status=" + reply.status + " ms=" + duration;
+}
+
+class Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(tcp::socket socket, Shared& shared, Context& context)
+        : stream_(std::move(socket)), shared_(shared), context_(context) {
+        beast::error_code ec;
+        const auto remote = stream_.socket().remote_endpoint(ec);
+        address_ = ec ? std::string("unknown") : remote.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        std::lock_guard lock(context_.mutex);
+        context_.connections.insert(this);
+    }
+
+    ~Connection() {
+        {
+            std::lock_guard lock(context_.mutex);
+            context_.connections.erase(this);
+        }
+        --shared_.open;
+        shared_.metrics.connectionClosed();
+    }
+
+    void start() {
+        net::dispatch(stream_.get_executor(),
+                      beast::bind_front_handler(&Connection::waitForRequest, shared_from_this()));
+    }
+
+    // On the connection's own thread: a connection between requests closes now, one with
+    // a request under way closes after its answer.
+    void stopSoon() {
+        stopping_ = true;
+        if (!busy_) {
+            beast::error_code ec;
+            stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+            stream_.socket().close(ec);
+        }
+    }
+
+  private:
+    void waitForRequest() {
+        if (stopping_ || shared_.stopping) return close();
+        if (buffer_.size() > 0) return readHeader(); // a pipelined request is waiting
+        stream_.expires_after(shared_.options.idleTimeout);
+        stream_.async_read_some(
+            buffer_.prepare(4096),
+            beast::bind_front_handler(&Connection::onFirstBytes, shared_from_this()));
+    }
+
+    void onFirstBytes(beast::error_code ec, std::size_t bytes) {
+        if (ec) return close(); // idle timeout, the peer closed, or stop()
+        buffer_.commit(bytes);
+        readHeader();
+    }
+
+    void readHeader() {
+        busy_ = true;
+        const auto opts = shared_.options;
+        deadline_ = Clock::now() + opts.requestTimeout;
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(opts.headerLimit));
+        parser_->body_limit(opts.bodyLimit);
+        stream_.expires_at(std::min(Clock::now() + opts.headerTimeout, deadline_));
+        bhttp::async_read_header(
+            stream_, buffer_, *parser_,
+            beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+    }
+
+    void onHeader(beast::error_code ec, std::size_t) {
+        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
+        if (ec == bhttp::error::header_limit)
+            return refuse(bhttp::status::request_header_fields_too_large);
+        if (ec == beast::error::timeout || ec == net::error::eof ||
+            ec == net::error::operation_aborted || ec == net::error::connection_reset)
+            return close();
+        if (ec) return refuse(bhttp::status::bad_request);
+        stream_.expires_at(deadline_);
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+    }
+
+    void onRequest(beast::error_code ec, std::size_t) {
+        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
+        if (ec == beast::error::timeout || ec == net::error::eof ||
+            ec == net::error::operation_aborted || ec == net::error::connection_reset)
+            return close();
+        if (ec) return refuse(bhttp::status::bad_request);
+        stream_.expires_never();
+        route(parser_->release());
+    }
+
+    void route(bhttp::request<bhttp::string_body> request) {
+        keepAlive_ = request.keep_alive();
+        version_ = request.version();
+        std::string_view target(request.target().data(), request.target().size());
+        target = target.substr(0, target.find('?'));
+        const auto method = request.method();
+
+        if (target == "/api") {
+            if (method != bhttp::verb::post)
+                return answerError(bhttp::status::method_not_allowed, "POST");
+            return dispatch(std::move(request.body()));
+        }
+        if (target == "/healthz" || target == "/metrics") {
+            if (method != bhttp::verb::get)
+                return answerError(bhttp::status::method_not_allowed, "GET");
+            if (target == "/healthz")
+                return answer(bhttp::status::ok, "text/plain; charset=utf-8", "ok\n");
+            return answer(bhttp::status::ok, "text/plain; version=0.0.4; charset=utf-8",
+                          shared_.metrics.render());
+        }
+        answerError(bhttp::status::not_found, {});
+    }
+
+    void dispatch(std::string body) {
+        const auto started = Clock::now();
+        // The work guard keeps this thread's context running until the answer is back.
+        auto work = net::make_work_guard(stream_.get_executor());
+        auto self = shared_from_this();
+        shared_.dispatcher.handle(body, address_,
+                                  [self = std::move(self), work = std::move(work),
+                                   started](protocol::Reply reply) mutable {
+                                      auto executor = self->stream_.get_executor();
+                                      net::post(executor,
+                                                [self = std::move(self), work = std::move(work),
+                                                 started, reply = std::move(reply)]() mutable {
+                                                    self->onReply(std::move(reply), started);
+                                                });
+                                  });
+    }
+
+    void onReply(protocol::Reply reply, Clock::time_point started) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        shared_.metrics.recordRequest(reply.action, reply.status, seconds);
+        if (shared_.logger.enabled(LogLevel::info))
+            shared_.logger.log(LogLevel::info, requestLogLine(reply, seconds * 1000.0));
+        answer(bhttp::status::ok, "text/xml; charset=utf-8", std::move(reply.body));
+    }
+
+    void answerError(bhttp::status code, std::string_view allow) {
+        shared_.metrics.recordHttpError(static_cast<int>(code));
+        auto text = std::string(bhttp::obsolete_reason(code)) + "\n";
+        response_ = {};
+        if (!allow.empty()) response_.set(bhttp::field::allow, std::string(allow));
+        answer(code, "text/plain; charset=utf-8", std::move(text), false);
+    }
+
+    // A request that cannot be read to its end: answer and close, since the rest of its
+    // bytes would be taken for the next request.
+    void refuse(bhttp::status code) {
+        keepAlive_ = false;
+        lingering_ = true;
+        version_ = 11;
+        shared_.metrics.recordHttpError(static_cast<int>(code));
+        response_ = {};
+        answer(code, "text/plain; charset=utf-8", std::string(bhttp::obsolete_reason(code)) + "\n",
+               false);
+    }
+
+    void answer(bhttp::status code, std::string_view type, std::string body, bool fresh = true) {
+        if (fresh) response_ = {};
+        response_.result(code);
+        response_.version(version_);
+        response_.set(bhttp::field::server, "straatwaarde");
+        response_.set(bhttp::field::content_type, std::string(type));
+        response_.body() = std::move(body);
+        response_.keep_alive(keepAlive_ && !stopping_ && !shared_.stopping);
+        response_.prepare_payload();
+        stream_.expires_after(shared_.options.writeTimeout);
+        bhttp::async_write(stream_, response_,
+                           beast::bind_front_handler(&Connection::onWrite, shared_from_this()));
+    }
+
+    void onWrite(beast::error_code ec, std::size_t) {
+        busy_ = false;
+        if (!ec && lingering_) return drain();
+        if (ec || !response_.keep_alive()) return close();
+        waitForRequest();
+    }
+
+    // After a refusal the peer may still be sending; closing with unread bytes would reset
+    // the connection before it has read the answer. So stop sending, read and drop what
+    // comes for a moment, then close.
+    void drain() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.expires_after(std::chrono::seconds(2));
+        stream_.async_read_some(net::buffer(drainBuffer_),
+                                [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                    if (error) return self->close();
+                                    self->drain();
+                                });
+    }
+
+    void close() {
+        busy_ = false;
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.socket().close(ec);
+    }
+
+    beast::tcp_stream stream_;
+    Shared& shared_;
+    Context& context_;
+    std::string address_;
+    beast::flat_buffer buffer_{64 * 1024};
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    bhttp::response<bhttp::string_body> response_;
+    Clock::time_point deadline_{};
+    bool keepAlive_ = true;
+    unsigned version_ = 11;
+    bool busy_ = false;
+    bool stopping_ = false;
+    bool lingering_ = false;
+    std::array<char, 4096> drainBuffer_{};
+};
+
+} // namespace
+
+class HttpServer::Impl {
+  public:
+    Impl(HttpOptions options, protocol::Dispatcher& dispatcher, Metrics& metrics, Logger& logger)
+        : shared_{std::move(options), dispatcher, metrics, logger},
+          contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
+        const tcp::endpoint where(net::ip::make_address(shared_.options.host),
+                                  shared_.options.port);
+        acceptor_.open(where.protocol());
+        acceptor_.set_option(net::socket_base::reuse_address(true));
+        acceptor_.bind(where);
+        acceptor_.listen(net::socket_base::max_listen_connections);
+        boundPort_ = acceptor_.local_endpoint().port();
+    }
+
+    static std::vector<std::unique_ptr<Context>> makeContexts(int threads) {
+        std::vector<std::unique_ptr<Context>> contexts;
+        for (int i = 0; i < std::max(1, threads); ++i)
+            contexts.push_back(std::make_unique<Context>());
+        return contexts;
+    }
+
+    ~Impl() { stop(); }
+
+    std::uint16_t port() const { return boundPort_; }
+
+    std::string endpoint() const { return shared_.options.host + ":" + std::to_string(boundPort_); }
+
+    void start() {
+        if (started_) return;
+        started_ = true;
+        for (auto& context : contexts_)
+            context->work.emplace(context->io.get_executor());
+        accept();
+        for (auto& context : contexts_)
+            threads_.emplace_back([c = context.get()] {
+                pthread_setname_np(pthread_self(), "sw-io");
+                c->io.run();
+            });
+    }
+
+    void stop() {
+        if (!started_ || stopped_) return;
+        stopped_ = true;
+        shared_.stopping = true;
+        net::post(contexts_.front()->io, [this] {
+            beast::error_code ec;
+            acceptor_.close(ec);
+        });
+        for (auto& owned : contexts_) {
+            Context& context = *owned;
+            net::post(context.io, [&context] {
+                std::vector<std::shared_ptr<Connection>> live;
+                {
+                    std::lock_guard lock(context.mutex);
+                    for (Connection* c : context.connections) {
+                        // A connection being destroyed on another path is skipped.
+                        auto shared = c->weak_from_this().lock();
+                        if (shared) live.push_back(std::move(shared));
+                    }
+                }
+                for (auto& c : live)
+                    c->stopSoon();
+            });
+            context.work.reset();
+        }
+        for (auto& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+  private:
+    void accept() {
+        Context& next = *contexts_[nextContext_++ % contexts_.size()];
+        acceptor_.async_accept(next.io, [this, &next](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+            if (ec) {
+                // Out of descriptors or the like: wait a moment rather than spin.
+                shared_.logger.log(LogLevel::warn, "accept failed: " + ec.message());
+                retry_.expires_after(std::chrono::milliseconds(100));
+                retry_.async_wait([this](beast::error_code wait) {
+                    if (!wait) accept();
+                });
+                return;
+            }
+            if (shared_.open.load() >= shared_.options.maxConnections) {
+                shared_.metrics.connectionRefused();
+                beast::error_code ignored;
+                socket.close(ignored);
+            } else {
+                ++shared_.open;
+                shared_.metrics.connectionOpened();
+                std::make_shared<Connection>(std::move(socket), shared_, next)->start();
+            }
+            accept();
+        });
+    }
+
+    Shared shared_;
+    std::vector<std::unique_ptr<Context>> contexts_;
+    tcp::acceptor acceptor_;
+    net::steady_timer retry_{contexts_.front()->io};
+    std::vector<std::thread> threads_;
+    std::size_t nextContext_ = 0;
+    std::uint16_t boundPort_ = 0;
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+HttpServer::HttpServer(HttpOptions options, protocol::Dispatcher& dispatcher, Metrics& metrics,
+                       Logger& logger)
+    : impl_(std::make_unique<Impl>(std::move(options), dispatcher, metrics, logger)) {}
+
+HttpServer::~HttpServer() = default;
+std::uint16_t HttpServer::port() const {
+    return impl_->port();
+}
+std::string HttpServer::endpoint() const {
+    return impl_->endpoint();
+}
+void HttpServer::start() {
+    impl_->start();
+}
+void HttpServer::stop() {
+    impl_->stop();
+}
+
+} // namespace sw::http

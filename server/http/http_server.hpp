@@ -1,0 +1,59 @@
+#pragma once
+// HTTP/1.1 with keep-alive on Boost.Beast. One io_context per thread; one acceptor hands
+// the accepted sockets to the contexts in turn. POST /api goes to the dispatcher, GET
+// /healthz answers "ok", GET /metrics the counters; anything else is 404 or 405.
+
+#include "http/logger.hpp"
+#include "http/metrics.hpp"
+#include "protocol/dispatcher.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sw::http {
+
+struct HttpOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8080; // 0: any free port (see HttpServer::port())
+    int threads = 1;
+    std::size_t maxConnections = 10000;
+    std::size_t headerLimit = 8 * 1024;
+    std::size_t bodyLimit = 16 * 1024;
+    // Waiting for the first byte of the next request on a kept-alive connection.
+    std::chrono::milliseconds idleTimeout{60'000};
+    // From a request's first byte until its header is complete.
+    std::chrono::milliseconds headerTimeout{10'000};
+    // From a request's first byte until its body is complete: slow senders are dropped.
+    std::chrono::milliseconds requestTimeout{20'000};
+    std::chrono::milliseconds writeTimeout{10'000};
+};
+
+class HttpServer {
+  public:
+    // Binds and listens at once (throws boost::system::system_error when it cannot), but
+    // serves only after start().
+    HttpServer(HttpOptions options, protocol::Dispatcher& dispatcher, Metrics& metrics,
+               Logger& logger);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    std::uint16_t port() const;
+    // "HOST:PORT" as bound.
+    std::string endpoint() const;
+
+    // Starts the I/O threads.
+    void start();
+    // Stops accepting, closes idle connections, lets the requests under way be answered,
+    // then joins the threads. Safe to call more than once.
+    void stop();
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sw::http

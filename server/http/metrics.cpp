@@ -1,0 +1,84 @@
+#include "http/metrics.hpp"
+
+#include <cstdio>
+
+namespace sw::http {
+
+namespace {
+
+std::string label(std::string_view value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '\\' || c == '"') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string number(double value) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+} // namespace
+
+void Metrics::recordRequest(std::string_view action, std::string_view status, double seconds) {
+    std::lock_guard lock(mutex_);
+    Series& series = requests_[{std::string(action), std::string(status)}];
+    ++series.count;
+    series.sum += seconds;
+    for (std::size_t i = 0; i < bucketBounds.size(); ++i)
+        if (seconds <= bucketBounds[i]) ++series.buckets[i];
+}
+
+void Metrics::recordHttpError(int code) {
+    std::lock_guard lock(mutex_);
+    ++httpErrors_[code];
+}
+
+std::string Metrics::render() const {
+    std::string out;
+    std::lock_guard lock(mutex_);
+    out += "# HELP straatwaarde_requests_total Requests to /api answered, by action and status.\n";
+    out += "# TYPE straatwaarde_requests_total counter\n";
+    for (const auto& [key, series] : requests_)
+        out += "straatwaarde_requests_total{action=\"" + label(key.first) + "\",status=\"" +
+               label(key.second) + "\"} " + std::to_string(series.count) + "\n";
+    out += "# HELP straatwaarde_request_duration_seconds Time from the whole request read to "
+           "the answer ready, by action and status.\n";
+    out += "# TYPE straatwaarde_request_duration_seconds histogram\n";
+    for (const auto& [key, series] : requests_) {
+        const std::string labels =
+            "action=\"" + label(key.first) + "\",status=\"" + label(key.second) + "\"";
+        for (std::size_t i = 0; i < bucketBounds.size(); ++i)
+            out += "straatwaarde_request_duration_seconds_bucket{" + labels + ",le=\"" +
+                   number(bucketBounds[i]) + "\"} " + std::to_string(series.buckets[i]) + "\n";
+        out += "straatwaarde_request_duration_seconds_bucket{" + labels + ",le=\"+Inf\"} " +
+               std::to_string(series.count) + "\n";
+        out += "straatwaarde_request_duration_seconds_sum{" + labels + "} " + number(series.sum) +
+               "\n";
+        out += "straatwaarde_request_duration_seconds_count{" + labels + "} " +
+               std::to_string(series.count) + "\n";
+    }
+    out += "# HELP straatwaarde_http_errors_total Answers of the HTTP layer itself, by code.\n";
+    out += "# TYPE straatwaarde_http_errors_total counter\n";
+    for (const auto& [code, count] : httpErrors_)
+        out += "straatwaarde_http_errors_total{code=\"" + std::to_string(code) + "\"} " +
+               std::to_string(count) + "\n";
+    out += "# HELP straatwaarde_open_connections Connections open now.\n";
+    out += "# TYPE straatwaarde_open_connections gauge\n";
+    out += "straatwaarde_open_connections " + std::to_string(openConnections_.load()) + "\n";
+    out += "# HELP straatwaarde_refused_connections_total Connections closed at once because "
+           "the cap was reached.\n";
+    out += "# TYPE straatwaarde_refused_connections_total counter\n";
+    out += "straatwaarde_refused_connections_total " + std::to_string(refusedConnections_.load()) +
+           "\n";
+    return out;
+}
+
+} // namespace sw::http

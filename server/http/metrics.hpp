@@ -1,0 +1,44 @@
+#pragma once
+// Request counts and latencies per action and status, shown in Prometheus' text format.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace sw::http {
+
+class Metrics {
+  public:
+    // Upper bounds of the latency buckets, in seconds (the last bucket is +Inf).
+    static constexpr std::array<double, 12> bucketBounds{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                         0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
+
+    void recordRequest(std::string_view action, std::string_view status, double seconds);
+    // Answers the HTTP layer gives itself (404, 405, 413, …).
+    void recordHttpError(int code);
+    void connectionOpened() { ++openConnections_; }
+    void connectionClosed() { --openConnections_; }
+    void connectionRefused() { ++refusedConnections_; }
+
+    std::string render() const;
+
+  private:
+    struct Series {
+        std::uint64_t count = 0;
+        double sum = 0.0;
+        std::array<std::uint64_t, bucketBounds.size()> buckets{};
+    };
+
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, Series> requests_;
+    std::map<int, std::uint64_t> httpErrors_;
+    std::atomic<std::int64_t> openConnections_{0};
+    std::atomic<std::uint64_t> refusedConnections_{0};
+};
+
+} // namespace sw::http

@@ -1,0 +1,130 @@
+// straatwaarde-server: the game server. See --help.
+
+#include "http/command_line.hpp"
+#include "http/http_server.hpp"
+#include "protocol/dispatcher.hpp"
+#include "protocol/hash_pool.hpp"
+#include "store/store.hpp"
+
+#include <algorithm>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <sodium.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+constexpr auto maintenanceInterval = std::chrono::minutes(10);
+
+// Raises the soft limit on open files to the hard one: every connection takes one, and
+// the usual default of 1024 would refuse connections long before the cap is reached.
+// Returns the limit now in force.
+rlim_t raiseFileLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return 1024;
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    return files.rlim_cur;
+}
+
+int serve(sw::http::CommandLine options) {
+    sw::http::Logger logger(options.logLevel);
+    // Room for the store's files, the log and the listening socket.
+    const rlim_t files = raiseFileLimit();
+    const std::size_t spare = 64;
+    if (files != RLIM_INFINITY && files > spare &&
+        options.http.maxConnections > static_cast<std::size_t>(files) - spare) {
+        options.http.maxConnections = static_cast<std::size_t>(files) - spare;
+        logger.log(sw::http::LogLevel::warn,
+                   "open-file limit " + std::to_string(files) + ": at most " +
+                       std::to_string(options.http.maxConnections) + " connections");
+    }
+    if (sodium_init() < 0) {
+        logger.log(sw::http::LogLevel::error, "libsodium cannot start");
+        return 1;
+    }
+    std::unique_ptr<sw::store::Store> store;
+    try {
+        store =
+            sw::store::openStore(options.db.empty() ? sw::store::defaultDatabaseSpec() : options.db,
+                                 [&logger](const std::string& message) {
+                                     logger.log(sw::http::LogLevel::error, "store: " + message);
+                                 });
+    } catch (const std::exception& e) {
+        logger.log(sw::http::LogLevel::error, std::string("cannot open the store: ") + e.what());
+        return 1;
+    }
+
+    // Each hash takes 19 MiB; a few at a time keep memory bounded under a login flood.
+    const int hashThreads =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
+    sw::protocol::HashPool hashes(hashThreads, 256);
+    sw::protocol::Dispatcher dispatcher(*store, hashes, sw::protocol::systemClockMs);
+    sw::http::Metrics metrics;
+
+    std::unique_ptr<sw::http::HttpServer> server;
+    try {
+        server = std::make_unique<sw::http::HttpServer>(options.http, dispatcher, metrics, logger);
+    } catch (const std::exception& e) {
+        logger.log(sw::http::LogLevel::error, "cannot listen on " + options.http.host + ":" +
+                                                  std::to_string(options.http.port) + ": " +
+                                                  e.what());
+        store->stop();
+        return 1;
+    }
+    server->start();
+    logger.always("listening on " + server->endpoint() + ", db " + store->describe() + ", " +
+                  std::to_string(options.http.threads) + " threads");
+
+    boost::asio::io_context control;
+    boost::asio::signal_set signals(control, SIGINT, SIGTERM);
+    boost::asio::steady_timer maintenance(control);
+    std::function<void()> scheduleMaintenance = [&] {
+        maintenance.expires_after(maintenanceInterval);
+        maintenance.async_wait([&](boost::system::error_code ec) {
+            if (ec) return;
+            dispatcher.maintain();
+            scheduleMaintenance();
+        });
+    };
+    dispatcher.maintain();
+    scheduleMaintenance();
+    signals.async_wait([&](boost::system::error_code ec, int signal) {
+        if (ec) return;
+        logger.always(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        maintenance.cancel();
+    });
+    control.run();
+
+    server->stop();
+    hashes.stop();
+    store->stop();
+    logger.always("stopped");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = sw::http::parseCommandLine(args);
+    if (!parsed.options) {
+        std::cerr << "straatwaarde-server: " << parsed.error << "\n\n" << sw::http::usage();
+        return 2;
+    }
+    if (parsed.options->help) {
+        std::cout << sw::http::usage();
+        return 0;
+    }
+    return serve(*parsed.options);
+}

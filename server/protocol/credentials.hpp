@@ -1,0 +1,45 @@
+#pragma once
+// Account names, password digests, session tokens and the hashes the store keeps of them.
+// Everything random comes from libsodium; call sodium_init() (or construct a Dispatcher)
+// before using these.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sw::protocol {
+
+// Argon2id work per hash. The default costs about 20 ms and 19 MiB; tests may go lighter.
+struct PasswordCost {
+    unsigned long long opsLimit = 2;
+    std::size_t memLimit = 19u * 1024u * 1024u;
+};
+
+// 3 to 32 of the characters the game's keyboard types: letters, digits, "." and space.
+bool validAccountName(std::string_view name);
+// The name as the store looks it up: letters folded to lower case, so that "Piet" and
+// "piet" are one account.
+std::string accountNameKey(std::string_view name);
+// Exactly 32 lower-case hexadecimal characters (an MD5 digest).
+bool validDigest(std::string_view digest);
+// The client's request ids: 1 to 64 letters and digits.
+bool validRequestId(std::string_view id);
+
+// `length` random letters and digits, each of the 62 equally likely.
+std::string randomToken(std::size_t length);
+std::uint64_t randomSeed();
+
+// Lower-case hex of MD5 and SHA-256.
+std::string md5Hex(std::string_view text);
+std::string sha256Hex(std::string_view text);
+
+// Equal texts, compared in time that does not depend on where they differ.
+bool equalConstantTime(std::string_view a, std::string_view b);
+
+// libsodium's string form of an Argon2id hash; nullopt when memory runs out.
+std::optional<std::string> hashPassword(std::string_view digest, const PasswordCost& cost);
+bool verifyPassword(std::string_view hash, std::string_view digest);
+
+} // namespace sw::protocol

@@ -1,0 +1,398 @@
+#include "protocol/dispatcher.hpp"
+
+#include "game/actions.hpp"
+#include "game/game.hpp"
+#include "protocol/xml_answer.hpp"
+
+#include <chrono>
+#include <optional>
+#include <sodium.h>
+
+namespace sw::protocol {
+
+using store::SessionRow;
+using store::Transaction;
+
+std::int64_t systemClockMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// One request on its way through the threads; each step runs after the previous one has
+// handed it over through a queue, so it is never touched by two threads at once.
+struct Dispatcher::Call {
+    Fields fields;
+    std::string action;
+    std::string address;
+    Respond respond;
+    std::string requestId;
+    std::uint64_t seed = 0;
+    std::int64_t nowMs = 0;
+
+    std::int64_t accountId = 0;
+    std::string accountName;
+    std::string passwordHash;
+    bool passwordGood = false;
+    bool retriedRegistration = false;
+
+    Plan plan;
+    std::string body;
+    std::string status;
+};
+
+namespace {
+
+// The status of a stored answer, for the log line and the metrics.
+std::string statusOf(std::string_view answer) {
+    const auto start = answer.find("<status>");
+    const auto end = answer.find("</status>");
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start)
+        return "ok";
+    return std::string(answer.substr(start + 8, end - start - 8));
+}
+
+sw::game::Element element(std::string name, std::string text) {
+    return sw::game::Element{std::move(name), std::move(text), {}};
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(store::Store& store, HashPool& hashes, Clock clock,
+                       DispatcherOptions options)
+    : store_(store), hashes_(hashes), clock_(std::move(clock)), options_(std::move(options)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+}
+
+bool Dispatcher::servesAction(std::string_view action) {
+    return action == "checklogin" || action == "login" || action == "maakaccount" ||
+           sw::game::isGameAction(action);
+}
+
+void Dispatcher::finish(const CallPtr& call, std::string_view status) const {
+    call->status = std::string(status);
+    call->body = writeStatus(status);
+    finish(call);
+}
+
+void Dispatcher::finish(const CallPtr& call) const {
+    Reply reply;
+    reply.body = std::move(call->body);
+    reply.action = servesAction(call->action) ? call->action : "other";
+    reply.status = std::move(call->status);
+    reply.accountId = call->accountId;
+    Respond respond = std::move(call->respond);
+    if (respond) respond(std::move(reply));
+}
+
+void Dispatcher::handle(std::string_view body, std::string_view clientAddress, Respond respond) {
+    auto call = std::make_shared<Call>();
+    call->respond = std::move(respond);
+    call->address = std::string(clientAddress);
+    call->nowMs = clock_();
+
+    auto fields = parseForm(body);
+    if (!fields) return finish(call, status::invalid);
+    call->fields = std::move(*fields);
+    call->action = std::string(field(call->fields, "actie"));
+
+    const std::string_view version = field(call->fields, "versie");
+    bool served = false;
+    for (const auto& v : options_.servedVersions)
+        served = served || v == version;
+    if (!served) return finish(call, status::update);
+
+    call->requestId = std::string(field(call->fields, "verzoekid"));
+    if (call->fields.contains("verzoekid") && !validRequestId(call->requestId))
+        return finish(call, status::invalid);
+    call->seed = randomSeed();
+
+    if (call->action == "login") return login(call);
+    if (call->action == "maakaccount") return registerAccount(call);
+    sessionAction(call);
+}
+
+std::optional<SessionRow> Dispatcher::liveSession(Transaction& tx, const Call& call) const {
+    const std::string_view id = field(call.fields, "sessie");
+    const std::string_view pass = field(call.fields, "pass");
+    if (!validRequestId(id) || !validDigest(pass)) return std::nullopt;
+    auto session = tx.findSession(id);
+    if (!session || call.nowMs - session->lastUsedMs > options_.sessionLifetimeMs)
+        return std::nullopt;
+    const auto account = tx.findAccountById(session->accountId);
+    if (!account || accountNameKey(account->name) != accountNameKey(field(call.fields, "name")))
+        return std::nullopt;
+    if (!equalConstantTime(sha256Hex(pass), session->passHash)) return std::nullopt;
+    return session;
+}
+
+// Runs a session action in `tx`. In a read transaction (writing false) it answers what it
+// can and returns false when the writer must finish the job; the call's plan then holds
+// what the writer has to do (touch the session, write the new game and the answer),
+// worked out on the game at a known version.
+bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) const {
+    call.plan = {};
+    const auto session = liveSession(tx, call);
+    if (!session) {
+        call.status = std::string(status::session);
+        call.body = writeStatus(status::session);
+        return true;
+    }
+    call.accountId = session->accountId;
+    const bool stale = call.nowMs - session->lastUsedMs >= options_.sessionTouchMs;
+    if (stale && writing) tx.touchSession(session->id, call.nowMs);
+    call.plan.ready = !writing;
+    call.plan.sessionId = session->id;
+    call.plan.touch = stale && !writing;
+
+    if (!sw::game::isGameAction(call.action)) {
+        const std::string_view s = call.action == "checklogin" ? status::ok : status::unknown;
+        call.status = std::string(s);
+        call.body = writeStatus(s);
+        return !call.plan.touch;
+    }
+
+    // The game row is locked first, so a repeated request id waits for the first one.
+    const std::int64_t version = tx.gameVersion(session->accountId, writing);
+    const auto stored = tx.loadGame(session->accountId, false);
+    if (!call.requestId.empty()) {
+        if (auto previous = tx.findReply(session->id, call.requestId)) {
+            call.status = statusOf(*previous);
+            call.body = std::move(*previous);
+            return !call.plan.touch;
+        }
+    }
+    std::optional<sw::game::Game> game;
+    if (stored) {
+        game = sw::game::decodeGame(*stored);
+        if (!game) throw store::StoreError("stored game cannot be read");
+    }
+    sw::game::Random rng(call.seed);
+    const sw::game::Answer answer = sw::game::act(call.action, call.fields, game, rng, call.nowMs);
+    call.status = answer.status;
+    call.body = writeAnswer(answer);
+    if (!answer.gameChanged) return !call.plan.touch;
+
+    auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
+    if (!writing) {
+        call.plan.writeGame = true;
+        call.plan.game = std::move(encoded);
+        call.plan.version = version;
+        return false;
+    }
+    tx.saveGame(session->accountId, encoded, call.nowMs);
+    if (!call.requestId.empty()) tx.saveReply(session->id, call.requestId, call.body, call.nowMs);
+    return true;
+}
+
+// The writer's part of a session action. When the game is still at the version the plan
+// was made on, writing the plan is all that is left; otherwise (another request came
+// between, or the session went) the action runs again from the start on the state as it
+// is now, with the same random seed.
+void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
+    const Plan& plan = call.plan;
+    if (!plan.ready || !tx.findSession(plan.sessionId)) {
+        runSessionAction(tx, call, true);
+        return;
+    }
+    if (plan.writeGame) {
+        if (tx.gameVersion(call.accountId, true) != plan.version) {
+            runSessionAction(tx, call, true);
+            return;
+        }
+        // The same version also means no other request with this id was answered since.
+        tx.saveGame(call.accountId, plan.game, call.nowMs);
+        if (!call.requestId.empty())
+            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs);
+    }
+    if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
+}
+
+void Dispatcher::sessionAction(const CallPtr& call) {
+    // Most requests only read ("status", refusals, repeats); they stay off the writer, and
+    // those that change the game do the rules' work before they reach it.
+    auto needsWrite = std::make_shared<bool>(false);
+    store_.read({[this, call, needsWrite](Transaction& tx) {
+                     *needsWrite = !runSessionAction(tx, *call, false);
+                 },
+                 [this, call, needsWrite](bool ok) {
+                     if (!ok) return finish(call, status::failure);
+                     if (!*needsWrite) return finish(call);
+                     store_.write({[this, call](Transaction& tx) { commitPlan(tx, *call); },
+                                   [this, call](bool committed) {
+                                       if (!committed) return finish(call, status::failure);
+                                       finish(call);
+                                   }});
+                 }});
+}
+
+void Dispatcher::issueSession(Transaction& tx, Call& call, bool registration) const {
+    SessionRow session;
+    session.id = randomToken(32);
+    const std::string text = randomToken(32);
+    // The client proves itself with MD5(text + id); the store keeps only a hash of that.
+    session.passHash = sha256Hex(md5Hex(text + session.id));
+    session.accountId = call.accountId;
+    session.createdMs = call.nowMs;
+    session.lastUsedMs = call.nowMs;
+    tx.createSession(session, options_.sessionsPerAccount);
+
+    sw::game::Answer answer;
+    if (registration) answer.elements.push_back(element("resultaat", "ok"));
+    answer.elements.push_back(element("naam", call.accountName));
+    answer.elements.push_back(element("tekst", text));
+    answer.elements.push_back(element("sessie", session.id));
+    call.status = std::string(status::ok);
+    call.body = writeAnswer(answer);
+}
+
+void Dispatcher::login(const CallPtr& call) {
+    const std::string_view name = field(call->fields, "name");
+    if (!validAccountName(name) || !validDigest(field(call->fields, "pass")))
+        return finish(call, status::wrong);
+    checkPassword(call, false);
+}
+
+// The attempt is counted and recorded as a failure before the digest is checked, in one
+// transaction under the account's lock: parallel guesses cannot all slip under the limit.
+// A matching digest then clears the address's failures and gets a session.
+void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
+    auto refused = std::make_shared<bool>(false);
+    store_.write({[this, call, refused](Transaction& tx) {
+                      const auto account =
+                          tx.findAccount(accountNameKey(field(call->fields, "name")));
+                      if (!account) {
+                          *refused = true;
+                          return;
+                      }
+                      tx.lockAccount(account->id);
+                      call->accountId = account->id;
+                      call->accountName = account->name;
+                      call->passwordHash = account->passwordHash;
+                      const std::int64_t since = call->nowMs - options_.loginFailureWindowMs;
+                      *refused = tx.countLoginFailures(account->id, call->address, since) >=
+                                     options_.loginFailureLimit ||
+                                 tx.countAccountLoginFailures(account->id, since) >=
+                                     options_.accountFailureLimit;
+                      if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
+                  },
+                  [this, call, refused, registration](bool ok) {
+                      if (!ok) return finish(call, status::failure);
+                      if (*refused) return refusePassword(call, registration);
+                      issueSessionAfterCheck(call, registration);
+                  }});
+}
+
+void Dispatcher::refusePassword(const CallPtr& call, bool registration) const {
+    if (!registration) return finish(call, status::wrong);
+    // A registration whose name is taken by somebody else.
+    sw::game::Answer answer;
+    answer.elements.push_back(element("resultaat", "bestaat"));
+    call->status = std::string(status::ok);
+    call->body = writeAnswer(answer);
+    finish(call);
+}
+
+// Checks the digest against the stored hash on the hash pool; a match clears the failures
+// of this address and issues a new session.
+void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) {
+    const bool queued = hashes_.submit([this, call, registration] {
+        call->passwordGood = verifyPassword(call->passwordHash, field(call->fields, "pass"));
+        if (!call->passwordGood) return refusePassword(call, registration);
+        store_.write({[this, call, registration](Transaction& tx) {
+                          tx.clearLoginFailures(call->accountId, call->address);
+                          issueSession(tx, *call, registration);
+                      },
+                      [this, call](bool committed) {
+                          if (!committed) return finish(call, status::failure);
+                          finish(call);
+                      }});
+    });
+    if (!queued) finish(call, status::busy);
+}
+
+void Dispatcher::registerAccount(const CallPtr& call) {
+    const std::string_view name = field(call->fields, "name");
+    if (!validAccountName(name) || !validDigest(field(call->fields, "pass"))) {
+        sw::game::Answer answer;
+        answer.elements.push_back(element("resultaat", "fout"));
+        call->status = std::string(status::ok);
+        call->body = writeAnswer(answer);
+        return finish(call);
+    }
+    auto exists = std::make_shared<bool>(false);
+    store_.read({[call, exists](Transaction& tx) {
+                     const auto account =
+                         tx.findAccount(accountNameKey(field(call->fields, "name")));
+                     if (!account) return;
+                     *exists = true;
+                     // A retry of the registration that made this account: the client
+                     // missed the first answer, so it gets a session all the same.
+                     if (!call->requestId.empty() && account->createdRequest == call->requestId) {
+                         call->retriedRegistration = true;
+                         call->accountId = account->id;
+                         call->accountName = account->name;
+                         call->passwordHash = account->passwordHash;
+                     }
+                 },
+                 [this, call, exists](bool ok) {
+                     if (!ok) return finish(call, status::failure);
+                     if (call->retriedRegistration) return checkPassword(call, true);
+                     if (*exists) {
+                         sw::game::Answer answer;
+                         answer.elements.push_back(element("resultaat", "bestaat"));
+                         call->status = std::string(status::ok);
+                         call->body = writeAnswer(answer);
+                         return finish(call);
+                     }
+                     createAccount(call);
+                 }});
+}
+
+void Dispatcher::createAccount(const CallPtr& call) {
+    const bool queued = hashes_.submit([this, call] {
+        auto hash = hashPassword(field(call->fields, "pass"), options_.passwordCost);
+        if (!hash) return finish(call, status::failure);
+        call->passwordHash = std::move(*hash);
+        store_.write({[this, call](Transaction& tx) {
+                          const std::string name(field(call->fields, "name"));
+                          const auto id =
+                              tx.createAccount(name, accountNameKey(name), call->passwordHash,
+                                               call->requestId, call->nowMs);
+                          if (!id) {
+                              // Taken by a registration that came in at the same time; when
+                              // that was this request's first attempt, it counts as a retry.
+                              const auto other = tx.findAccount(accountNameKey(name));
+                              if (other && !call->requestId.empty() &&
+                                  other->createdRequest == call->requestId) {
+                                  call->retriedRegistration = true;
+                                  return;
+                              }
+                              sw::game::Answer answer;
+                              answer.elements.push_back(element("resultaat", "bestaat"));
+                              call->status = std::string(status::ok);
+                              call->body = writeAnswer(answer);
+                              return;
+                          }
+                          call->accountId = *id;
+                          call->accountName = name;
+                          issueSession(tx, *call, true);
+                      },
+                      [this, call](bool committed) {
+                          if (!committed) return finish(call, status::failure);
+                          if (call->retriedRegistration) return checkPassword(call, true);
+                          finish(call);
+                      }});
+    });
+    if (!queued) finish(call, status::busy);
+}
+
+void Dispatcher::maintain(std::function<void(bool)> done) {
+    const std::int64_t now = clock_();
+    store_.write({[this, now](Transaction& tx) {
+                      tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
+                               options_.repliesPerSession, now - options_.loginFailureWindowMs);
+                  },
+                  std::move(done)});
+}
+
+} // namespace sw::protocol

@@ -1,0 +1,116 @@
+#pragma once
+// From a request body to an XML answer: the envelope check (version, then the session for
+// every action but "login" and "maakaccount"), the account actions, and the game actions
+// through the rules, each in one store transaction together with the stored answer of its
+// request id.
+
+#include "protocol/credentials.hpp"
+#include "protocol/form.hpp"
+#include "protocol/hash_pool.hpp"
+#include "store/store.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sw::protocol {
+
+// Milliseconds since the Unix epoch. Tests give the dispatcher a clock of their own.
+using Clock = std::function<std::int64_t()>;
+std::int64_t systemClockMs();
+
+// The statuses the plumbing answers itself; the rules add their own refusals.
+namespace status {
+inline constexpr std::string_view ok = "ok";
+inline constexpr std::string_view update = "update";    // version no longer served
+inline constexpr std::string_view session = "sessie";   // no live session for this login
+inline constexpr std::string_view unknown = "onbekend"; // no such action
+inline constexpr std::string_view invalid = "ongeldig"; // malformed body or request id
+inline constexpr std::string_view wrong = "fout";       // login refused
+inline constexpr std::string_view busy = "bezet";       // too many logins waiting
+inline constexpr std::string_view failure = "storing";  // the store failed
+} // namespace status
+
+struct DispatcherOptions {
+    std::vector<std::string> servedVersions{"1.13"};
+    std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000; // unused this long, it expires
+    std::int64_t sessionTouchMs = 3600LL * 1000; // last use is written at most this often
+    // Stored answers for repeated request ids: a retry comes within seconds, so a few
+    // dozen per session for a day is plenty. Maintenance trims them.
+    int repliesPerSession = 50;
+    std::int64_t replyLifetimeMs = 24LL * 3600 * 1000;
+    // After this many failed logins of one account from one address within the window,
+    // that address's logins for the account are refused unchecked until the window has
+    // moved past them. Other addresses are not affected, so nobody is locked out for good.
+    int loginFailureLimit = 5;
+    // Guesses spread over many addresses: past this many failures of the account within
+    // the window, its logins from every address wait for the window to move on.
+    int accountFailureLimit = 30;
+    std::int64_t loginFailureWindowMs = 15LL * 60 * 1000;
+    // Sessions an account keeps at once; a new login forgets the least recently used.
+    int sessionsPerAccount = 20;
+    PasswordCost passwordCost;
+};
+
+// What one request came to: the answer and what the log line and the metrics say of it.
+struct Reply {
+    std::string body;
+    std::string action; // the action's name when it is one we serve, else "other"
+    std::string status;
+    std::int64_t accountId = 0; // 0 while no account is known
+};
+using Respond = std::function<void(Reply)>;
+
+class Dispatcher {
+  public:
+    Dispatcher(store::Store& store, HashPool& hashes, Clock clock, DispatcherOptions options = {});
+
+    // Handles one request body. `respond` is called exactly once: at once, or later from a
+    // store or hash thread.
+    void handle(std::string_view body, std::string_view clientAddress, Respond respond);
+
+    // Deletes expired sessions, old answers and old login failures (asynchronously;
+    // `done` learns whether that was committed).
+    void maintain(std::function<void(bool committed)> done = {});
+
+    // "checklogin", "login", "maakaccount" and the rules' actions.
+    static bool servesAction(std::string_view action);
+
+  private:
+    // What a read transaction worked out for the writer.
+    struct Plan {
+        bool ready = false; // made by a read transaction
+        std::string sessionId;
+        bool touch = false; // the session's last use is to be written
+        bool writeGame = false;
+        std::optional<std::string> game; // the new game, nullopt when it ended
+        std::int64_t version = -1;       // the game's version the plan was made on
+    };
+    struct Call;
+    using CallPtr = std::shared_ptr<Call>;
+
+    void finish(const CallPtr& call, std::string_view status) const;
+    void finish(const CallPtr& call) const;
+    void sessionAction(const CallPtr& call);
+    void login(const CallPtr& call);
+    void registerAccount(const CallPtr& call);
+    void checkPassword(const CallPtr& call, bool registration);
+    void refusePassword(const CallPtr& call, bool registration) const;
+    void issueSessionAfterCheck(const CallPtr& call, bool registration);
+    void createAccount(const CallPtr& call);
+    bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
+    void commitPlan(store::Transaction& tx, Call& call) const;
+    std::optional<store::SessionRow> liveSession(store::Transaction& tx, const Call& call) const;
+    void issueSession(store::Transaction& tx, Call& call, bool registration) const;
+
+    store::Store& store_;
+    HashPool& hashes_;
+    Clock clock_;
+    DispatcherOptions options_;
+};
+
+} // namespace sw::protocol

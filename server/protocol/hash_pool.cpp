@@ -1,0 +1,58 @@
+#include "protocol/hash_pool.hpp"
+
+#include <pthread.h>
+
+namespace sw::protocol {
+
+HashPool::HashPool(int threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
+    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i)
+        threads_.emplace_back([this] {
+            pthread_setname_np(pthread_self(), "sw-hash");
+            loop();
+        });
+}
+
+HashPool::~HashPool() {
+    stop();
+}
+
+bool HashPool::submit(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || tasks_.size() >= maxQueued_) return false;
+        tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+    return true;
+}
+
+void HashPool::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && threads_.empty()) return;
+        stopping_ = true;
+    }
+    ready_.notify_all();
+    for (auto& t : threads_)
+        t.join();
+    threads_.clear();
+}
+
+void HashPool::loop() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) return;
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        try {
+            task();
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace sw::protocol

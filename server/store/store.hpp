@@ -1,0 +1,135 @@
+#pragma once
+// Accounts, sessions, games and stored answers behind one interface. The protocol layer
+// writes its logic once against Transaction; each store decides where and how the
+// transaction runs (SQLite: one writer thread with group commit and reader threads;
+// PostgreSQL: a small pool of connections).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sw::store {
+
+// Any failure of the database itself (I/O, constraint we did not expect, lost connection).
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AccountRow {
+    std::int64_t id = 0;
+    std::string name;
+    // Argon2id hash (libsodium's string form) of the MD5 digest the client sent.
+    std::string passwordHash;
+    // The request id of the registration, so that a retried registration is recognised.
+    std::string createdRequest;
+    std::int64_t createdMs = 0;
+};
+
+struct SessionRow {
+    std::string id;
+    std::int64_t accountId = 0;
+    // SHA-256 (hex) of the `pass` the client proves itself with; never the pass itself.
+    std::string passHash;
+    std::int64_t createdMs = 0;
+    std::int64_t lastUsedMs = 0;
+};
+
+// One database transaction. Methods throw StoreError on database failures; the store then
+// rolls the transaction back and reports the job as failed.
+class Transaction {
+  public:
+    virtual ~Transaction() = default;
+
+    // Accounts are found by their name key (the name folded to lower case).
+    virtual std::optional<AccountRow> findAccount(std::string_view nameKey) = 0;
+    virtual std::optional<AccountRow> findAccountById(std::int64_t id) = 0;
+    // Creates the account and its (empty) game row; nullopt when the name key is taken.
+    virtual std::optional<std::int64_t>
+    createAccount(std::string_view name, std::string_view nameKey, std::string_view passwordHash,
+                  std::string_view createdRequest, std::int64_t nowMs) = 0;
+
+    // Adds a session and forgets the account's least recently used ones beyond
+    // `keepPerAccount`, so that logins cannot pile up sessions without end.
+    virtual void createSession(const SessionRow& session, int keepPerAccount) = 0;
+    virtual std::optional<SessionRow> findSession(std::string_view id) = 0;
+    virtual void touchSession(std::string_view id, std::int64_t nowMs) = 0;
+
+    // The account's encoded game, or nullopt when it has none. With `forUpdate` the game
+    // row stays locked until the transaction ends, so that two actions of one account
+    // never interleave.
+    virtual std::optional<std::string> loadGame(std::int64_t accountId, bool forUpdate) = 0;
+    // The number of times the account's game row was written, -1 when there is no row.
+    // With `forUpdate` the row stays locked as with loadGame(). A writer that saw version v
+    // in an earlier read transaction knows, finding v again, that nothing came between.
+    virtual std::int64_t gameVersion(std::int64_t accountId, bool forUpdate) = 0;
+    // nullopt removes the game (the account keeps its row). Adds 1 to the version.
+    virtual void saveGame(std::int64_t accountId, const std::optional<std::string>& encoded,
+                          std::int64_t nowMs) = 0;
+
+    // The answer given earlier to this request id of this session.
+    virtual std::optional<std::string> findReply(std::string_view sessionId,
+                                                 std::string_view requestId) = 0;
+    // Stores an answer. Old answers go in prune(), so that a write touches one row only.
+    virtual void saveReply(std::string_view sessionId, std::string_view requestId,
+                           std::string_view answer, std::int64_t nowMs) = 0;
+
+    // Holds the account's row until the transaction ends, so that two logins of one
+    // account count and record their attempts one after the other.
+    virtual void lockAccount(std::int64_t accountId) = 0;
+
+    // Failed logins of one account since `sinceMs`: from one client address, and from all.
+    virtual int countLoginFailures(std::int64_t accountId, std::string_view address,
+                                   std::int64_t sinceMs) = 0;
+    virtual int countAccountLoginFailures(std::int64_t accountId, std::int64_t sinceMs) = 0;
+    virtual void addLoginFailure(std::int64_t accountId, std::string_view address,
+                                 std::int64_t nowMs) = 0;
+    virtual void clearLoginFailures(std::int64_t accountId, std::string_view address) = 0;
+
+    // Deletes what has outlived its use: sessions unused since `sessionsBeforeMs` (with
+    // their answers), answers older than `repliesBeforeMs` and those of a session beyond
+    // its newest `repliesPerSession`, failures older than `failuresBeforeMs`.
+    virtual void prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
+                       int repliesPerSession, std::int64_t failuresBeforeMs) = 0;
+};
+
+// A unit of work for a store thread. `run` executes inside the transaction; `done` is
+// called afterwards on the same thread with true when the transaction committed. A job
+// whose `run` throws is rolled back alone and gets done(false).
+struct Job {
+    std::function<void(Transaction&)> run;
+    std::function<void(bool committed)> done;
+};
+
+class Store {
+  public:
+    virtual ~Store() = default;
+    // A transaction that only reads; it may see a state a moment old.
+    virtual void read(Job job) = 0;
+    // A transaction that may write; done(true) means it is durable.
+    virtual void write(Job job) = 0;
+    // Runs every queued job, then stops the store's threads. Jobs submitted later fail.
+    virtual void stop() = 0;
+    // What the start-up line says about the store, without credentials.
+    virtual std::string describe() const = 0;
+};
+
+// Where a store reports why a transaction failed (the job itself only learns that it did).
+// Called on a store thread; must not throw.
+using ErrorLog = std::function<void(const std::string& message)>;
+
+// Opens the store named by a --db value: "sqlite:PATH" (":memory:" for a private
+// in-memory database) or "postgresql://…" / "postgres://…". Runs the migrations.
+// Throws StoreError when it cannot.
+std::unique_ptr<Store> openStore(std::string_view spec, ErrorLog errorLog = {});
+
+// The default --db value: an SQLite file in the user's data directory
+// ($XDG_DATA_HOME/straatwaarde/server.db or ~/.local/share/straatwaarde/server.db).
+// Creates the directory.
+std::string defaultDatabaseSpec();
+
+} // namespace sw::store

@@ -1,0 +1,289 @@
+// Accounts and sessions over HTTP: registration, login, the session proof, expiry, other
+// accounts' sessions, the version check and the login throttle.
+
+#include "backend_test.hpp"
+
+#include <future>
+#include <gtest/gtest.h>
+
+namespace sw::test {
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
+
+bool lettersAndDigits(const std::string& text) {
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return !text.empty();
+}
+
+class AccountsTest : public BackendTest {
+  protected:
+    std::unique_ptr<Answer> loginAnswer(const std::string& name, const std::string& password,
+                                        Protocol& via) {
+        return via.send({{"actie", "login"},
+                         {"name", name},
+                         {"pass", md5(password)},
+                         {"gratis", "1"},
+                         {"sessie", ""}});
+    }
+    std::unique_ptr<Answer> loginAnswer(const std::string& name, const std::string& password) {
+        return loginAnswer(name, password, *api);
+    }
+    template <class Read> void read(Read run) {
+        std::promise<bool> done;
+        server->store().read(
+            {[&](store::Transaction& tx) { run(tx); }, [&](bool ok) { done.set_value(ok); }});
+        ASSERT_TRUE(done.get_future().get());
+    }
+};
+
+TEST_P(AccountsTest, RegistrationAndLoginHandOutASession) {
+    const auto made = api->send({{"actie", "maakaccount"},
+                                 {"name", "Piet de Boer"},
+                                 {"pass", md5("geheim1")},
+                                 {"gratis", "1"},
+                                 {"sessie", ""}});
+    ASSERT_EQ(made->status(), "ok") << made->raw;
+    EXPECT_EQ(made->child(2), "ok");
+    EXPECT_EQ(made->child(3), "Piet de Boer");
+    const std::string text = made->child(4);
+    const std::string session = made->child(5);
+    // At least 128 bits in letters and digits (62 symbols: 22 characters).
+    EXPECT_GE(session.size(), 22u);
+    EXPECT_TRUE(lettersAndDigits(session)) << session;
+    EXPECT_TRUE(lettersAndDigits(text)) << text;
+    const Player registered{made->child(3), md5(text + session), session};
+    EXPECT_EQ(api->act(registered, "checklogin")->status(), "ok");
+
+    // The name is one account whatever its case; the answer gives it as registered.
+    const auto logged = loginAnswer("piet de boer", "geheim1");
+    ASSERT_EQ(logged->status(), "ok") << logged->raw;
+    EXPECT_EQ(logged->child(2), "Piet de Boer");
+    EXPECT_NE(logged->child(4), session);
+    EXPECT_NE(logged->child(3), text);
+    const Player second{logged->child(2), md5(logged->child(3) + logged->child(4)),
+                        logged->child(4)};
+
+    // Both sessions live at once.
+    EXPECT_EQ(api->act(second, "checklogin")->status(), "ok");
+    EXPECT_EQ(api->act(registered, "checklogin")->status(), "ok");
+}
+
+TEST_P(AccountsTest, TheStoreKeepsNeitherDigestNorSessionProof) {
+    const auto p = api->registerAccount("bewaarder", "geheim1");
+    ASSERT_TRUE(p);
+    read([&](store::Transaction& tx) {
+        const auto account = tx.findAccount("bewaarder");
+        ASSERT_TRUE(account);
+        EXPECT_TRUE(account->passwordHash.starts_with("$argon2id$")) << account->passwordHash;
+        EXPECT_EQ(account->passwordHash.find(md5("geheim1")), std::string::npos);
+        const auto session = tx.findSession(p->session);
+        ASSERT_TRUE(session);
+        EXPECT_NE(session->passHash, p->pass);
+        EXPECT_EQ(session->passHash.find(p->pass), std::string::npos);
+    });
+}
+
+TEST_P(AccountsTest, RegistrationRefusals) {
+    ASSERT_TRUE(api->registerAccount("bezet", "geheim1"));
+    struct Case {
+        Fields fields;
+        std::string result;
+    };
+    const std::vector<Case> cases{
+        {{{"name", "BEZET"}, {"pass", md5("anders1")}}, "bestaat"},
+        {{{"name", "ab"}, {"pass", md5("geheim1")}}, "fout"},
+        {{{"name", "a&b=c"}, {"pass", md5("geheim1")}}, "fout"},
+        {{{"name", "goedenaam"}, {"pass", "geheim1"}}, "fout"}, // not a digest
+        {{{"name", "goedenaam"}}, "fout"},
+    };
+    for (auto c : cases) {
+        c.fields["actie"] = "maakaccount";
+        c.fields["gratis"] = "1";
+        const auto answer = api->send(c.fields);
+        EXPECT_EQ(answer->status(), "ok") << answer->raw;
+        EXPECT_EQ(answer->child(2), c.result) << formBody(c.fields);
+    }
+    EXPECT_FALSE(api->login("goedenaam", "geheim1"));
+}
+
+// A registration whose answer was lost comes again with the same request id: it gets a
+// session; another request for the same name does not.
+TEST_P(AccountsTest, ARetriedRegistrationGetsASession) {
+    ASSERT_TRUE(api->registerAccount("eenmaal", "geheim1", "reg1"));
+    const auto again = api->registerAccount("eenmaal", "geheim1", "reg1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(api->act(*again, "checklogin")->status(), "ok");
+    EXPECT_FALSE(api->registerAccount("eenmaal", "geheim1", "reg2"));
+    EXPECT_FALSE(api->registerAccount("eenmaal", "anders1", "reg1"));
+}
+
+TEST_P(AccountsTest, WrongLoginsAreRefused) {
+    ASSERT_TRUE(api->registerAccount("inlogger", "geheim1"));
+    EXPECT_EQ(loginAnswer("inlogger", "geheim2")->status(), "fout");
+    EXPECT_EQ(loginAnswer("niemand", "geheim1")->status(), "fout");
+    EXPECT_EQ(api->send({{"actie", "login"}, {"name", "inlogger"}, {"pass", "geheim1"}})->status(),
+              "fout");
+    EXPECT_EQ(loginAnswer("inlogger", "geheim1")->status(), "ok");
+}
+
+// Every way a session proof can be wrong, including another account's good session.
+TEST_P(AccountsTest, OnlyTheRightSessionActs) {
+    const Player anna = newPlayer("anna");
+    const Player bert = newPlayer("bert");
+    const std::string annaGame = storedGame(anna);
+    const std::vector<std::pair<std::string, Player>> wrong{
+        {"wrong pass", {anna.name, md5("x"), anna.session}},
+        {"upper-case pass",
+         {anna.name,
+          [&] {
+              std::string up = anna.pass;
+              for (char& c : up)
+                  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+              return up;
+          }(),
+          anna.session}},
+        {"unknown session", {anna.name, anna.pass, "abc123"}},
+        {"empty session", {anna.name, anna.pass, ""}},
+        {"empty pass", {anna.name, "", anna.session}},
+        {"no name", {"", anna.pass, anna.session}},
+        {"bert's session for anna", {anna.name, bert.pass, bert.session}},
+        {"anna's session for bert", {bert.name, anna.pass, anna.session}},
+        {"anna's pass with bert's session", {bert.name, anna.pass, bert.session}},
+    };
+    for (const auto& [what, player] : wrong) {
+        for (const char* actie : {"checklogin", "status", "geldstorten", "check"}) {
+            const auto answer = api->act(player, actie, {{"bedrag", "100"}});
+            EXPECT_EQ(answer->status(), "sessie") << what << " " << actie << ": " << answer->raw;
+        }
+    }
+    EXPECT_EQ(storedGame(anna), annaGame);
+    EXPECT_EQ(api->act(anna, "checklogin")->status(), "ok");
+    EXPECT_EQ(api->act(bert, "checklogin")->status(), "ok");
+}
+
+TEST_P(AccountsTest, AnUnusedSessionExpiresAfterThirtyDays) {
+    const auto kept = api->registerAccount("trouw", "geheim1");
+    const auto left = api->login("trouw", "geheim1");
+    ASSERT_TRUE(kept && left);
+    for (int i = 0; i < 3; ++i) {
+        server->advance(20 * dayMs);
+        EXPECT_EQ(api->act(*kept, "checklogin")->status(), "ok") << i;
+    }
+    EXPECT_EQ(api->act(*left, "checklogin")->status(), "sessie");
+    server->advance(30 * dayMs + 1);
+    EXPECT_EQ(api->act(*kept, "checklogin")->status(), "sessie");
+    // Maintenance removes the expired sessions; the account itself stays.
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        EXPECT_FALSE(tx.findSession(kept->session));
+        EXPECT_FALSE(tx.findSession(left->session));
+    });
+    EXPECT_TRUE(api->login("trouw", "geheim1"));
+}
+
+TEST_P(AccountsTest, AVersionNotServedIsToldToUpdate) {
+    const auto p = api->registerAccount("oudje", "geheim1");
+    ASSERT_TRUE(p);
+    for (const char* versie : {"1.12", "", "1.13 ", "2"}) {
+        for (const char* actie : {"login", "maakaccount", "checklogin", "status", "bestaatniet"}) {
+            Fields fields{{"actie", actie},
+                          {"versie", versie},
+                          {"name", p->name},
+                          {"pass", p->pass},
+                          {"sessie", p->session}};
+            EXPECT_EQ(api->send(fields)->status(), "update") << versie << " " << actie;
+        }
+    }
+    EXPECT_EQ(api->send({{"actie", "status"}})->status(), "sessie"); // versie 1.13 by default
+}
+
+class ThrottleTest : public AccountsTest {
+  protected:
+    FixtureOptions options() override {
+        FixtureOptions o;
+        o.dispatcher.loginFailureLimit = 3;
+        o.dispatcher.accountFailureLimit = 7;
+        o.dispatcher.sessionsPerAccount = 3;
+        o.dispatcher.repliesPerSession = 2;
+        return o;
+    }
+};
+
+// After three wrong guesses from one address even the right password is refused there
+// for the window; other addresses still get in until the account's own limit.
+TEST_P(ThrottleTest, RepeatedFailedLoginsAreRefusedForAWhile) {
+    ASSERT_TRUE(api->registerAccount("doelwit", "geheim1"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loginAnswer("doelwit", "fout" + std::to_string(i))->status(), "fout");
+    EXPECT_EQ(loginAnswer("doelwit", "geheim1")->status(), "fout");
+
+    Protocol elsewhere(server->port(), "127.0.0.2");
+    EXPECT_EQ(loginAnswer("doelwit", "geheim1", elsewhere)->status(), "ok");
+    for (int i = 0; i < 3; ++i)
+        loginAnswer("doelwit", "fout", elsewhere);
+    Protocol third(server->port(), "127.0.0.3");
+    loginAnswer("doelwit", "fout", third);
+    // Seven failures in all: the account is closed to every address for the window.
+    Protocol fourth(server->port(), "127.0.0.4");
+    EXPECT_EQ(loginAnswer("doelwit", "geheim1", fourth)->status(), "fout");
+
+    server->advance(15 * 60 * 1000 + 1);
+    EXPECT_EQ(loginAnswer("doelwit", "geheim1")->status(), "ok");
+}
+
+// Guesses sent all at once are counted before they are checked, so no more of them are
+// checked than the limit allows.
+TEST_P(ThrottleTest, ParallelGuessesDoNotSlipPastTheLimit) {
+    ASSERT_TRUE(api->registerAccount("doelwit2", "geheim1"));
+    const std::int64_t id = server->accountId("doelwit2");
+    std::vector<std::future<std::string>> guesses;
+    for (int i = 0; i < 12; ++i)
+        guesses.push_back(std::async(std::launch::async, [&, i] {
+            Protocol own(server->port());
+            return loginAnswer("doelwit2", "fout" + std::to_string(i), own)->status();
+        }));
+    for (auto& g : guesses)
+        EXPECT_EQ(g.get(), "fout");
+    int failures = 0;
+    read([&](store::Transaction& tx) { failures = tx.countLoginFailures(id, "127.0.0.1", 0); });
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(loginAnswer("doelwit2", "geheim1")->status(), "fout");
+}
+
+TEST_P(ThrottleTest, AnAccountKeepsItsMostRecentSessions) {
+    std::vector<Player> players{*api->registerAccount("veel", "geheim1")};
+    for (int i = 0; i < 3; ++i) {
+        server->advance(1000);
+        players.push_back(*api->login("veel", "geheim1"));
+    }
+    EXPECT_EQ(api->act(players[0], "checklogin")->status(), "sessie");
+    for (std::size_t i = 1; i < players.size(); ++i)
+        EXPECT_EQ(api->act(players[i], "checklogin")->status(), "ok") << i;
+}
+
+// Maintenance keeps a session's newest stored answers: a repeat of one of those is still
+// answered from the store, a much older request id counts as new.
+TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
+    const Player p = newPlayer("bewaren");
+    const auto deposit = [&](const std::string& id) {
+        return api->act(p, "geldstorten", {{"bedrag", "10"}, {"verzoekid", id}});
+    };
+    for (const char* id : {"a", "b", "c"}) {
+        ASSERT_EQ(deposit(id)->status(), "ok");
+        server->advance(1);
+    }
+    server->maintain();
+    EXPECT_EQ(deposit("c")->child(3), "30");
+    EXPECT_EQ(deposit("b")->child(3), "20");
+    EXPECT_EQ(deposit("a")->child(3), "40"); // forgotten: done again
+}
+
+SW_INSTANTIATE_BACKENDS(AccountsTest);
+SW_INSTANTIATE_BACKENDS(ThrottleTest);
+
+} // namespace
+} // namespace sw::test

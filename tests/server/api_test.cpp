@@ -1,0 +1,360 @@
+// Every game action over HTTP: the answer in the positions the app reads, the store behind
+// it, refusals that change nothing, request ids and parallel purchases.
+
+#include "backend_test.hpp"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace sw::test {
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+// The elements of a status answer, by name (the app reads them in any order).
+const std::vector<std::string> statusNames{
+    "plaats",        "typevervoer",    "geldcontant",      "geldbank",       "lening",
+    "vervoerfiets",  "vervoerbrommer", "vervoerauto",      "vervoermotor",   "vervoersportauto",
+    "gezondheid",    "aantalhoeren",   "aantalwapens",     "gevechtpolitie", "gevechtnaam",
+    "gevechthoeren", "gevechtwapens",  "gevechtgezondheid"};
+const std::vector<std::string> arrivalNames{"gezondheid",     "aantalhoeren",     "aantalwapens",
+                                            "gevechtpolitie", "gevechtnaam",      "gevechthoeren",
+                                            "gevechtwapens",  "gevechtgezondheid"};
+
+// The three lists of the `drugs` element: prices, units carried, prices paid.
+std::vector<std::vector<std::string>> drugLists(const Answer& answer) {
+    std::vector<std::vector<std::string>> lists;
+    const auto drugs = answer.doc.document_element().child("drugs");
+    for (auto list = drugs.first_child(); list; list = list.next_sibling()) {
+        if (list.type() != pugi::node_element) continue;
+        auto& values = lists.emplace_back();
+        for (auto entry = list.first_child(); entry; entry = entry.next_sibling())
+            if (entry.type() == pugi::node_element) values.push_back(entry.text().get());
+    }
+    return lists;
+}
+
+bool isWholeNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void expectMarket(const Answer& answer, const std::string& what) {
+    const auto lists = drugLists(answer);
+    ASSERT_EQ(lists.size(), 3u) << what << ": " << answer.raw;
+    for (const auto& list : lists) {
+        ASSERT_EQ(list.size(), 11u) << what;
+        for (const auto& value : list)
+            EXPECT_TRUE(isWholeNumber(value)) << what << ": " << value;
+    }
+}
+
+class ApiTest : public BackendTest {
+  protected:
+    std::unique_ptr<Answer> status(const Player& player) {
+        auto answer = api->act(player, "status");
+        EXPECT_EQ(answer->status(), "ok") << answer->raw;
+        return answer;
+    }
+    std::string statusValue(const Player& player, const std::string& name) {
+        return status(player)->named(name).value_or("<none>");
+    }
+    // A drug on sale here with its price, the dearest one (so that amounts stay small).
+    std::pair<int, std::int64_t> dearestDrug(const Player& player) {
+        const auto prices = drugLists(*status(player)).at(0);
+        int best = 0;
+        std::int64_t bestPrice = 0;
+        for (int i = 0; i < 11; ++i) {
+            const std::int64_t p = std::stoll(prices[i]);
+            if (p > bestPrice && p <= 2000) {
+                best = i + 1;
+                bestPrice = p;
+            }
+        }
+        return {best, bestPrice};
+    }
+};
+
+// One action after the other on one game; after each the answer's numbered children must
+// say what the next status says, since the app takes them over as the new state.
+TEST_P(ApiTest, EachActionAnswersWhereTheAppReads) {
+    const Player p = newPlayer("speler1");
+    {
+        const auto s = status(p);
+        for (const auto& name : statusNames)
+            EXPECT_TRUE(s->named(name)) << name;
+        expectMarket(*s, "status");
+        EXPECT_EQ(s->named("plaats"), "1");
+        EXPECT_EQ(s->named("geldcontant"), "2000");
+        EXPECT_EQ(s->named("lening"), "5500");
+    }
+    // Room for every purchase of the table below.
+    changeGame(p, [](sw::game::Game& g) {
+        g.cash = 500'000;
+        g.health = 60;
+    });
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_GT(drug, 0);
+
+    struct Step {
+        std::string actie;
+        Fields fields;
+        // Child position -> the status element that must hold the same value afterwards.
+        std::map<int, std::string> positions;
+        bool market = false;
+    };
+    const std::vector<Step> steps{
+        {"check", {}, {}, false},
+        {"doorgaanspel", {}, {}, false},
+        {"koopdrugs",
+         {{"drugsnummer", std::to_string(drug)}, {"aantal", "2"}},
+         {{2, "geldcontant"}},
+         true},
+        {"verkoopdrugs",
+         {{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}},
+         {{2, "geldcontant"}},
+         true},
+        {"koopvervoer", {{"vervoer", "4"}}, {{2, "typevervoer"}, {3, "geldcontant"}}, false},
+        {"wisselvervoer", {{"vervoer", "1"}}, {{2, "typevervoer"}}, false},
+        {"opereer", {}, {{2, "geldcontant"}, {3, "gezondheid"}}, false},
+        {"huurhoer", {{"aantal", "2"}}, {{2, "geldcontant"}, {3, "aantalhoeren"}}, false},
+        {"koopwapen", {{"id", "4"}}, {{2, "geldcontant"}, {3, "aantalwapens"}}, false},
+        {"leen", {{"bedrag", "5000"}}, {{2, "geldcontant"}, {3, "lening"}}, false},
+        {"betaalterug", {{"bedrag", "0"}}, {{2, "geldcontant"}, {3, "lening"}}, false},
+        {"geldstorten", {{"bedrag", "1234"}}, {{2, "geldcontant"}, {3, "geldbank"}}, false},
+        {"geldopnemen", {{"bedrag", "234"}}, {{2, "geldcontant"}, {3, "geldbank"}}, false},
+        {"verplaats",
+         {{"naarwijk", "3"}},
+         {{4, "geldcontant"}, {5, "geldbank"}, {6, "lening"}, {7, "gezondheid"}},
+         true},
+    };
+    for (const auto& step : steps) {
+        const auto answer = api->act(p, step.actie, step.fields);
+        ASSERT_EQ(answer->status(), "ok") << step.actie << ": " << answer->raw;
+        const auto after = status(p);
+        for (const auto& [position, name] : step.positions)
+            EXPECT_EQ(answer->child(position), after->named(name))
+                << step.actie << " child " << position << " vs " << name << ": " << answer->raw;
+        if (step.market) {
+            expectMarket(*answer, step.actie);
+            EXPECT_EQ(drugLists(*answer), drugLists(*after)) << step.actie;
+        }
+    }
+    EXPECT_EQ(api->act(p, "check")->child(2), "1");
+    EXPECT_EQ(statusValue(p, "plaats"), "3");
+    EXPECT_EQ(statusValue(p, "vervoerauto"), "ja");
+    EXPECT_EQ(statusValue(p, "gezondheid"), "100");
+
+    const auto arrived = api->act(p, "aangekomen");
+    ASSERT_EQ(arrived->status(), "ok") << arrived->raw;
+    const auto after = status(p);
+    for (const auto& name : arrivalNames)
+        EXPECT_EQ(arrived->named(name), after->named(name)) << name;
+
+    // A new game replaces the old one.
+    ASSERT_EQ(api->act(p, "nieuwspel")->status(), "ok");
+    EXPECT_EQ(statusValue(p, "geldcontant"), "2000");
+}
+
+TEST_P(ApiTest, TheTourPutsItsDrugOnSale) {
+    const Player p = newPlayer("toerist");
+    const auto first = api->act(p, "updatedrugs", {{"stap", "1"}});
+    ASSERT_EQ(first->status(), "ok") << first->raw;
+    expectMarket(*first, "updatedrugs 1");
+    const std::int64_t price = std::stoll(drugLists(*first)[0][10]);
+    EXPECT_GT(price, 0);
+    EXPECT_LE(price * 3, 2000);
+    EXPECT_EQ(drugLists(*first), drugLists(*status(p)));
+}
+
+// A police fight set up in the store, played through its actions.
+TEST_P(ApiTest, FightActionsAnswerWhereTheAppReads) {
+    const Player p = newPlayer("vechter");
+    changeGame(p, [this](sw::game::Game& g) {
+        g.weapons = 1;
+        g.fight.opponent = sw::game::Opponent::police;
+        g.fight.officers = 2;
+        g.fight.lastRoundMs = server->now();
+    });
+    EXPECT_EQ(statusValue(p, "gevechtpolitie"), "2");
+
+    // No time has passed, so the opponent has not acted yet: the poll only reports.
+    const auto polled = api->act(p, "gevechtstatus");
+    ASSERT_EQ(polled->status(), "ok") << polled->raw;
+    EXPECT_EQ(polled->count(), 5);
+    EXPECT_EQ(polled->child(2), "");
+    const auto afterPoll = status(p);
+    EXPECT_EQ(polled->child(3), afterPoll->named("aantalhoeren"));
+    EXPECT_EQ(polled->child(4), afterPoll->named("aantalwapens"));
+    EXPECT_EQ(polled->child(5), afterPoll->named("gezondheid"));
+
+    const auto shot = api->act(p, "schiet", {{"raak", "politie"}});
+    ASSERT_EQ(shot->status(), "ok") << shot->raw;
+    EXPECT_EQ(shot->child(2), statusValue(p, "gevechtpolitie"));
+    // Within the reload time a shot is refused and changes nothing.
+    const std::string before = storedGame(p);
+    EXPECT_NE(api->act(p, "schiet", {{"raak", "politie"}})->status(), "ok");
+    EXPECT_EQ(storedGame(p), before);
+
+    EXPECT_EQ(statusValue(p, "gevechtpolitie"), "1");
+    EXPECT_NE(api->act(p, "sluitgevecht")->status(), "ok"); // the fight still runs
+    ASSERT_EQ(api->act(p, "vlucht", {{"gevlucht", "ja"}})->status(), "ok");
+    EXPECT_EQ(statusValue(p, "gevechtpolitie"), "0");
+    EXPECT_EQ(api->act(p, "sluitgevecht")->status(), "ok");
+}
+
+TEST_P(ApiTest, DeathEndsTheGame) {
+    const Player p = newPlayer("sterveling");
+    EXPECT_NE(api->act(p, "overleden")->status(), "ok"); // alive: refused
+    changeGame(p, [](sw::game::Game& g) {
+        g.health = 0;
+        g.fight.opponent = sw::game::Opponent::rival;
+        g.fight.name = "Bolle Jan";
+        g.fight.health = sw::game::rulesTable.rivalHealth;
+        g.fight.weapons = 1;
+    });
+    ASSERT_EQ(api->act(p, "overleden")->status(), "ok");
+    EXPECT_EQ(api->act(p, "check")->child(2), "0");
+    EXPECT_NE(api->act(p, "status")->status(), "ok");
+    EXPECT_NE(api->act(p, "doorgaanspel")->status(), "ok");
+}
+
+TEST_P(ApiTest, WithoutAGameOnlyCheckAndNewGameWork) {
+    const auto p = api->registerAccount("nieuweling", "geheim1");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(api->act(*p, "check")->child(2), "0");
+    for (const char* actie : {"status", "doorgaanspel", "verplaats", "koopdrugs", "geldstorten"})
+        EXPECT_NE(api->act(*p, actie, {{"naarwijk", "2"}, {"bedrag", "1"}})->status(), "ok")
+            << actie;
+    EXPECT_EQ(api->act(*p, "nieuwspel")->status(), "ok");
+    EXPECT_EQ(api->act(*p, "check")->child(2), "1");
+}
+
+// Requests no rule allows: each is refused and the stored game stays exactly as it was.
+TEST_P(ApiTest, RefusalsChangeNothing) {
+    const Player p = newPlayer("weigeraar");
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_GT(drug, 0);
+    const std::string d = std::to_string(drug);
+    const std::vector<std::pair<std::string, Fields>> refused{
+        {"koopdrugs", {{"drugsnummer", d}, {"aantal", "0"}}},
+        {"koopdrugs", {{"drugsnummer", d}, {"aantal", "-1"}}},
+        {"koopdrugs", {{"drugsnummer", d}, {"aantal", "1.5"}}},
+        {"koopdrugs", {{"drugsnummer", d}, {"aantal", "99999999999999999999999"}}},
+        {"koopdrugs", {{"drugsnummer", d}, {"aantal", "21"}}},
+        {"koopdrugs", {{"drugsnummer", "12"}, {"aantal", "1"}}},
+        {"koopdrugs", {{"drugsnummer", "0"}, {"aantal", "1"}}},
+        {"koopdrugs", {{"aantal", "1"}}},
+        {"verkoopdrugs", {{"drugsnummer", d}, {"aantal", "1"}}},
+        {"verplaats", {{"naarwijk", "1"}}},
+        {"verplaats", {{"naarwijk", "9"}}},
+        {"verplaats", {{"naarwijk", ""}}},
+        {"koopvervoer", {{"vervoer", "6"}}},
+        {"koopvervoer", {{"vervoer", "1"}}},
+        {"koopvervoer", {{"vervoer", "7"}}},
+        {"wisselvervoer", {{"vervoer", "2"}}},
+        {"opereer", {}},
+        {"huurhoer", {{"aantal", "1"}}},
+        {"huurhoer", {{"aantal", "0"}}},
+        {"koopwapen", {{"id", "4"}}},
+        {"koopwapen", {{"id", "9"}}},
+        {"leen", {{"bedrag", "7000"}}},
+        {"leen", {{"bedrag", "-5000"}}},
+        {"betaalterug", {{"bedrag", "x"}}},
+        {"geldstorten", {{"bedrag", "2001"}}},
+        {"geldstorten", {{"bedrag", "-5"}}},
+        {"geldopnemen", {{"bedrag", "1"}}},
+        {"updatedrugs", {{"stap", "2"}}},
+        {"updatedrugs", {{"stap", "7"}}},
+        {"schiet", {{"raak", "politie"}}},
+        {"vlucht", {}},
+        {"overleden", {}},
+        {"bestaatniet", {}},
+    };
+    const std::string before = storedGame(p);
+    ASSERT_FALSE(before.empty());
+    for (const auto& [actie, fields] : refused) {
+        const auto answer = api->act(p, actie, fields);
+        EXPECT_NE(answer->status(), "ok")
+            << actie << " " << formBody(fields) << ": " << answer->raw;
+        EXPECT_FALSE(answer->status().empty()) << actie;
+        EXPECT_EQ(storedGame(p), before) << actie << " " << formBody(fields);
+    }
+    EXPECT_EQ(statusValue(p, "geldcontant"), "2000");
+}
+
+// A lost answer: the app sends the same request id again, and the server answers what it
+// answered before without buying twice. Another session's ids are its own.
+TEST_P(ApiTest, ARepeatedRequestIdIsAnsweredWithoutActingAgain) {
+    const Player p = newPlayer("herhaler");
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_GT(drug, 0);
+    const Fields buy{{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}, {"verzoekid", "r1"}};
+    const auto first = api->act(p, "koopdrugs", buy);
+    ASSERT_EQ(first->status(), "ok") << first->raw;
+    const auto again = api->act(p, "koopdrugs", buy);
+    EXPECT_EQ(again->raw, first->raw);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price));
+
+    // A trip repeated: one move, one round of interest.
+    const Fields trip{{"naarwijk", "2"}, {"verzoekid", "r2"}};
+    const auto moved = api->act(p, "verplaats", trip);
+    ASSERT_EQ(moved->status(), "ok");
+    const std::string loan = statusValue(p, "lening");
+    EXPECT_EQ(api->act(p, "verplaats", trip)->raw, moved->raw);
+    EXPECT_EQ(statusValue(p, "lening"), loan);
+
+    // The same id in another session of the account is a new request.
+    const auto other = api->login("herhaler", "geheim1");
+    ASSERT_TRUE(other);
+    ASSERT_EQ(api->act(*other, "nieuwspel")->status(), "ok");
+    const auto [drug2, price2] = dearestDrug(*other);
+    const auto fresh =
+        api->act(*other, "koopdrugs",
+                 {{"drugsnummer", std::to_string(drug2)}, {"aantal", "1"}, {"verzoekid", "r1"}});
+    EXPECT_EQ(fresh->status(), "ok") << fresh->raw;
+    EXPECT_EQ(statusValue(*other, "geldcontant"), std::to_string(2000 - price2));
+
+    // A malformed id is refused before anything happens.
+    EXPECT_NE(api->act(p, "status", {{"verzoekid", "r-1"}})->status(), "ok");
+}
+
+// Eight connections buy at once with cash for one purchase: exactly one gets it.
+TEST_P(ApiTest, ParallelPurchasesNeverSpendMoreThanTheCash) {
+    const Player p = newPlayer("haastig");
+    // Plain variables: lambdas below take them (older compilers cannot capture bindings).
+    const auto dearest = dearestDrug(p);
+    const int drug = dearest.first;
+    const std::int64_t price = dearest.second;
+    ASSERT_GT(drug, 0);
+    const std::int64_t cash = price + price / 2;
+    changeGame(p, [cash](sw::game::Game& g) { g.cash = cash; });
+
+    constexpr int buyers = 8;
+    std::vector<std::future<std::string>> answers;
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    for (int i = 0; i < buyers; ++i)
+        answers.push_back(std::async(std::launch::async, [&, i] {
+            Protocol own(server->port());
+            start.wait();
+            return own
+                .act(p, "koopdrugs",
+                     {{"drugsnummer", std::to_string(drug)},
+                      {"aantal", "1"},
+                      {"verzoekid", "k" + std::to_string(i)}})
+                ->status();
+        }));
+    go.set_value();
+    int bought = 0;
+    for (auto& a : answers)
+        bought += a.get() == "ok" ? 1 : 0;
+    EXPECT_EQ(bought, 1);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(cash - price));
+    EXPECT_EQ(drugLists(*status(p))[1][static_cast<std::size_t>(drug - 1)], "1");
+}
+
+SW_INSTANTIATE_BACKENDS(ApiTest);
+
+} // namespace
+} // namespace sw::test

@@ -1,0 +1,228 @@
+// The HTTP layer: routes, limits, keep-alive, timeouts, the connection cap and metrics.
+
+#include "backend_test.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace sw::test {
+namespace {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+// A plain socket for what a well-behaved client would not send. Reads give up after 10 s,
+// so a server that never closes fails the test instead of hanging it.
+class RawConnection {
+  public:
+    explicit RawConnection(std::uint16_t port) {
+        socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        timeval limit{10, 0};
+        setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    void send(const std::string& bytes) {
+        boost::system::error_code ec;
+        net::write(socket_, net::buffer(bytes), ec);
+    }
+    // Everything until the server closes the connection; `closed` says whether it did.
+    std::string readToEnd(bool& closed) {
+        std::string out;
+        char chunk[4096];
+        for (;;) {
+            boost::system::error_code ec;
+            const std::size_t n = socket_.read_some(net::buffer(chunk), ec);
+            out.append(chunk, n);
+            if (ec == net::error::eof || ec == net::error::connection_reset) {
+                closed = true;
+                return out;
+            }
+            if (ec) {
+                closed = false;
+                return out;
+            }
+        }
+    }
+
+  private:
+    net::io_context io_;
+    tcp::socket socket_{io_};
+};
+
+std::string request(const std::string& method, const std::string& target, const std::string& body,
+                    const std::string& extraHeaders = "") {
+    return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+class HttpTest : public ::testing::Test {
+  protected:
+    void SetUp() override { start({}); }
+    void start(FixtureOptions options) {
+        server.reset();
+        server = std::make_unique<TestServer>("sqlite", std::move(options));
+    }
+    std::unique_ptr<TestServer> server;
+};
+
+TEST_F(HttpTest, RoutesAndMethods) {
+    struct Case {
+        std::string method, target;
+        int status;
+        std::string allow;
+    };
+    const std::vector<Case> cases{
+        {"GET", "/healthz", 200, ""},
+        {"GET", "/metrics", 200, ""},
+        {"POST", "/healthz", 405, "GET"},
+        {"GET", "/api", 405, "POST"},
+        {"GET", "/api?actie=status", 405, "POST"},
+        {"GET", "/", 404, ""},
+        {"POST", "/api/extra", 404, ""},
+        {"DELETE", "/metrics", 405, "GET"},
+    };
+    Client client(server->port());
+    for (const auto& c : cases) {
+        auto answer = client.request(c.method, c.target);
+        EXPECT_EQ(answer.status, c.status) << c.method << " " << c.target;
+        if (!c.allow.empty()) {
+            EXPECT_EQ(answer.headers["Allow"], c.allow) << c.target;
+        }
+    }
+    EXPECT_EQ(client.request("GET", "/healthz").body, "ok\n");
+}
+
+TEST_F(HttpTest, AnswersAreXmlOnAKeptAliveConnection) {
+    Client client(server->port());
+    for (int i = 0; i < 3; ++i) {
+        auto answer = client.post("actie=status&versie=1.13");
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.headers["Content-Type"], "text/xml; charset=utf-8");
+        EXPECT_EQ(readAnswer(answer.body)->status(), "sessie");
+    }
+    // A body that is not a form is refused as a whole.
+    EXPECT_EQ(readAnswer(client.post("actie=status&versie=%zz").body)->status(), "ongeldig");
+    EXPECT_EQ(readAnswer(client.post("actie=a&actie=b&versie=1.13").body)->status(), "ongeldig");
+    // Not a form at all still gets an XML answer.
+    EXPECT_EQ(readAnswer(client.post(std::string("\0\xff<x>", 5)).body)->status(), "update");
+}
+
+TEST_F(HttpTest, LimitsOnBodyAndHeader) {
+    {
+        Client client(server->port());
+        EXPECT_EQ(client.post(std::string(16 * 1024, 'a')).status, 200);
+    }
+    {
+        RawConnection raw(server->port());
+        raw.send(request("POST", "/api", std::string(16 * 1024 + 1, 'a')));
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << answer.substr(0, 40);
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawConnection raw(server->port());
+        raw.send(request("POST", "/api", "actie=status",
+                         "X-Filler: " + std::string(9000, 'x') + "\r\n"));
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 431")) << answer.substr(0, 40);
+    }
+    {
+        RawConnection raw(server->port());
+        raw.send("NOT HTTP AT ALL\r\n\r\n");
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << answer.substr(0, 40);
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(HttpTest, SlowAndIdleClientsAreDropped) {
+    FixtureOptions options;
+    options.http.headerTimeout = std::chrono::milliseconds(200);
+    options.http.requestTimeout = std::chrono::milliseconds(400);
+    options.http.idleTimeout = std::chrono::milliseconds(200);
+    start(options);
+    bool closed = false;
+    {
+        RawConnection raw(server->port()); // never sends a byte
+        EXPECT_EQ(raw.readToEnd(closed), "");
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawConnection raw(server->port()); // a header that never ends
+        raw.send("POST /api HTTP/1.1\r\nHost: x\r\n");
+        EXPECT_EQ(raw.readToEnd(closed), "");
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawConnection raw(server->port()); // a body that never comes
+        raw.send("POST /api HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nactie=");
+        EXPECT_EQ(raw.readToEnd(closed), "");
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawConnection raw(server->port()); // one request, then idle
+        raw.send(request("GET", "/healthz", ""));
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
+    FixtureOptions options;
+    options.http.maxConnections = 2;
+    start(options);
+    auto first = std::make_unique<Client>(server->port());
+    Client second(server->port());
+    EXPECT_EQ(first->request("GET", "/healthz").status, 200);
+    EXPECT_EQ(second.request("GET", "/healthz").status, 200);
+    {
+        RawConnection third(server->port());
+        third.send(request("GET", "/healthz", ""));
+        bool closed = false;
+        EXPECT_EQ(third.readToEnd(closed), "");
+        EXPECT_TRUE(closed);
+    }
+    // A freed place is taken again (the close reaches the server a moment later).
+    first.reset();
+    bool served = false;
+    for (int attempt = 0; attempt < 200 && !served; ++attempt) {
+        RawConnection again(server->port());
+        again.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+        bool closed = false;
+        served = again.readToEnd(closed).starts_with("HTTP/1.1 200");
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(served);
+    EXPECT_NE(server->metrics().find("straatwaarde_refused_connections_total "), std::string::npos);
+}
+
+TEST_F(HttpTest, MetricsCountRequestsPerActionAndStatus) {
+    Protocol api(server->port());
+    const auto p = api.registerAccount("teller", "geheim1");
+    ASSERT_TRUE(p);
+    api.act(*p, "nieuwspel");
+    api.act(*p, "status");
+    api.act(*p, "status");
+    api.send({{"actie", "status"}, {"versie", "0.9"}});
+    api.send({{"actie", "iets raars"}});
+    const std::string text = api.client().request("GET", "/metrics").body;
+    for (const char* line :
+         {"straatwaarde_requests_total{action=\"status\",status=\"ok\"} 2\n",
+          "straatwaarde_requests_total{action=\"status\",status=\"update\"} 1\n",
+          "straatwaarde_requests_total{action=\"maakaccount\",status=\"ok\"} 1\n",
+          "straatwaarde_requests_total{action=\"other\",status=\"sessie\"} 1\n",
+          "straatwaarde_request_duration_seconds_count{action=\"nieuwspel\","
+          "status=\"ok\"} 1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace sw::test

@@ -1,0 +1,176 @@
+// The real program: its command line, its log, SIGTERM, and what survives kill -9.
+
+#include "server_fixture.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <regex>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sw::test {
+namespace {
+
+// straatwaarde-server as a child process, its stderr collected through a pipe.
+class ServerProcess {
+  public:
+    explicit ServerProcess(std::vector<std::string> args) {
+        int pipeFds[2] = {-1, -1};
+        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            dup2(pipeFds[1], STDERR_FILENO);
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            std::vector<char*> argv{const_cast<char*>(SERVER_BINARY)};
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SERVER_BINARY, argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    // Reads output until `pattern` matches (its first group is returned) or the output
+    // ends. Gives up after 30 s of silence.
+    std::optional<std::string> waitFor(const std::regex& pattern) {
+        for (;;) {
+            std::smatch m;
+            if (std::regex_search(log_, m, pattern)) return m.size() > 1 ? m[1].str() : m[0].str();
+            if (!readMore()) return std::nullopt;
+        }
+    }
+    std::uint16_t waitForPort() {
+        const auto port = waitFor(std::regex(R"(listening on 127\.0\.0\.1:(\d+))"));
+        if (!port) throw std::runtime_error("the server did not start: " + log_);
+        return static_cast<std::uint16_t>(std::stoi(*port));
+    }
+    // Sends a signal and waits for the exit; the exit status (or 128 + signal).
+    int stop(int signal) {
+        kill(pid_, signal);
+        while (readMore()) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& log() const { return log_; }
+
+  private:
+    bool readMore() {
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, 30'000) <= 0) return false;
+        char chunk[4096];
+        const ssize_t n = read(out_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        log_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string log_;
+};
+
+// The exit status and output of a run that ends by itself.
+std::pair<int, std::string> runToEnd(std::vector<std::string> args) {
+    ServerProcess p(std::move(args));
+    const int status = p.stop(0); // signal 0: only wait
+    return {status, p.log()};
+}
+
+TEST(ProcessTest, HelpAndBadOptions) {
+    const auto [helpStatus, help] = runToEnd({"--help"});
+    EXPECT_EQ(helpStatus, 0);
+    for (const char* option : {"--listen", "--db", "--threads", "--log-level", "--help"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const auto [badStatus, bad] = runToEnd({"--threads", "zero"});
+    EXPECT_EQ(badStatus, 2);
+    EXPECT_NE(bad.find("--threads"), std::string::npos);
+    const auto [dbStatus, db] =
+        runToEnd({"--db", "sqlite:/nonexistent/dir/x.db", "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(dbStatus, 1);
+    EXPECT_NE(db.find("cannot open the store"), std::string::npos) << db;
+}
+
+std::string backendName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+class RestartTest : public ::testing::TestWithParam<std::string> {};
+
+// An answered purchase is on disk: after kill -9 a new server on the same database knows
+// the session and the game as the answer left them. SIGTERM then stops it cleanly, and its
+// log has a line per request without any secret.
+TEST_P(RestartTest, AnAnsweredActionSurvivesKillNine) {
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<PgSchema> schema;
+    std::string db;
+    if (GetParam() == "postgresql") {
+        const auto base = PgSchema::baseUrl();
+        if (!base) GTEST_SKIP() << "STRAATWAARDE_TEST_PG is not set; PostgreSQL tests skipped";
+        schema = std::make_unique<PgSchema>(*base);
+        db = schema->url();
+    } else {
+        dir = std::make_unique<TempDir>();
+        db = "sqlite:" + (dir->path() / "server.db").string();
+    }
+    const std::vector<std::string> args{"--listen", "127.0.0.1:0", "--db", db, "--threads", "2"};
+
+    Player player;
+    std::string cash;
+    {
+        ServerProcess first(args);
+        Protocol api(first.waitForPort());
+        player = api.registerAccount("blijvertje", "geheim1").value();
+        ASSERT_EQ(api.act(player, "nieuwspel")->status(), "ok");
+        const auto market = api.act(player, "status");
+        const auto prices = market->doc.document_element().child("drugs").first_child();
+        int drug = 0;
+        int i = 0;
+        for (auto entry = prices.first_child(); entry; entry = entry.next_sibling()) {
+            ++i;
+            const long price = std::stol(entry.text().get());
+            if (price > 0 && price <= 2000 && drug == 0) drug = i;
+        }
+        ASSERT_GT(drug, 0);
+        const auto answer =
+            api.act(player, "koopdrugs", {{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}});
+        ASSERT_EQ(answer->status(), "ok") << answer->raw;
+        cash = answer->child(2);
+        EXPECT_EQ(first.stop(SIGKILL), 128 + SIGKILL);
+    }
+    ServerProcess second(args);
+    Protocol api(second.waitForPort());
+    EXPECT_EQ(api.act(player, "checklogin")->status(), "ok");
+    const auto status = api.act(player, "status");
+    EXPECT_EQ(status->named("geldcontant"), cash);
+    EXPECT_EQ(second.stop(SIGTERM), 0);
+
+    const std::string& log = second.log();
+    EXPECT_NE(log.find("request action=status account="), std::string::npos) << log;
+    EXPECT_NE(log.find("status=ok ms="), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+    for (const std::string& secret : {player.pass, player.session, md5("geheim1")})
+        EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RestartTest, ::testing::Values("sqlite", "postgresql"),
+                         backendName);
+
+} // namespace
+} // namespace sw::test

@@ -1,0 +1,180 @@
+// The server's pure parts: the form parser, the command line, answers and credentials.
+
+#include "http/command_line.hpp"
+#include "http/metrics.hpp"
+#include "protocol/credentials.hpp"
+#include "protocol/form.hpp"
+#include "protocol/xml_answer.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sodium.h>
+
+namespace {
+
+using sw::protocol::Fields;
+using sw::protocol::parseForm;
+
+TEST(FormTest, DecodesPairsInAnyOrder) {
+    struct Case {
+        const char* body;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"actie=check&versie=1.13", {{"actie", "check"}, {"versie", "1.13"}}},
+        {"versie=1.13&actie=check", {{"actie", "check"}, {"versie", "1.13"}}},
+        // The client encodes everything but letters, digits and "-._~".
+        {"name=Piet%20de%20Boer&pass=ab", {{"name", "Piet de Boer"}, {"pass", "ab"}}},
+        {"name=Piet+de+Boer", {{"name", "Piet de Boer"}}},
+        {"x=%26%3D%25%2b", {{"x", "&=%+"}}},
+        {"x=%c3%a9", {{"x", "\xc3\xa9"}}},
+        // An empty value, a name without "=", empty pairs.
+        {"currentscreen=&a=1", {{"a", "1"}, {"currentscreen", ""}}},
+        {"flag&&a=1&", {{"a", "1"}, {"flag", ""}}},
+        {"a=1=2", {{"a", "1=2"}}},
+        {"%61=b", {{"a", "b"}}},
+    };
+    for (const auto& c : cases) {
+        const auto fields = parseForm(c.body);
+        ASSERT_TRUE(fields) << c.body;
+        EXPECT_EQ(*fields, c.fields) << c.body;
+    }
+}
+
+TEST(FormTest, RefusesMalformedEscapesAndRepeatedNames) {
+    for (const char* body : {"a=%", "a=%4", "a=%zz", "a=%4g", "%=1", "a=1&a=2", "a=1&%61=2"})
+        EXPECT_FALSE(parseForm(body)) << body;
+}
+
+TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
+    const auto fields = parseForm("a=1");
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(sw::protocol::field(*fields, "a"), "1");
+    EXPECT_EQ(sw::protocol::field(*fields, "b"), "");
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    const auto parsed =
+        sw::http::parseCommandLine({"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db",
+                                    "--threads", "3", "--log-level", "debug"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
+    EXPECT_EQ(parsed.options->http.port, 9000);
+    EXPECT_EQ(parsed.options->db, "sqlite:/tmp/x.db");
+    EXPECT_EQ(parsed.options->http.threads, 3);
+    EXPECT_EQ(parsed.options->logLevel, sw::http::LogLevel::debug);
+
+    const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
+    ASSERT_TRUE(v6.options);
+    EXPECT_EQ(v6.options->http.host, "::1");
+    EXPECT_EQ(v6.options->http.port, 0);
+
+    const auto defaults = sw::http::parseCommandLine({});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->http.host, "127.0.0.1");
+    EXPECT_EQ(defaults.options->http.port, 8080);
+    EXPECT_TRUE(defaults.options->db.empty());
+    EXPECT_GE(defaults.options->http.threads, 1);
+}
+
+TEST(CommandLineTest, RefusesBadInput) {
+    const std::vector<std::vector<std::string>> bad{
+        {"--listen"},        {"--listen", "8080"},  {"--listen", "host:99999"},
+        {"--listen", ":80"}, {"--db", "mysql://x"}, {"--db", "sqlite:"},
+        {"--threads", "0"},  {"--threads", "two"},  {"--log-level", "loud"},
+        {"--frobnicate"},    {"--help=yes"},
+    };
+    for (const auto& args : bad) {
+        const auto parsed = sw::http::parseCommandLine(args);
+        EXPECT_FALSE(parsed.options) << args.front();
+        EXPECT_FALSE(parsed.error.empty());
+    }
+    EXPECT_TRUE(sw::http::parseCommandLine({"--help"}).options->help);
+    EXPECT_NE(sw::http::usage().find("--listen"), std::string::npos);
+}
+
+TEST(AnswerTest, StatusIsTheFirstChildAndTextIsEscaped) {
+    sw::game::Answer answer;
+    answer.status = "ok";
+    answer.elements.push_back({"naam", "a<b>&\"c'", {}});
+    answer.elements.push_back({"drugs", "", {{"prijzen", "", {{"d1", "10", {}}}}}});
+    EXPECT_EQ(sw::protocol::writeAnswer(answer),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><antwoord><status>ok</status>"
+              "<naam>a&lt;b&gt;&amp;&quot;c&apos;</naam>"
+              "<drugs><prijzen><d1>10</d1></prijzen></drugs></antwoord>");
+    // Control characters and broken UTF-8 never make the document unreadable.
+    EXPECT_EQ(sw::protocol::escapeXml(std::string("a\x01"
+                                                  "b\xff"
+                                                  "c\xc3\xa9",
+                                                  8)),
+              "ab\xEF\xBF\xBD"
+              "c\xc3\xa9");
+    EXPECT_EQ(sw::protocol::writeStatus("update"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><antwoord><status>update</status>"
+              "</antwoord>");
+}
+
+TEST(CredentialsTest, TokensAreLettersAndDigitsAndDiffer) {
+    ASSERT_GE(sodium_init(), 0);
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string token = sw::protocol::randomToken(32);
+        ASSERT_EQ(token.size(), 32u);
+        for (char c : token)
+            ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << token;
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(CredentialsTest, ChecksNamesDigestsAndIds) {
+    using namespace sw::protocol;
+    EXPECT_TRUE(validAccountName("Piet de Boer"));
+    EXPECT_TRUE(validAccountName("a.b"));
+    for (const char* name :
+         {"ab", "", "piet&co", "piet\n", "ééé", "0123456789012345678901234567890123"})
+        EXPECT_FALSE(validAccountName(name)) << name;
+    EXPECT_EQ(accountNameKey("Piet de Boer"), "piet de boer");
+    EXPECT_TRUE(validDigest(md5Hex("geheim")));
+    EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    for (const char* digest :
+         {"", "D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427",
+          "g41d8cd98f00b204e9800998ecf8427e"})
+        EXPECT_FALSE(validDigest(digest)) << digest;
+    EXPECT_TRUE(validRequestId("a1B2"));
+    EXPECT_FALSE(validRequestId(""));
+    EXPECT_FALSE(validRequestId("a-b"));
+    EXPECT_FALSE(validRequestId(std::string(65, 'a')));
+}
+
+TEST(CredentialsTest, StoresAnArgon2idHashThatOnlyTheDigestOpens) {
+    ASSERT_GE(sodium_init(), 0);
+    const std::string digest = sw::protocol::md5Hex("geheim");
+    const auto hash = sw::protocol::hashPassword(digest, {1, 64 * 1024});
+    ASSERT_TRUE(hash);
+    EXPECT_TRUE(hash->starts_with("$argon2id$"));
+    EXPECT_EQ(hash->find(digest), std::string::npos);
+    EXPECT_TRUE(sw::protocol::verifyPassword(*hash, digest));
+    EXPECT_FALSE(sw::protocol::verifyPassword(*hash, sw::protocol::md5Hex("Geheim")));
+    EXPECT_FALSE(sw::protocol::verifyPassword("not a hash", digest));
+}
+
+TEST(MetricsTest, CountsPerActionInPrometheusText) {
+    sw::http::Metrics metrics;
+    metrics.recordRequest("status", "ok", 0.002);
+    metrics.recordRequest("status", "ok", 0.3);
+    metrics.recordHttpError(413);
+    const std::string text = metrics.render();
+    EXPECT_NE(text.find("straatwaarde_requests_total{action=\"status\",status=\"ok\"} 2\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("straatwaarde_request_duration_seconds_bucket{action=\"status\","
+                        "status=\"ok\",le=\"0.0025\"} 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("straatwaarde_request_duration_seconds_bucket{action=\"status\","
+                        "status=\"ok\",le=\"+Inf\"} 2\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("straatwaarde_http_errors_total{code=\"413\"} 1\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The stores below the protocol: a failing job is rolled back alone, game versions count
+// writes, and an old schema is brought up to date without losing accounts or games.
+
+#include "server_fixture.hpp"
+#include "store/migrations.hpp"
+#include "store/postgres_store.hpp"
+#include "store/sqlite_store.hpp"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace sw::test {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            const auto base = PgSchema::baseUrl();
+            if (!base) GTEST_SKIP() << "STRAATWAARDE_TEST_PG is not set; PostgreSQL tests skipped";
+            schema_ = std::make_unique<PgSchema>(*base);
+            store_ = std::make_unique<store::PostgresStore>(schema_->url(), 2);
+        } else {
+            dir_ = std::make_unique<TempDir>();
+            store_ = std::make_unique<store::SqliteStore>((dir_->path() / "s.db").string(), 1);
+        }
+    }
+    // Submits the jobs at once (the SQLite writer may take them as one batch) and returns
+    // what each was told.
+    std::vector<bool> write(std::vector<std::function<void(store::Transaction&)>> runs) {
+        std::vector<std::promise<bool>> done(runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            store_->write({runs[i], [&done, i](bool ok) { done[i].set_value(ok); }});
+        std::vector<bool> results;
+        for (auto& d : done)
+            results.push_back(d.get_future().get());
+        return results;
+    }
+    template <class Run> void read(Run run) {
+        std::promise<bool> done;
+        store_->read(
+            {[&](store::Transaction& tx) { run(tx); }, [&](bool ok) { done.set_value(ok); }});
+        ASSERT_TRUE(done.get_future().get());
+    }
+
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<PgSchema> schema_;
+    std::unique_ptr<store::Store> store_;
+};
+
+TEST_P(StoreTest, AFailingJobIsRolledBackAlone) {
+    std::int64_t id = 0;
+    ASSERT_EQ(
+        write({[&](store::Transaction& tx) { id = *tx.createAccount("a", "a", "h", "", 1); }}),
+        std::vector<bool>{true});
+    const auto results = write({
+        [&](store::Transaction& tx) { tx.saveGame(id, "first", 2); },
+        [&](store::Transaction& tx) {
+            tx.addLoginFailure(id, "x", 3);
+            throw store::StoreError("this job fails");
+        },
+        [&](store::Transaction& tx) { tx.addLoginFailure(id, "y", 4); },
+    });
+    EXPECT_EQ(results, (std::vector<bool>{true, false, true}));
+    read([&](store::Transaction& tx) {
+        EXPECT_EQ(tx.loadGame(id, false), "first");
+        EXPECT_EQ(tx.countLoginFailures(id, "x", 0), 0);
+        EXPECT_EQ(tx.countLoginFailures(id, "y", 0), 1);
+        EXPECT_EQ(tx.countAccountLoginFailures(id, 0), 1);
+    });
+}
+
+TEST_P(StoreTest, GameVersionsCountWrites) {
+    std::int64_t id = 0;
+    write({[&](store::Transaction& tx) { id = *tx.createAccount("b", "b", "h", "", 1); }});
+    read([&](store::Transaction& tx) {
+        EXPECT_EQ(tx.gameVersion(id, false), 0);
+        EXPECT_EQ(tx.gameVersion(id + 100, false), -1);
+        EXPECT_FALSE(tx.loadGame(id, false));
+    });
+    // One after the other: PostgreSQL runs jobs given together side by side.
+    write({[&](store::Transaction& tx) { tx.saveGame(id, "g1", 2); }});
+    write({[&](store::Transaction& tx) { tx.saveGame(id, std::nullopt, 3); }});
+    read([&](store::Transaction& tx) {
+        EXPECT_EQ(tx.gameVersion(id, false), 2);
+        EXPECT_FALSE(tx.loadGame(id, false));
+    });
+    // A second account of the same name (in any case) is refused.
+    std::optional<std::int64_t> again = 1;
+    write({[&](store::Transaction& tx) { again = tx.createAccount("B", "b", "h", "", 1); }});
+    EXPECT_FALSE(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// A database made by the first schema, with an account, a session and a game in it.
+TEST(MigrationTest, AnOldSqliteSchemaIsBroughtUpToDate) {
+    TempDir dir;
+    const std::string path = (dir.path() / "old.db").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string setup =
+            "CREATE TABLE schema_version (version INTEGER NOT NULL);" +
+            store::sqliteMigrations().at(0) +
+            "INSERT INTO schema_version VALUES (1);"
+            "INSERT INTO accounts (id, name, name_key, password_hash, created_ms) "
+            "VALUES (7, 'Oud', 'oud', 'hash', 1);"
+            "INSERT INTO sessions VALUES ('s1', 7, 'p', 1, 1);"
+            "INSERT INTO games VALUES (7, 'the game', 1);"
+            "INSERT INTO replies (session_id, request_id, answer, created_ms) "
+            "VALUES ('s1', 'r1', 'old answer', 1);";
+        ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    for (int open = 0; open < 2; ++open) { // the second opening finds nothing to do
+        store::SqliteStore store(path, 1);
+        std::promise<bool> done;
+        store.write({[&](store::Transaction& tx) {
+                         EXPECT_EQ(tx.findAccount("oud")->id, 7);
+                         EXPECT_EQ(tx.findSession("s1")->accountId, 7);
+                         EXPECT_EQ(tx.loadGame(7, false), "the game");
+                         EXPECT_GE(tx.gameVersion(7, false), 0);
+                         tx.saveReply("s1", "r2", "new answer", 2);
+                         EXPECT_EQ(tx.findReply("s1", "r2"), "new answer");
+                     },
+                     [&](bool ok) { done.set_value(ok); }});
+        EXPECT_TRUE(done.get_future().get());
+    }
+}
+
+} // namespace
+} // namespace sw::test
