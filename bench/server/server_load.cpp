@@ -1,0 +1,665 @@
+// server_load: a load benchmark of the game server. Not a test: run it by hand.
+//
+// It starts the real HTTP layer, dispatcher and store in this process (SQLite in a
+// temporary folder; PostgreSQL when STRAATWAARDE_BENCH_PG or STRAATWAARDE_TEST_PG names a
+// database), and beside it a bare Beast server that answers a fixed text on the same
+// number of threads. Closed-loop clients on keep-alive connections then measure requests
+// per second and latency percentiles for "status" and for a trip ("verplaats" then
+// "aangekomen", fleeing when a fight starts) over 1000 accounts, at 64 and at 1000
+// connections; logins per second per hashing core; and the time a new connection's
+// request takes while 1000 idle keep-alive connections are open. "per second" counts
+// requests, except for trips (2 or 3 requests each) and logins, which count themselves.
+
+#include "http/http_server.hpp"
+#include "protocol/credentials.hpp"
+#include "protocol/dispatcher.hpp"
+#include "store/postgres_store.hpp"
+#include "store/sqlite_store.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <libpq-fe.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sodium.h>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    double seconds = 4.0;
+    int serverThreads = 4;
+    int clientThreads = 4;
+    int accounts = 1000;
+    int hashThreads = 2;
+    std::string only; // "sqlite", "postgresql" or "" for both
+    std::string runs = "bare,status,trip,idle,login";
+    bool wants(const std::string& run) const {
+        return ("," + runs + ",").find("," + run + ",") != std::string::npos;
+    }
+};
+
+std::string usage() {
+    return "Usage: server_load [options]\n"
+           "  --seconds S          length of each measured run (default 4)\n"
+           "  --server-threads N   I/O threads of the servers (default 4)\n"
+           "  --client-threads N   threads of the load generator (default 4)\n"
+           "  --hash-threads N     Argon2id threads for the login run (default 2)\n"
+           "  --store NAME         sqlite or postgresql only (default both when a\n"
+           "                       database is named by STRAATWAARDE_BENCH_PG or\n"
+           "                       STRAATWAARDE_TEST_PG)\n"
+           "  --runs LIST          some of bare,status,trip,idle,login (default all)\n"
+           "  --help\n";
+}
+
+// ---------------------------------------------------------------------------------------
+// The bare server: read a request, answer a fixed text, keep the connection.
+
+class BareConnection : public std::enable_shared_from_this<BareConnection> {
+  public:
+    explicit BareConnection(tcp::socket socket) : stream_(std::move(socket)) {
+        beast::error_code ec;
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+    }
+    void start() { read(); }
+
+  private:
+    void read() {
+        request_ = {};
+        bhttp::async_read(stream_, buffer_, request_,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return;
+                              self->answer();
+                          });
+    }
+    void answer() {
+        response_ = {};
+        response_.result(bhttp::status::ok);
+        response_.version(11);
+        response_.set(bhttp::field::content_type, "text/xml; charset=utf-8");
+        response_.keep_alive(request_.keep_alive());
+        response_.body() =
+            R"(<?xml version="1.0" encoding="UTF-8"?><antwoord><status>ok</status></antwoord>)";
+        response_.prepare_payload();
+        bhttp::async_write(stream_, response_,
+                           [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                               if (ec || !self->response_.keep_alive()) return;
+                               self->read();
+                           });
+    }
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    bhttp::request<bhttp::string_body> request_;
+    bhttp::response<bhttp::string_body> response_;
+};
+
+class BareServer {
+  public:
+    explicit BareServer(int threads) {
+        for (int i = 0; i < threads; ++i)
+            contexts_.push_back(std::make_unique<net::io_context>(1));
+        acceptor_.emplace(*contexts_.front(), tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+        port_ = acceptor_->local_endpoint().port();
+        accept();
+        for (auto& c : contexts_) {
+            works_.emplace_back(c->get_executor());
+            threads_.emplace_back([io = c.get()] { io->run(); });
+        }
+    }
+    ~BareServer() {
+        net::post(*contexts_.front(), [this] { acceptor_->close(); });
+        for (auto& c : contexts_)
+            c->stop();
+        for (auto& t : threads_)
+            t.join();
+    }
+    std::uint16_t port() const { return port_; }
+
+  private:
+    void accept() {
+        auto& next = *contexts_[next_++ % contexts_.size()];
+        acceptor_->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec) return;
+            std::make_shared<BareConnection>(std::move(socket))->start();
+            accept();
+        });
+    }
+    std::vector<std::unique_ptr<net::io_context>> contexts_;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> works_;
+    std::optional<tcp::acceptor> acceptor_;
+    std::vector<std::thread> threads_;
+    std::size_t next_ = 0;
+    std::uint16_t port_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// The game server under test, in this process.
+
+struct Player {
+    std::string name, pass, session;
+    int district = 1;
+};
+
+class GameServer {
+  public:
+    GameServer(const std::string& store, int threads, sw::protocol::PasswordCost cost,
+               int hashThreads, const std::string& pgUrl) {
+        if (store == "postgresql") {
+            schema_ = "bench_" + sw::protocol::randomToken(10);
+            for (char& c : schema_)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            pgExec(pgUrl, "CREATE SCHEMA " + schema_);
+            pgBase_ = pgUrl;
+            const std::string url = pgUrl + (pgUrl.find('?') == std::string::npos ? "?" : "&") +
+                                    "options=-csearch_path%3D" + schema_;
+            store_ = std::make_unique<sw::store::PostgresStore>(url); // the server's pool
+        } else {
+            dir_ = std::filesystem::temp_directory_path() /
+                   ("straatwaarde-bench-" + sw::protocol::randomToken(8));
+            std::filesystem::create_directories(dir_);
+            store_ = std::make_unique<sw::store::SqliteStore>((dir_ / "server.db").string());
+        }
+        hashes_ = std::make_unique<sw::protocol::HashPool>(hashThreads, 4096);
+        sw::protocol::DispatcherOptions options;
+        options.passwordCost = cost;
+        dispatcher_ = std::make_unique<sw::protocol::Dispatcher>(
+            *store_, *hashes_, sw::protocol::systemClockMs, options);
+        logFile_ = std::fopen("/dev/null", "w");
+        logger_ = std::make_unique<sw::http::Logger>(sw::http::LogLevel::warn, logFile_);
+        sw::http::HttpOptions http;
+        http.port = 0;
+        http.threads = threads;
+        server_ = std::make_unique<sw::http::HttpServer>(http, *dispatcher_, metrics_, *logger_);
+        server_->start();
+    }
+    ~GameServer() {
+        server_->stop();
+        hashes_->stop();
+        store_->stop();
+        store_.reset();
+        if (!schema_.empty()) pgExec(pgBase_, "DROP SCHEMA " + schema_ + " CASCADE");
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+        if (logFile_) std::fclose(logFile_);
+    }
+    std::uint16_t port() const { return server_->port(); }
+
+    static void pgExec(const std::string& url, const std::string& sql) {
+        PGconn* conn = PQconnectdb(url.c_str());
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
+        PGresult* r = PQexec(conn, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::string message = PQerrorMessage(conn);
+        PQclear(r);
+        PQfinish(conn);
+        if (!ok) throw std::runtime_error(sql + ": " + message);
+    }
+
+  private:
+    std::filesystem::path dir_;
+    std::string schema_, pgBase_;
+    std::unique_ptr<sw::store::Store> store_;
+    std::unique_ptr<sw::protocol::HashPool> hashes_;
+    std::unique_ptr<sw::protocol::Dispatcher> dispatcher_;
+    sw::http::Metrics metrics_;
+    std::FILE* logFile_ = nullptr;
+    std::unique_ptr<sw::http::Logger> logger_;
+    std::unique_ptr<sw::http::HttpServer> server_;
+};
+
+std::string element(const std::string& xml, const std::string& name) {
+    const auto open = xml.find("<" + name + ">");
+    if (open == std::string::npos) return {};
+    const auto start = open + name.size() + 2;
+    const auto end = xml.find("</" + name + ">", start);
+    return end == std::string::npos ? std::string() : xml.substr(start, end - start);
+}
+
+std::string statusOf(const std::string& xml) {
+    return element(xml, "status");
+}
+
+// ---------------------------------------------------------------------------------------
+// The load generator: closed-loop keep-alive connections, one scenario each.
+
+enum class Scenario { status, trip, login, bare };
+
+struct Stats {
+    std::vector<double> latencyMs;
+    std::uint64_t done = 0;
+    std::uint64_t refused = 0;                     // answered, but not "ok"
+    std::uint64_t failed = 0;                      // connection errors
+    std::map<std::string, std::uint64_t> refusals; // by action and status
+};
+
+struct Run {
+    Scenario scenario = Scenario::status;
+    tcp::endpoint endpoint;
+    std::vector<Player>* players = nullptr;
+    Clock::time_point measureFrom{};
+    Clock::time_point until{};
+    int connections = 0;
+    // Request ids are unique over the whole program: a session that saw an id before
+    // gets the stored answer back, as a retrying app would.
+    std::atomic<std::uint64_t>* sequence = nullptr;
+    std::string password = "geheim1";
+};
+
+class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
+  public:
+    LoadConnection(net::io_context& io, Run& run, int index, Stats& stats)
+        : socket_(io), run_(run), index_(index), stats_(stats) {}
+
+    void start() {
+        socket_.async_connect(run_.endpoint, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) {
+                ++self->stats_.failed;
+                return;
+            }
+            self->socket_.set_option(tcp::no_delay(true), ec);
+            self->next();
+        });
+    }
+
+  private:
+    Player& player() { return (*run_.players)[static_cast<std::size_t>(account_)]; }
+
+    std::string envelope(const std::string& actie) {
+        Player& p = player();
+        return "actie=" + actie + "&versie=1.13&name=" + p.name + "&pass=" + p.pass +
+               "&sessie=" + p.session + "&currentscreen=&verzoekid=b" +
+               std::to_string(run_.sequence->fetch_add(1));
+    }
+
+    void next() {
+        const auto now = Clock::now();
+        if (now >= run_.until) return;
+        began_ = now;
+        step_ = 0;
+        const int accounts = static_cast<int>(run_.players->size());
+        // Connection i serves accounts i, i + C, i + 2C, … in turn (C connections): an
+        // account is never used by two connections, and every account gets its turn.
+        if (accounts > 0) {
+            if (index_ >= accounts) {
+                account_ = index_ % accounts;
+            } else {
+                const int owned = (accounts - index_ + run_.connections - 1) / run_.connections;
+                account_ =
+                    index_ +
+                    run_.connections * static_cast<int>(round_ % static_cast<std::uint64_t>(owned));
+            }
+        }
+        ++round_;
+        switch (run_.scenario) {
+        case Scenario::bare:
+            return send("actie=status&versie=1.13");
+        case Scenario::status:
+            return send(envelope("status"));
+        case Scenario::login: {
+            const Player& p = player();
+            return send("actie=login&versie=1.13&gratis=1&sessie=&name=" + p.name +
+                        "&pass=" + sw::protocol::md5Hex(run_.password));
+        }
+        case Scenario::trip: {
+            Player& p = player();
+            const int to = p.district == 2 ? 3 : 2;
+            return send(envelope("verplaats") + "&naarwijk=" + std::to_string(to));
+        }
+        }
+    }
+
+    void send(std::string body) {
+        request_ = {bhttp::verb::post, "/api", 11};
+        request_.set(bhttp::field::host, "127.0.0.1");
+        request_.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
+        request_.keep_alive(true);
+        request_.body() = std::move(body);
+        request_.prepare_payload();
+        bhttp::async_write(
+            socket_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec) {
+                    ++self->stats_.failed;
+                    return;
+                }
+                self->response_ = {};
+                bhttp::async_read(self->socket_, self->buffer_, self->response_,
+                                  [self](beast::error_code e, std::size_t) { self->onAnswer(e); });
+            });
+    }
+
+    void onAnswer(beast::error_code ec) {
+        if (ec) {
+            ++stats_.failed;
+            return;
+        }
+        const std::string& body = response_.body();
+        const bool ok = statusOf(body) == "ok";
+        if (run_.scenario == Scenario::trip && ok) {
+            if (step_ == 0) {
+                player().district =
+                    std::stoi(element(body, "plaats").empty() ? "1" : element(body, "plaats"));
+                step_ = 1;
+                return send(envelope("aangekomen"));
+            }
+            const bool fight =
+                element(body, "gevechtpolitie") != "0" || !element(body, "gevechtnaam").empty();
+            if (step_ == 1 && fight) {
+                step_ = 2;
+                return send(envelope("vlucht") + "&gevlucht=ja");
+            }
+        }
+        if (!ok) lastRefusal_ = std::to_string(step_) + ":" + statusOf(body);
+        finish(ok);
+    }
+
+    void finish(bool ok) {
+        const auto now = Clock::now();
+        if (began_ >= run_.measureFrom && now <= run_.until) {
+            stats_.latencyMs.push_back(
+                std::chrono::duration<double, std::milli>(now - began_).count());
+            ++(ok ? stats_.done : stats_.refused);
+            if (!ok) ++stats_.refusals[lastRefusal_];
+        }
+        next();
+    }
+
+    tcp::socket socket_;
+    Run& run_;
+    int index_;
+    Stats& stats_;
+    beast::flat_buffer buffer_;
+    bhttp::request<bhttp::string_body> request_;
+    bhttp::response<bhttp::string_body> response_;
+    Clock::time_point began_{};
+    int account_ = 0;
+    std::uint64_t round_ = 0;
+    int step_ = 0;
+    std::string lastRefusal_;
+};
+
+struct Result {
+    double perSecond = 0, p50 = 0, p99 = 0;
+    std::uint64_t refused = 0, failed = 0;
+    std::map<std::string, std::uint64_t> refusals;
+};
+
+double percentile(std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1));
+    return sorted[at];
+}
+
+Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& players, int connections,
+               const Options& options, double seconds, std::atomic<std::uint64_t>& sequence) {
+    Run run;
+    run.sequence = &sequence;
+    run.scenario = scenario;
+    run.endpoint = tcp::endpoint(net::ip::make_address("127.0.0.1"), port);
+    run.players = &players;
+    run.connections = connections;
+    const auto start = Clock::now();
+    const auto warmup = std::chrono::milliseconds(500);
+    run.measureFrom = start + warmup;
+    run.until = run.measureFrom +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+
+    const int threads = std::max(1, std::min(options.clientThreads, connections));
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<Stats> stats(static_cast<std::size_t>(connections));
+    for (int t = 0; t < threads; ++t)
+        contexts.push_back(std::make_unique<net::io_context>(1));
+    for (int i = 0; i < connections; ++i)
+        std::make_shared<LoadConnection>(*contexts[static_cast<std::size_t>(i % threads)], run, i,
+                                         stats[static_cast<std::size_t>(i)])
+            ->start();
+    std::vector<std::thread> workers;
+    for (auto& c : contexts)
+        workers.emplace_back([io = c.get()] { io->run(); });
+    for (auto& w : workers)
+        w.join();
+
+    Result result;
+    std::vector<double> all;
+    std::uint64_t done = 0;
+    for (auto& s : stats) {
+        all.insert(all.end(), s.latencyMs.begin(), s.latencyMs.end());
+        done += s.done;
+        result.refused += s.refused;
+        result.failed += s.failed;
+        for (const auto& [why, n] : s.refusals)
+            result.refusals[why] += n;
+    }
+    std::sort(all.begin(), all.end());
+    result.perSecond = static_cast<double>(done + result.refused) / seconds;
+    result.p50 = percentile(all, 0.50);
+    result.p99 = percentile(all, 0.99);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Setup and the runs without a closed loop.
+
+// A blocking keep-alive client for the setup and the idle run.
+class SyncClient {
+  public:
+    explicit SyncClient(std::uint16_t port) {
+        socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        socket_.set_option(tcp::no_delay(true));
+    }
+    std::string post(const std::string& body, const std::string& target = "/api") {
+        bhttp::request<bhttp::string_body> req{
+            target == "/api" ? bhttp::verb::post : bhttp::verb::get, target, 11};
+        req.set(bhttp::field::host, "127.0.0.1");
+        req.body() = body;
+        req.prepare_payload();
+        bhttp::write(socket_, req);
+        bhttp::response<bhttp::string_body> res;
+        bhttp::read(socket_, buffer_, res);
+        return res.body();
+    }
+
+  private:
+    net::io_context io_;
+    tcp::socket socket_{io_};
+    beast::flat_buffer buffer_;
+};
+
+// Registers the accounts over a few connections at once and starts a game for each.
+std::vector<Player> makePlayers(std::uint16_t port, int count, const std::string& prefix) {
+    std::vector<Player> players(static_cast<std::size_t>(count));
+    std::atomic<int> nextIndex{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 16; ++w)
+        workers.emplace_back([&] {
+            SyncClient client(port);
+            for (int i = nextIndex++; i < count; i = nextIndex++) {
+                Player& p = players[static_cast<std::size_t>(i)];
+                p.name = prefix + std::to_string(i);
+                const std::string made =
+                    client.post("actie=maakaccount&versie=1.13&gratis=1&sessie=&name=" + p.name +
+                                "&pass=" + sw::protocol::md5Hex("geheim1"));
+                p.session = element(made, "sessie");
+                p.pass = sw::protocol::md5Hex(element(made, "tekst") + p.session);
+                const std::string started =
+                    client.post("actie=nieuwspel&versie=1.13&name=" + p.name + "&pass=" + p.pass +
+                                "&sessie=" + p.session);
+                if (statusOf(started) != "ok") ++failures;
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    if (failures > 0)
+        throw std::runtime_error("setting up the accounts failed " + std::to_string(failures) +
+                                 " times");
+    return players;
+}
+
+struct IdleResult {
+    double p50 = 0, p99 = 0;
+};
+
+// A fresh connection's first "status" (connect included), 300 times in a row, while
+// `idle` other connections stay open without a word.
+IdleResult newRequestLatency(std::uint16_t port, const Player& player, int idle) {
+    std::vector<std::unique_ptr<SyncClient>> quiet;
+    for (int i = 0; i < idle; ++i) {
+        quiet.push_back(std::make_unique<SyncClient>(port));
+        quiet.back()->post("", "/healthz"); // accepted and served once, then idle
+    }
+    std::vector<double> ms;
+    const std::string body = "actie=status&versie=1.13&name=" + player.name +
+                             "&pass=" + player.pass + "&sessie=" + player.session;
+    for (int i = 0; i < 300; ++i) {
+        const auto t0 = Clock::now();
+        SyncClient fresh(port);
+        const std::string answer = fresh.post(body);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (statusOf(answer) != "ok") throw std::runtime_error("status failed: " + answer);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {percentile(ms, 0.5), percentile(ms, 0.99)};
+}
+
+void printRow(const std::string& what, int connections, const Result& r) {
+    std::printf("%-28s %6d %11.0f %9.2f %9.2f %8llu %7llu\n", what.c_str(), connections,
+                r.perSecond, r.p50, r.p99, static_cast<unsigned long long>(r.refused),
+                static_cast<unsigned long long>(r.failed));
+    for (const auto& [why, n] : r.refusals)
+        std::printf("    refused at step %s: %llu\n", why.c_str(),
+                    static_cast<unsigned long long>(n));
+    std::fflush(stdout);
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help") return std::nullopt;
+        if (a == "--seconds")
+            o.seconds = std::stod(value());
+        else if (a == "--server-threads")
+            o.serverThreads = std::stoi(value());
+        else if (a == "--client-threads")
+            o.clientThreads = std::stoi(value());
+        else if (a == "--hash-threads")
+            o.hashThreads = std::stoi(value());
+        else if (a == "--store")
+            o.only = value();
+        else if (a == "--runs")
+            o.runs = value();
+        else
+            throw std::runtime_error("unknown option " + a);
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        const auto parsed = parse(argc, argv);
+        if (!parsed) {
+            std::cout << usage();
+            return 0;
+        }
+        options = *parsed;
+    } catch (const std::exception& e) {
+        std::cerr << "server_load: " << e.what() << "\n\n" << usage();
+        return 2;
+    }
+    if (sodium_init() < 0) return 1;
+    // Two sockets per connection (both ends are here), 1000 connections and more.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+
+    std::string pgUrl;
+    for (const char* name : {"STRAATWAARDE_BENCH_PG", "STRAATWAARDE_TEST_PG"})
+        if (const char* v = std::getenv(name); v && *v && pgUrl.empty()) pgUrl = v;
+    std::vector<std::string> stores;
+    if (options.only.empty() || options.only == "sqlite") stores.push_back("sqlite");
+    if ((options.only.empty() && !pgUrl.empty()) || options.only == "postgresql")
+        stores.push_back("postgresql");
+
+    std::printf("server threads %d, client threads %d, %u cores, %.1f s per run\n\n",
+                options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),
+                options.seconds);
+    std::atomic<std::uint64_t> sequence{0};
+    std::printf("%-28s %6s %11s %9s %9s %8s %7s\n", "run", "conns", "per second", "p50 ms",
+                "p99 ms", "refused", "errors");
+    try {
+        if (options.wants("bare")) {
+            BareServer bare(options.serverThreads);
+            std::vector<Player> none;
+            for (int c : {64, 1000})
+                printRow("bare beast, fixed text", c,
+                         runLoad(Scenario::bare, bare.port(), none, c, options, options.seconds,
+                                 sequence));
+        }
+        for (const auto& store : stores) {
+            if (!options.wants("status") && !options.wants("trip") && !options.wants("idle")) break;
+            // Light hashing for the setup; the login run below pays the real price.
+            GameServer server(store, options.serverThreads, {1, 8192}, 4, pgUrl);
+            auto players = makePlayers(server.port(), options.accounts, "speler");
+            for (int c : {64, 1000})
+                if (options.wants("status"))
+                    printRow(store + " status", c,
+                             runLoad(Scenario::status, server.port(), players, c, options,
+                                     options.seconds, sequence));
+            for (int c : {64, 1000})
+                if (options.wants("trip"))
+                    printRow(store + " trip (2 or 3 requests)", c,
+                             runLoad(Scenario::trip, server.port(), players, c, options,
+                                     options.seconds, sequence));
+            if (!options.wants("idle")) continue;
+            const IdleResult quiet = newRequestLatency(server.port(), players.front(), 0);
+            const IdleResult busy = newRequestLatency(server.port(), players.front(), 1000);
+            std::printf("%s new connection + status: p50 %.2f ms, p99 %.2f ms with no idle "
+                        "connections; p50 %.2f ms, p99 %.2f ms with 1000 idle keep-alive ones\n",
+                        store.c_str(), quiet.p50, quiet.p99, busy.p50, busy.p99);
+        }
+        if (options.wants("login")) {
+            GameServer server(stores.front(), options.serverThreads, sw::protocol::PasswordCost{},
+                              options.hashThreads, pgUrl);
+            auto players = makePlayers(server.port(), 32, "inlogger");
+            const Result logins = runLoad(Scenario::login, server.port(), players, 32, options,
+                                          options.seconds, sequence);
+            printRow(stores.front() + " login (Argon2id)", 32, logins);
+            std::printf("logins per second per hashing core: %.1f (%d hashing threads, "
+                        "opslimit 2, memlimit 19 MiB)\n",
+                        logins.perSecond / options.hashThreads, options.hashThreads);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "server_load: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
