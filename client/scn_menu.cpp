@@ -119,8 +119,10 @@ void muziekAan() {
         PlayOptions opties;
         opties.loops = -1;
         opties.fadeInMs = muziekFadeInMs;
-        s.achtergrond = audio.play(a.constanten.muziekje, opties);
-    } else if (*s.achtergrond > 0) {
+        // No channel means no music started: the next "ON!!!" tries again.
+        if (const int kanaal = audio.play(a.constanten.muziekje, opties); kanaal > 0)
+            s.achtergrond = kanaal;
+    } else {
         audio.rewind(*s.achtergrond);
         audio.resume(*s.achtergrond);
     }
@@ -128,7 +130,7 @@ void muziekAan() {
 
 void muziekUit() {
     MenuStaat& s = menuStaat();
-    if (s.achtergrond && *s.achtergrond > 0) app().engine.platform().audio().pause(*s.achtergrond);
+    if (s.achtergrond) app().engine.platform().audio().pause(*s.achtergrond);
 }
 
 void opties() {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sw::client {
 namespace {
@@ -264,6 +265,16 @@ TEST_P(MenuTest, OnRestartsTheMusicAndOffPausesIt) {
     spel->tikOp("hoofdmenu_opties");
     testing::kiesInAlert(*spel, spel->t("opties_uit"));
     EXPECT_FALSE(menuStaat().achtergrond.has_value()) << "Off before any music does nothing";
+
+    // With every channel taken the music does not start, and the next "ON!!!" tries again.
+    std::vector<int> bezet;
+    for (int i = 0; i < 16; ++i)
+        bezet.push_back(audio.play(spel->spel().constanten.muziekje, {}));
+    spel->tikOp("hoofdmenu_opties");
+    testing::kiesInAlert(*spel, spel->t("opties_aan"));
+    EXPECT_FALSE(menuStaat().achtergrond.has_value());
+    for (const int k : bezet)
+        audio.stop(k);
 
     spel->tikOp("hoofdmenu_opties");
     testing::kiesInAlert(*spel, spel->t("opties_aan"));
