@@ -139,7 +139,10 @@ Answer tutorialPrices(Turn& t) {
         if (g.tutorial.stap >= 1) return done({drugsElement(g)}, false);
         const std::int64_t rolled = t.rng.between(static_cast<int>(R.tutorialPriceLo),
                                                   static_cast<int>(R.tutorialPriceHi));
-        const std::int64_t price = std::max<std::int64_t>(1, std::min(rolled, g.cash / R.tutorialUnits));
+        // Three units must fit into the cash in hand, but a pocket emptied on purpose must
+        // not buy the drug below the tour's lowest price, which no market undercuts.
+        const std::int64_t price =
+            std::max(R.tutorialPriceLo, std::min(rolled, g.cash / R.tutorialUnits));
         g.prices[drug] = price;
         g.tutorial = Tutorial{1, price, false};
         return done({drugsElement(g)}, true);

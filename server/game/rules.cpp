@@ -128,11 +128,15 @@ std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount,
 }
 
 std::optional<std::int64_t> parseDigits(std::string_view text) {
-    if (text.empty() || text.size() > static_cast<std::size_t>(R.maxDigits)) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
+    int digits = 0; // counted from the first digit that is not a leading zero
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0'); // 18 digits cannot overflow
+        const int d = c - '0';
+        if (value == 0 && d == 0) continue;
+        if (++digits > R.maxDigits) return std::nullopt;
+        value = value * 10 + d; // 18 digits cannot overflow
     }
     return value;
 }

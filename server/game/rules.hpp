@@ -42,7 +42,7 @@ std::string rollPrices(Game& game, Random& rng, bool withEvent);
 std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount,
                          std::int64_t price);
 
-// A text of digits only (leading zeros allowed), 1 to maxDigits long, as a number.
+// A text of digits only as a number: any leading zeros, then at most maxDigits digits.
 std::optional<std::int64_t> parseDigits(std::string_view text);
 
 // The answer's `drugs` element: prices, units carried and prices paid.

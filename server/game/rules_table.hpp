@@ -37,7 +37,8 @@ struct RulesTable {
     // Every amount of money stays within 0..maxMoney; a request that would pass it is
     // refused, the loan's interest stops at it.
     std::int64_t maxMoney = 1'000'000'000'000'000;
-    // Longest digit text accepted for a number field (leading zeros included).
+    // Most digits accepted in a number field, leading zeros not counted (the bank takes
+    // the amount as typed, zeros in front included).
     int maxDigits = 18;
 
     // Drugs, by drug number 1..11.
@@ -198,7 +199,8 @@ struct RulesTable {
     int policeLootWeaponChance = 20;
 
     // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from
-    // the cash in hand; stap 2, after a trip, asks this many percent of stap 1's price.
+    // the cash in hand, yet never below tutorialPriceLo (the drug's own lowest price); stap 2,
+    // after a trip, asks this many percent of stap 1's price.
     int tutorialDrug = 11;
     std::int64_t tutorialPriceLo = 300;
     std::int64_t tutorialPriceHi = 500;

@@ -462,12 +462,39 @@ TEST(Actions, BankTakesDigitsAsTyped) {
     a = s.act("geldopnemen", fields({{"bedrag", "000000000000001200"}}));
     EXPECT_EQ(child(a, 2), "1200");
     EXPECT_EQ(child(a, 3), "0");
+    // However many zeros were typed in front.
+    a = s.act("geldstorten", fields({{"bedrag", std::string(40, '0') + "7"}}));
+    EXPECT_EQ(child(a, 2), "1193");
+    EXPECT_EQ(child(a, 3), "7");
     // Nothing passes the money cap.
     s.g().bank = rulesTable.maxMoney;
     EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "1"}}), "teveel"));
     s.g().bank = 0;
     s.g().cash = rulesTable.maxMoney;
     EXPECT_TRUE(s.refusedUnchanged("leen", fields({{"bedrag", "5000"}}), "teveel"));
+}
+
+// Number fields are plain decimal digits, as many zeros in front as were typed; anything
+// else, or more digits than any amount needs, is no number at all.
+TEST(Actions, NumberFieldsAreDigitsAsText) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"0", 0},
+        {"007", 7},
+        {std::string(100, '0') + "5", 5},
+        {std::string(100, '0'), 0},
+        {"999999999999999999", 999'999'999'999'999'999},
+        {"0999999999999999999", 999'999'999'999'999'999},
+        {"1000000000000000000", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(parseDigits(text), value) << '"' << text << '"';
 }
 
 // Whatever a client sends, the game stays a valid stored game and every refusal leaves it

@@ -136,11 +136,32 @@ TEST(Tutorial, EachStapWorksOncePerGame) {
     EXPECT_EQ(encodeGame(s.g()), done);
 }
 
-TEST(Tutorial, StapOneFitsALowerCash) {
-    Session s{plainGame()};
-    s.g().cash = 600;
-    const Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
-    EXPECT_EQ(drugsList(a, 0)[10], "200");
+// A lower cash lowers the tour's price, but never below its lowest: emptying the pocket
+// (into the bank, say) before stap 1 must not buy the drug for next to nothing.
+TEST(Tutorial, StapOneFitsALowerCashButNeverUndercutsTheMarket) {
+    struct Case {
+        std::int64_t cash;
+        std::int64_t lo;
+        std::int64_t hi;
+    };
+    const std::int64_t floor = R.tutorialPriceLo;
+    ASSERT_GE(floor, R.drugs[10].lo);
+    const std::vector<Case> cases{
+        {0, floor, floor},   {2, floor, floor},    {600, floor, floor},
+        {899, floor, floor}, {1200, floor, 400}, {R.startCash, floor, R.tutorialPriceHi},
+    };
+    for (const auto& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            Session s{plainGame(), seed};
+            s.g().cash = c.cash;
+            s.g().bank = 1'000'000;
+            const Answer a = s.act("updatedrugs", fields({{"stap", "1"}}));
+            ASSERT_EQ(a.status, "ok");
+            const std::int64_t price = std::stoll(drugsList(a, 0)[10]);
+            EXPECT_GE(price, c.lo) << "cash " << c.cash;
+            EXPECT_LE(price, c.hi) << "cash " << c.cash;
+        }
+    }
 }
 
 // A trip that carries the guided tour's mark meets nobody, even with the most attention
