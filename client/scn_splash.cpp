@@ -18,10 +18,10 @@ constexpr float studioHoogte = 139.0f;
 
 // Fades an object to `alpha` over `tijd`.
 void fade(const std::shared_ptr<Object>& object, Ms tijd, float alpha) {
-    TweenSpec spec;
-    spec.time = tijd;
-    spec.alpha = alpha;
-    engine().tweenTo(object, std::move(spec));
+    TweenSpec tween;
+    tween.time = tijd;
+    tween.alpha = alpha;
+    engine().tweenTo(object, std::move(tween));
 }
 
 void fadeIn(const std::shared_ptr<Object>& object, Ms tijd) {

@@ -24,8 +24,9 @@ class Platform {
     // stderr).
     virtual void openUrl(const std::string& url) = 0;
 
-    // A native modal alert; returns the index of the button pressed (0 when it could not be
-    // shown). Headless: writes the title and the message to stderr and answers 0.
+    // A native modal alert; returns the index of the button pressed, -1 when the box was
+    // closed without one, 0 when it could not be shown. Headless: writes the title and the
+    // message to stderr and answers 0.
     virtual int showAlert(const std::string& title, const std::string& message,
                           const std::vector<std::string>& buttons) = 0;
 

@@ -52,8 +52,8 @@ int SdlPlatform::showAlert(const std::string& title, const std::string& message,
              << ")\n";
         return 0;
     }
-    // -1: closed without a button.
-    return pressed < 0 ? 0 : pressed;
+    // -1: closed without a button, which is no answer; the caller treats it as no button.
+    return pressed < 0 ? -1 : pressed;
 }
 
 std::filesystem::path SdlPlatform::documentsDir() {
