@@ -98,18 +98,7 @@ std::optional<Bounds> Group::contentBounds() const {
             !static_cast<const Group&>(*c).contentBounds().has_value()) {
             continue;
         }
-        const Bounds b = c->localBounds();
-        const Affine& m = c->localTransform();
-        const Vec2 corners[4] = {m.apply({b.left, b.top}), m.apply({b.right(), b.top}),
-                                 m.apply({b.left, b.bottom()}), m.apply({b.right(), b.bottom()})};
-        float l = corners[0].x, t = corners[0].y, r = corners[0].x, btm = corners[0].y;
-        for (const Vec2& p : corners) {
-            l = std::min(l, p.x);
-            t = std::min(t, p.y);
-            r = std::max(r, p.x);
-            btm = std::max(btm, p.y);
-        }
-        const Bounds box{l, t, r - l, btm - t};
+        const Bounds box = transformedBounds(c->localTransform(), c->localBounds());
         result = result ? Bounds::merge(*result, box) : box;
     }
     return result;

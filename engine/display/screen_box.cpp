@@ -28,16 +28,7 @@ ScreenBox screenBox(const Object& object) {
     box.alpha = object.effectiveAlpha();
     box.visible = object.effectiveVisible();
 
-    const Vec2 corners[4] = {m.apply({b.left, b.top}), m.apply({b.right(), b.top}),
-                             m.apply({b.left, b.bottom()}), m.apply({b.right(), b.bottom()})};
-    float l = corners[0].x, t = corners[0].y, r = corners[0].x, btm = corners[0].y;
-    for (const Vec2& p : corners) {
-        l = std::min(l, p.x);
-        t = std::min(t, p.y);
-        r = std::max(r, p.x);
-        btm = std::max(btm, p.y);
-    }
-    box.aabb = {l, t, r - l, btm - t};
+    box.aabb = transformedBounds(m, b);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "geometry/affine.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -49,6 +50,19 @@ Affine operator*(const Affine& p, const Affine& q) {
     r.tx = p.a * q.tx + p.c * q.ty + p.tx;
     r.ty = p.b * q.tx + p.d * q.ty + p.ty;
     return r;
+}
+
+Bounds transformedBounds(const Affine& m, const Bounds& b) {
+    const Vec2 corners[4] = {m.apply({b.left, b.top}), m.apply({b.right(), b.top}),
+                             m.apply({b.left, b.bottom()}), m.apply({b.right(), b.bottom()})};
+    float l = corners[0].x, t = corners[0].y, r = corners[0].x, btm = corners[0].y;
+    for (const Vec2& p : corners) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        btm = std::max(btm, p.y);
+    }
+    return {l, t, r - l, btm - t};
 }
 
 } // namespace sw

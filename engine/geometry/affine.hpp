@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/bounds.hpp"
 #include "geometry/vec2.hpp"
 
 #include <optional>
@@ -29,5 +30,8 @@ struct Affine {
 
     friend Affine operator*(const Affine& p, const Affine& q);
 };
+
+// The axis-aligned box around the four transformed corners of `b`.
+Bounds transformedBounds(const Affine& m, const Bounds& b);
 
 } // namespace sw
