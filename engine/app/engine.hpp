@@ -80,8 +80,8 @@ class Engine {
         return timers_.every(interval, count, std::move(fn));
     }
     bool cancelTimer(TimerHandle handle) { return timers_.cancel(handle); }
-    TweenHandle tweenTo(const std::shared_ptr<Object>& target, TweenSpec spec) {
-        return tweens_.to(target, std::move(spec));
+    TweenHandle tweenTo(const std::shared_ptr<Object>& target, TweenSpec params) {
+        return tweens_.to(target, std::move(params));
     }
     FrameHandlerId addFrameHandler(std::function<void(const FrameEvent&)> fn) {
         return frameHandlers_.add(std::move(fn));

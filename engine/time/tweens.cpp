@@ -62,21 +62,21 @@ void write(Object& o, int which, float v) {
 
 } // namespace
 
-TweenHandle Tweens::to(const std::shared_ptr<Object>& target, TweenSpec spec) {
+TweenHandle Tweens::to(const std::shared_ptr<Object>& target, TweenSpec params) {
     const std::uint64_t id = nextId_++;
     Tween tween;
     tween.id = id;
     tween.target = target;
-    tween.start = clock_.now() + std::max<Ms>(spec.delay, 0);
-    tween.duration = std::max<Ms>(spec.time, 0);
-    tween.onComplete = std::move(spec.onComplete);
-    const std::optional<float>* values[] = {&spec.x,        &spec.y,      &spec.width,
-                                            &spec.height,   &spec.xScale, &spec.yScale,
-                                            &spec.rotation, &spec.alpha};
+    tween.start = clock_.now() + std::max<Ms>(params.delay, 0);
+    tween.duration = std::max<Ms>(params.time, 0);
+    tween.onComplete = std::move(params.onComplete);
+    const std::optional<float>* values[] = {&params.x,        &params.y,      &params.width,
+                                            &params.height,   &params.xScale, &params.yScale,
+                                            &params.rotation, &params.alpha};
     for (int which = 0; which < 8; ++which) {
         if (values[which]->has_value()) tween.properties.push_back({which, 0.0f, **values[which]});
     }
-    if (target && spec.delay <= 0) begin(tween, *target);
+    if (target && params.delay <= 0) begin(tween, *target);
     (updating_ ? added_ : tweens_).push_back(std::move(tween));
     return TweenHandle{id};
 }

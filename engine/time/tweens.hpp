@@ -56,7 +56,7 @@ class Tweens {
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
 
-    TweenHandle to(const std::shared_ptr<Object>& target, TweenSpec spec);
+    TweenHandle to(const std::shared_ptr<Object>& target, TweenSpec params);
     // Returns whether a running (or waiting) tween was stopped; its values stay where they are.
     bool cancel(TweenHandle handle);
     // Cancels every tween of `target`; returns how many.

@@ -48,7 +48,7 @@ std::string usage() {
     return "Usage: straatwaarde-server [options]\n"
            "\n"
            "  --listen HOST:PORT   address to serve on (default 127.0.0.1:8080)\n"
-           "  --db SPEC            sqlite:PATH or postgresql://... (default\n"
+           "  --db STORE           sqlite:PATH or postgresql://... (default\n"
            "                       sqlite:$XDG_DATA_HOME/straatwaarde/server.db, or under\n"
            "                       ~/.local/share when XDG_DATA_HOME is unset)\n"
            "  --threads N          I/O threads, 1 to 256 (default the cores, at most 8; here " +

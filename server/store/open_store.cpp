@@ -6,14 +6,14 @@
 
 namespace sw::store {
 
-std::unique_ptr<Store> openStore(std::string_view spec, ErrorLog errorLog) {
-    if (spec.starts_with("sqlite:")) {
-        const std::string path(spec.substr(7));
+std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog) {
+    if (address.starts_with("sqlite:")) {
+        const std::string path(address.substr(7));
         if (path.empty()) throw StoreError("--db sqlite: needs a path");
         return std::make_unique<SqliteStore>(path, 4, 512, std::move(errorLog));
     }
-    if (spec.starts_with("postgresql://") || spec.starts_with("postgres://"))
-        return std::make_unique<PostgresStore>(std::string(spec), 16, std::move(errorLog));
+    if (address.starts_with("postgresql://") || address.starts_with("postgres://"))
+        return std::make_unique<PostgresStore>(std::string(address), 16, std::move(errorLog));
     throw StoreError("--db must be sqlite:PATH or postgresql://…");
 }
 

@@ -125,7 +125,7 @@ using ErrorLog = std::function<void(const std::string& message)>;
 // Opens the store named by a --db value: "sqlite:PATH" (":memory:" for a private
 // in-memory database) or "postgresql://…" / "postgres://…". Runs the migrations.
 // Throws StoreError when it cannot.
-std::unique_ptr<Store> openStore(std::string_view spec, ErrorLog errorLog = {});
+std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog = {});
 
 // The default --db value: an SQLite file in the user's data directory
 // ($XDG_DATA_HOME/straatwaarde/server.db or ~/.local/share/straatwaarde/server.db).

@@ -24,16 +24,16 @@ TEST_P(TweenProperty, MovesAtEvenSpeedAndEndsExactlyOnTheEndValueThenCompletes) 
     rect->setAlpha(0.0f); // alpha's start; the others start where the rect is
     const float start = c.read(*rect);
     const float end = 0.7f; // not a sum of binary fractions: the end must be set, not summed
-    sw::TweenSpec spec;
-    spec.time = 1000;
+    sw::TweenSpec params;
+    params.time = 1000;
     int completions = 0;
     float valueAtCompletion = -1.0f;
-    spec.onComplete = [&] {
+    params.onComplete = [&] {
         ++completions;
         valueAtCompletion = c.read(*rect);
     };
-    c.setTarget(spec, end);
-    engine.tweenTo(rect, std::move(spec));
+    c.setTarget(params, end);
+    engine.tweenTo(rect, std::move(params));
 
     engine.step(250);
     EXPECT_FLOAT_EQ(c.read(*rect), start + (end - start) * 0.25f);
