@@ -3,13 +3,13 @@
 #include "assets.hpp"
 #include "build_settings.hpp"
 #include "keys.hpp"
-#include "scn_gamescreen/gamescreen.hpp"
+#include "net.hpp"
+#include "scn_gamescreen/staat.hpp"
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
 #include "widgets/knoppen.hpp"
 
-#include <chrono>
 #include <iostream>
 #include <stdexcept>
 
@@ -81,13 +81,9 @@ App::App(Engine& engineRef, AppConfig configuratie)
     // 6. The button sheets.
     knoppen = snijKnoppen();
 
-    // The request channel: answers are handed out in the frame step, on this thread, and the
-    // headless clock stands still while a request is in flight.
-    net.curl = std::make_unique<net::CurlGlobal>();
-    net.http = std::make_unique<net::HttpClient>(*net.curl, config.http);
-    net.poller = engine.addPoller([this] { net.http->poll(); });
-    engine.setBusyProbe([this] { return net.http->inFlight() > 0; });
-    engine.setBusyWait([this](Ms ms) { net.http->waitForActivity(std::chrono::milliseconds(ms)); });
+    // The stage's layers, lowest first, and the request channel.
+    lagen = maakLagen(engine);
+    openVerbinding(engine, config.http);
 
     try {
         // 7. The hardware keys.
@@ -102,9 +98,7 @@ App::App(Engine& engineRef, AppConfig configuratie)
     } catch (...) {
         // A start that fails (a scene that cannot load its images) leaves the engine holding
         // nothing of this half-built game.
-        engine.removePoller(net.poller);
-        engine.setBusyProbe({});
-        engine.setBusyWait({});
+        sluitVerbinding(engine);
         engine.setKeyHandler({});
         throw;
     }

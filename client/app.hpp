@@ -6,7 +6,7 @@
 //
 // The game is plain procedures over this shared state; they reach it through app():
 //
-//     if (app().widgets.alertActief) return;
+//     if (app().hoofd.alertActief) return;
 //     app().hoofd.huidigePagina = "menu";
 //     auto tekst = app().lang.tekst("alert_ok");
 //
@@ -16,16 +16,11 @@
 
 #include "app/audio.hpp"
 #include "app/engine.hpp"
-#include "display/group.hpp"
-#include "display/image.hpp"
-#include "display/image_sheet.hpp"
-#include "display/shapes.hpp"
-#include "display/text.hpp"
-#include "input/touch_event.hpp"
-#include "net/curl_global.hpp"
+#include "lagen.hpp"
 #include "net/http_client.hpp"
 #include "settings.hpp"
 #include "translations.hpp"
+#include "widgets/knoppen.hpp"
 
 #include <functional>
 #include <iosfwd>
@@ -74,6 +69,12 @@ struct Hoofd {
     // True for 100 ms after the keyboard was opened or moved to another field.
     bool maakKeyboardOpen = false;
     bool numpadAan = false;
+    // An in-game alert is open, and for 200 ms after it closed (widgets/alert.hpp).
+    bool alertActief = false;
+    bool wachtKlokAan = false;
+    // Game controls act only while it is true; every overlay that takes over the game screen
+    // clears it while it is open.
+    bool actiesMogelijk = true;
     // The amount last confirmed on the keypad, and the drug (1-11) it was asked for.
     long long numpadNummer = 0;
     int drugsNummer = 0;
@@ -106,6 +107,8 @@ struct Constanten {
         "backspace", "spatie", "ok", "annuleren", "max"};
     // The eleven drug names in the language of this start; drug n is entry n - 1.
     std::vector<std::string> drugsNamen;
+    // The six transport names in the language of this start; set when the game screen loads.
+    std::vector<std::string> vervoerNamen;
     // The purchase prices of the six means of transport; position n is entry n - 1.
     std::vector<long long> aanschafVervoer{0, 800, 2000, 5000, 10000, 100000};
     std::string eigenFont = "grimdale";
@@ -113,72 +116,6 @@ struct Constanten {
     std::string typewriterFont = "myunderwood";
     // The background music "vervelend.mp3", loaded whole; it plays from the main menu on.
     SoundId muziekje = 0;
-};
-
-// The two button image sheets, cut at start-up.
-struct Knoppen {
-    std::shared_ptr<const ImageSheet> gameButtonSheet;
-    std::vector<SheetSequence> gameButtonSequenceData;
-    std::shared_ptr<const ImageSheet> menuButtonSheet;
-    std::vector<SheetSequence> menuButtonSequenceData;
-};
-
-// The handler of an alert button: receives the release of the button.
-using AlertHandler = std::function<void(const TouchEvent& event)>;
-
-// One button of an alert: its label and its handler.
-struct AlertOptie {
-    std::string label;
-    AlertHandler actie;
-};
-
-// The in-game alert and the wait clock.
-struct Widgets {
-    // Filled by a caller just before createAlert.
-    std::vector<AlertOptie> alertOpties;
-    // True from the moment an alert is built until 200 ms after it has been closed.
-    bool alertActief = false;
-    // The open alert's objects; the three lists hold button 1 at index 0.
-    std::shared_ptr<Group> alertGroep;
-    std::shared_ptr<Rect> alertGrijs;
-    std::shared_ptr<RoundedRect> alertBox;
-    std::shared_ptr<Text> alertTekst;
-    std::vector<std::shared_ptr<Image>> alertKnopBack;
-    std::vector<std::shared_ptr<Image>> alertKnopPress;
-    std::vector<std::shared_ptr<Text>> alertKnop;
-    float knopBreedte = 0.0f;
-    // The wait clock while it is shown.
-    bool wachtKlokAan = false;
-    std::shared_ptr<Image> wachtKlok;
-    FrameHandlerId roteerHandler;
-};
-
-// The request channel.
-struct Net {
-    // Sent as `currentscreen` with every request; unset (and left out) until the game screen
-    // module has been loaded, which sets it to "".
-    std::optional<std::string> currentScreen;
-    std::unique_ptr<net::CurlGlobal> curl;
-    std::unique_ptr<net::HttpClient> http;
-    PollerId poller;
-};
-
-// The splash's images; the backdrop and the logo stay as the front scenes' background.
-struct Splash {
-    std::shared_ptr<Image> achtergrond;
-    std::shared_ptr<Image> logo;
-    std::shared_ptr<Image> by;
-    std::shared_ptr<Image> studioLogo;
-};
-
-// The overlays of the places and of the fight, which the back key removes when it leaves the
-// game screen. Each place sets its group while it is open.
-struct Overlays {
-    std::shared_ptr<Group> hoerenGroup;
-    std::shared_ptr<Group> woekeraarGroup;
-    std::shared_ptr<Group> wapensGroup;
-    std::shared_ptr<Group> bankGroup;
-    std::shared_ptr<Group> vechtGroup;
 };
 
 class App {
@@ -224,10 +161,8 @@ class App {
     Hoofd hoofd;
     Constanten constanten;
     Knoppen knoppen;
-    Widgets widgets;
-    Net net;
-    Splash splash;
-    Overlays overlays;
+    // The stage's fixed layers (lagen.hpp).
+    Lagen lagen;
 
     // The state of a module that keeps its own struct; created at its first use in a start.
     template <class T> T& state() {

@@ -17,9 +17,6 @@
 
 namespace sw::client {
 
-// The time between the teardown of the game screen and the "check" that rebuilds the menu.
-inline constexpr long long terugNaarMenuMs = 1300;
-
 // Returns whether the event was consumed.
 bool onKeyEvent(const KeyEvent& event);
 

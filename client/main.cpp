@@ -7,22 +7,42 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// The game's own options beside the engine's.
+const std::vector<sw::ExtraOption> spelOpties{
+    {"server", "URL", "the game server's endpoint (overrides the built-in one)"}};
+
+bool isWebAdres(const std::string& adres) {
+    return adres.rfind("http://", 0) == 0 || adres.rfind("https://", 0) == 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    // --server URL is one of the engine's own options; it overrides the build's callAdres.
-    const sw::ParsedOptions opties = sw::parseRunOptions(argc, argv);
-    const std::string& naam = opties.run.appName;
+    sw::ParsedOptions opties = sw::parseRunOptions(argc, argv, spelOpties);
+    const std::string naam = opties.run.appName;
     if (opties.help) {
-        std::cout << sw::helpText(naam);
+        std::cout << sw::helpText(naam, spelOpties);
         return 0;
     }
+    if (opties.error.empty() && opties.extra.count("server") != 0 &&
+        !isWebAdres(opties.extra.at("server"))) {
+        opties.error = "--server wants an http:// or https:// address, not '" +
+                       opties.extra.at("server") + "'";
+    }
     if (!opties.error.empty()) {
-        std::cerr << naam << ": " << opties.error << "\n\n" << sw::helpText(naam);
+        std::cerr << naam << ": " << opties.error << "\n\n" << sw::helpText(naam, spelOpties);
         return 64;
     }
 
     sw::client::AppConfig config = sw::client::standaardConfig();
-    if (!opties.run.serverUrl.empty()) config.callAdres = opties.run.serverUrl;
+    if (opties.extra.count("server") != 0) config.callAdres = opties.extra.at("server");
+    // The game's data folder, shared with the local game server: ~/.local/share/straatwaarde/.
+    opties.run.windowTitle = "Straatwaarde";
+    opties.run.documentsName = "straatwaarde";
 
     // The game lives as long as the run: run() ends the engine first, and the App does not
     // touch the engine once it is gone.

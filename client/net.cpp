@@ -6,6 +6,7 @@
 #include "widgets/wachtklok.hpp"
 
 #include <array>
+#include <chrono>
 #include <ostream>
 
 namespace sw::client {
@@ -27,6 +28,26 @@ void toonStopAlert(const std::string& titel, const std::string& bericht) {
 }
 
 } // namespace
+
+NetStaat& netStaat() {
+    return app().state<NetStaat>();
+}
+
+void openVerbinding(Engine& engine, const net::HttpClientOptions& opties) {
+    NetStaat& n = netStaat();
+    n.curl = std::make_unique<net::CurlGlobal>();
+    n.http = std::make_unique<net::HttpClient>(*n.curl, opties);
+    net::HttpClient* http = n.http.get();
+    n.poller = engine.addPoller([http] { http->poll(); });
+    engine.setBusyProbe([http] { return http->inFlight() > 0; });
+    engine.setBusyWait([http](Ms ms) { http->waitForActivity(std::chrono::milliseconds(ms)); });
+}
+
+void sluitVerbinding(Engine& engine) {
+    engine.removePoller(netStaat().poller);
+    engine.setBusyProbe({});
+    engine.setBusyWait({});
+}
 
 Verzoek::Verzoek(std::initializer_list<std::pair<std::string, Waarde>> velden) {
     for (const auto& [naam, waarde] : velden)
@@ -64,8 +85,8 @@ Verzoek metEnvelop(Verzoek verzoek, const std::string& verzoekId) {
     if (!verzoek.heeft("name")) verzoek.zet("name", a.settings.value("username"));
     if (!verzoek.heeft("pass")) verzoek.zet("pass", a.settings.value("password"));
     if (!verzoek.heeft("sessie")) verzoek.zet("sessie", a.settings.value("id"));
-    if (a.net.currentScreen)
-        verzoek.zet("currentscreen", *a.net.currentScreen);
+    if (netStaat().currentScreen)
+        verzoek.zet("currentscreen", *netStaat().currentScreen);
     else
         verzoek.wis("currentscreen");
     // The same id goes with every attempt of this request, so the server can answer a retry
@@ -91,7 +112,7 @@ void askServer(Verzoek verzoek, SuccesHandler succes, FoutHandler fout) {
 void makeContact(const std::shared_ptr<LopendVerzoek>& verzoek) {
     App& a = app();
     ++verzoek->pogingen;
-    a.net.http->post(
+    netStaat().http->post(
         a.constanten.callAdres, verzoek->body,
         [verzoek](const net::HttpResult& result) { contactListener(verzoek, result); });
 }
@@ -138,6 +159,8 @@ void alertOk() {
 }
 
 void doNothing(const net::XmlElement* /*root*/, const std::string& /*tekst*/) {
+    // A refused action leaves the screen usable: the clock it turned stops.
+    closeWachtklok();
     app().debug << "Something went wrong\n";
 }
 

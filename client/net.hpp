@@ -12,6 +12,8 @@
 // failure handler, except a version refusal ("update") and a network that stays down, which
 // end the app through a native alert. Handlers run on the main thread, inside the frame step.
 
+#include "app/engine.hpp"
+#include "net/curl_global.hpp"
 #include "net/http_client.hpp"
 #include "net/xml_tree.hpp"
 #include "translations.hpp"
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +46,23 @@ class Verzoek {
   private:
     std::map<std::string, std::string, std::less<>> velden_;
 };
+
+// The request channel, opened at start-up.
+struct NetStaat {
+    // Sent as `currentscreen` with every request; unset (and left out) until the game screen
+    // module has been loaded, which sets it to "".
+    std::optional<std::string> currentScreen;
+    std::unique_ptr<net::CurlGlobal> curl;
+    std::unique_ptr<net::HttpClient> http;
+    PollerId poller;
+};
+
+NetStaat& netStaat();
+// Opens the channel: answers are handed out in the engine's frame step, on the main thread,
+// and the headless clock stands still while a request is in flight.
+void openVerbinding(Engine& engine, const net::HttpClientOptions& opties);
+// Detaches the channel from the engine (a start that failed half-way).
+void sluitVerbinding(Engine& engine);
 
 // Receives the root element of an answer whose status is "ok".
 using SuccesHandler = std::function<void(const net::XmlElement& root)>;
@@ -79,7 +99,8 @@ void contactListener(const std::shared_ptr<LopendVerzoek>& verzoek, const net::H
 void retryContact(const std::shared_ptr<LopendVerzoek>& verzoek);
 // The "Ok" of the native alerts "Error" and "Please update": leaves the app.
 void alertOk();
-// The common failure handler: writes "Something went wrong" to the debug console.
+// The common failure handler: closes the wait clock and writes "Something went wrong" to the
+// debug console.
 void doNothing(const net::XmlElement* root, const std::string& tekst);
 
 } // namespace sw::client

@@ -71,20 +71,20 @@ void knoppenWeerAan() {
 void meldFout(std::string_view sleutel) {
     closeWachtklok();
     App& a = app();
-    a.widgets.alertOpties = {{a.lang.tekst("alert_ok"), [](const TouchEvent& event) {
-                                  killAlert(event);
-                                  knoppenWeerAan();
-                              }}};
+    alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), [](const TouchEvent& event) {
+                                     killAlert(event);
+                                     knoppenWeerAan();
+                                 }}};
     // Should another alert be open (the quit question), the message is dropped;
     // the buttons must not stay disabled for it.
-    if (!createAlert(a.lang.tekst(sleutel), a.widgets.alertOpties)) knoppenWeerAan();
+    if (!createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties)) knoppenWeerAan();
 }
 
 // An alert with a single Ok that only closes it.
 void meldTeKort(std::string_view sleutel) {
     App& a = app();
-    a.widgets.alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
-    createAlert(a.lang.tekst(sleutel), a.widgets.alertOpties);
+    alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
+    createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties);
 }
 
 // The press-and-release behaviour of a form button; `actie` runs when a touch
@@ -93,7 +93,7 @@ bool formKnop(const TouchEvent& event, void (*actie)()) {
     App& a = app();
     auto* knop = dynamic_cast<Sprite*>(event.target.get());
     if (!knop) return false;
-    if (a.hoofd.keyboardActive || a.widgets.alertActief || knop->sequence() == "menudisabled") {
+    if (a.hoofd.keyboardActive || a.hoofd.alertActief || knop->sequence() == "menudisabled") {
         return true;
     }
     if (event.phase == TouchPhase::began) {
@@ -114,13 +114,13 @@ void openVeld(const std::shared_ptr<KeyboardVeld>& veld, float rijHoogte) {
 
 bool touchNaamRect(const TouchEvent& event) {
     // Nothing opens under an alert: the keyboard would cover it.
-    if (app().widgets.alertActief) return true;
+    if (app().hoofd.alertActief) return true;
     if (event.phase == TouchPhase::ended) openVeld(loginStaat().naamTekst, 0.3f);
     return true;
 }
 
 bool touchWachtwoordRect(const TouchEvent& event) {
-    if (app().widgets.alertActief) return true;
+    if (app().hoofd.alertActief) return true;
     if (event.phase == TouchPhase::ended) openVeld(loginStaat().wachtwoordTekst, 0.45f);
     return true;
 }
@@ -179,7 +179,7 @@ void bouwFormulier(bool registreren) {
     App& a = app();
     LoginStaat& s = loginStaat();
     s.registreren = registreren;
-    s.loginMenuGroup = newGroup(a.engine.stage());
+    s.loginMenuGroup = newGroup(laag(Laag::scherm));
     Group& groep = *s.loginMenuGroup;
 
     s.naamTekst = maakRij(groep, "login_naam", 0.3f, s.kiesnaamLogin, s.naamRect, touchNaamRect);
@@ -276,7 +276,7 @@ void showLoginMenu() {
     verwijderGroep();
     App& a = app();
     LoginStaat& s = loginStaat();
-    s.loginMenuGroup = newGroup(a.engine.stage());
+    s.loginMenuGroup = newGroup(laag(Laag::scherm));
     Group& groep = *s.loginMenuGroup;
     const float w = schermW();
     const float h = schermH();
@@ -298,7 +298,7 @@ void killLoginMenu() {
 }
 
 bool touchLoginMenu(const TouchEvent& event) {
-    if (app().widgets.alertActief) return true;
+    if (app().hoofd.alertActief) return true;
     auto* knop = dynamic_cast<Sprite*>(event.target.get());
     if (!knop) return false;
     if (event.phase == TouchPhase::began) {

@@ -3,7 +3,7 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/gamescreen.hpp"
+#include "scn_gamescreen/staat.hpp"
 #include "scn_login.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/wachtklok.hpp"
@@ -52,7 +52,7 @@ void bouwKnop(Group& groep, std::string_view labelSleutel, float y, std::shared_
 // The press-and-release behaviour of a menu button: the pressed image while a
 // touch begins on it, hidden again when the touch ends there, and then `actie`.
 bool menuKnop(const TouchEvent& event, const std::shared_ptr<Image>& press, void (*actie)()) {
-    if (app().widgets.alertActief) return true;
+    if (app().hoofd.alertActief) return true;
     if (event.phase == TouchPhase::began) {
         if (press) press->setVisible(true);
     } else if (event.phase == TouchPhase::ended) {
@@ -65,13 +65,13 @@ bool menuKnop(const TouchEvent& event, const std::shared_ptr<Image>& press, void
 // A Yes/No question; Yes closes it and runs `ja`.
 void vraag(std::string_view sleutel, void (*ja)()) {
     App& a = app();
-    a.widgets.alertOpties = {{a.lang.tekst("alert_ja"),
-                              [ja](const TouchEvent& event) {
-                                  killAlert(event);
-                                  ja();
-                              }},
-                             {a.lang.tekst("alert_nee"), killAlert}};
-    createAlert(a.lang.tekst(sleutel), a.widgets.alertOpties);
+    alertStaat().alertOpties = {{a.lang.tekst("alert_ja"),
+                                 [ja](const TouchEvent& event) {
+                                     killAlert(event);
+                                     ja();
+                                 }},
+                                {a.lang.tekst("alert_nee"), killAlert}};
+    createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties);
 }
 
 void openRatingPagina() {
@@ -81,10 +81,18 @@ void openKoopPagina() {
     app().engine.platform().openUrl(app().constanten.storeAddressFull);
 }
 
+// A game that cannot be started or continued brings the menu back, as the server sees it.
+void terugNaarMenu(const net::XmlElement* root, const std::string& tekst) {
+    doNothing(root, tekst);
+    showWachtklok();
+    askServer({{"actie", "check"}}, menuCheckListener,
+              [](const net::XmlElement*, const std::string&) { showLoginScreen(); });
+}
+
 void doorgaan() {
     killHoofdmenu();
     showWachtklok();
-    askServer({{"actie", "doorgaanspel"}}, doorgaanSpelListener, doNothing);
+    askServer({{"actie", "doorgaanspel"}}, doorgaanSpelListener, terugNaarMenu);
 }
 
 void startNieuwSpel() {
@@ -92,7 +100,7 @@ void startNieuwSpel() {
     showWachtklok();
     // The game screen offers the introduction with a new game.
     app().settings.writeOptions("introduction", "no");
-    askServer({{"actie", "nieuwspel"}}, nieuwSpelListener, doNothing);
+    askServer({{"actie", "nieuwspel"}}, nieuwSpelListener, terugNaarMenu);
 }
 
 void nieuwSpel() {
@@ -135,16 +143,16 @@ void muziekUit() {
 
 void opties() {
     App& a = app();
-    a.widgets.alertOpties = {{a.lang.tekst("opties_aan"),
-                              [](const TouchEvent& event) {
-                                  killAlert(event);
-                                  muziekAan();
-                              }},
-                             {a.lang.tekst("opties_uit"), [](const TouchEvent& event) {
-                                  killAlert(event);
-                                  muziekUit();
-                              }}};
-    createAlert(a.lang.tekst("opties_muziekaanuit"), a.widgets.alertOpties);
+    alertStaat().alertOpties = {{a.lang.tekst("opties_aan"),
+                                 [](const TouchEvent& event) {
+                                     killAlert(event);
+                                     muziekAan();
+                                 }},
+                                {a.lang.tekst("opties_uit"), [](const TouchEvent& event) {
+                                     killAlert(event);
+                                     muziekUit();
+                                 }}};
+    createAlert(a.lang.tekst("opties_muziekaanuit"), alertStaat().alertOpties);
 }
 
 void afsluiten() {
@@ -186,7 +194,7 @@ void bouwHoofdmenu(bool spelLoopt) {
     MenuStaat& s = menuStaat();
     if (s.hoofdmenuOpen) return;
     s.hoofdmenuOpen = true;
-    s.menuGroup = newGroup(a.engine.stage());
+    s.menuGroup = newGroup(laag(Laag::scherm));
     a.hoofd.huidigePagina = "menu";
     Group& groep = *s.menuGroup;
 

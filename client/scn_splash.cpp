@@ -6,6 +6,10 @@
 
 namespace sw::client {
 
+SplashStaat& splashStaat() {
+    return app().state<SplashStaat>();
+}
+
 namespace {
 
 // The images' own proportions.
@@ -33,8 +37,8 @@ void fadeIn(const std::shared_ptr<Object>& object, Ms tijd) {
 void scnSplash() {
     App& a = app();
     Engine& e = a.engine;
-    Splash& s = a.splash;
-    Group& stage = e.stage();
+    SplashStaat& s = splashStaat();
+    Group& stage = laag(Laag::scherm);
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
 
@@ -62,9 +66,9 @@ void scnSplash() {
         beeld->setAlpha(0.0f);
     fadeIn(s.achtergrond, 800);
 
-    e.after(1000, [] { fadeIn(app().splash.logo, 1000); });
-    e.after(3000, [] { fadeIn(app().splash.by, 500); });
-    e.after(4000, [] { fadeIn(app().splash.studioLogo, 500); });
+    e.after(1000, [] { fadeIn(splashStaat().logo, 1000); });
+    e.after(3000, [] { fadeIn(splashStaat().by, 500); });
+    e.after(4000, [] { fadeIn(splashStaat().studioLogo, 500); });
     e.after(6500, [] {
         App& b = app();
         const float hoogte = 0.25f * b.scherm.screenH;
@@ -74,17 +78,17 @@ void scnSplash() {
         naarBoven.y = b.scherm.screenH / 6.0f;
         naarBoven.width = hoogte * logoBreedte / logoHoogte;
         naarBoven.height = hoogte;
-        b.engine.tweenTo(b.splash.logo, std::move(naarBoven));
-        fade(b.splash.by, 500, 0.0f);
-        fade(b.splash.studioLogo, 500, 0.0f);
+        b.engine.tweenTo(splashStaat().logo, std::move(naarBoven));
+        fade(splashStaat().by, 500, 0.0f);
+        fade(splashStaat().studioLogo, 500, 0.0f);
     });
     e.after(7000, [] { showWachtklok(); });
     e.after(7500, [] {
         App& b = app();
-        if (b.splash.by) b.splash.by->removeSelf();
-        if (b.splash.studioLogo) b.splash.studioLogo->removeSelf();
-        b.splash.by.reset();
-        b.splash.studioLogo.reset();
+        if (splashStaat().by) splashStaat().by->removeSelf();
+        if (splashStaat().studioLogo) splashStaat().studioLogo->removeSelf();
+        splashStaat().by.reset();
+        splashStaat().studioLogo.reset();
         b.engine.gotoScene("scn_login");
     });
 }

@@ -13,7 +13,22 @@
 //     7000  the wait clock
 //     7500  the credit is removed; on to "scn_login"
 
+#include "display/image.hpp"
+
+#include <memory>
+
 namespace sw::client {
+
+// The splash's images; the backdrop and the logo stay as the front scenes' background, and
+// the game screen hides and shows the logo when it comes and goes.
+struct SplashStaat {
+    std::shared_ptr<Image> achtergrond;
+    std::shared_ptr<Image> logo;
+    std::shared_ptr<Image> by;
+    std::shared_ptr<Image> studioLogo;
+};
+
+SplashStaat& splashStaat();
 
 // The scene's body, run once when the app goes to "scn_splash".
 void scnSplash();

@@ -1,5 +1,6 @@
 #include "widgets/alert.hpp"
 
+#include "app.hpp"
 #include "display/factory.hpp"
 
 namespace sw::client {
@@ -19,15 +20,19 @@ float knopMidden(int i, int n, float breedte, float w) {
 
 } // namespace
 
+AlertStaat& alertStaat() {
+    return app().state<AlertStaat>();
+}
+
 bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties) {
     App& a = app();
-    Widgets& wg = a.widgets;
-    if (wg.alertActief) return false;
-    wg.alertActief = true;
+    AlertStaat& wg = alertStaat();
+    if (a.hoofd.alertActief) return false;
+    a.hoofd.alertActief = true;
 
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
-    wg.alertGroep = newGroup(a.engine.stage());
+    wg.alertGroep = newGroup(laag(Laag::alerts));
     Group& groep = *wg.alertGroep;
 
     // The dimming layer reaches a quarter of the width beyond both edges; it takes no touches.
@@ -90,7 +95,7 @@ bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties
 
 bool alertKnopActie(const TouchEvent& event) {
     if (!event.target) return false;
-    Widgets& wg = app().widgets;
+    AlertStaat& wg = alertStaat();
     const int i = event.target->data().value("i", 0);
     if (i < 1 || static_cast<std::size_t>(i) > wg.alertKnopPress.size()) return false;
     const auto& press = wg.alertKnopPress[static_cast<std::size_t>(i - 1)];
@@ -107,7 +112,7 @@ bool alertKnopActie(const TouchEvent& event) {
 
 void killAlert(const TouchEvent& event) {
     App& a = app();
-    Widgets& wg = a.widgets;
+    AlertStaat& wg = alertStaat();
     if (event.phase == TouchPhase::ended) {
         if (wg.alertGrijs) wg.alertGrijs->removeSelf();
         if (wg.alertBox) wg.alertBox->removeSelf();
@@ -128,12 +133,12 @@ void killAlert(const TouchEvent& event) {
         wg.alertGroep.reset();
     }
     a.engine.after(alertNaloopMs, [] {
-        if (appLoopt()) app().widgets.alertActief = false;
+        if (appLoopt()) app().hoofd.alertActief = false;
     });
 }
 
 void sluitSpelAf() {
-    Widgets& wg = app().widgets;
+    AlertStaat& wg = alertStaat();
     wg.alertOpties = {
         {lang().tekst("alert_ok"),
          [](const TouchEvent& event) {

@@ -5,18 +5,49 @@
 // closed, so the touch that closed it cannot act on a control beneath, and an alert asked for
 // within those 200 ms is dropped.
 //
-//     app().widgets.alertOpties = {{lang().tekst("alert_ok"), killAlert}};
-//     createAlert(lang().tekst("login_naamtekort"), app().widgets.alertOpties);
+//     alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
+//     createAlert(lang().tekst("login_naamtekort"), alertStaat().alertOpties);
 //
 // Every handler closes the alert with killAlert(event), as a rule before its own work.
 
-#include "app.hpp"
+#include "display/group.hpp"
+#include "display/image.hpp"
+#include "display/shapes.hpp"
+#include "display/text.hpp"
 #include "input/touch_event.hpp"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sw::client {
+
+// The handler of an alert button: receives the release of the button.
+using AlertHandler = std::function<void(const TouchEvent& event)>;
+
+// One button of an alert: its label and its handler.
+struct AlertOptie {
+    std::string label;
+    AlertHandler actie;
+};
+
+// The open alert (alertActief itself is app-wide: app().hoofd.alertActief).
+struct AlertStaat {
+    // Filled by a caller just before createAlert.
+    std::vector<AlertOptie> alertOpties;
+    // The open alert's objects; the three lists hold button 1 at index 0.
+    std::shared_ptr<Group> alertGroep;
+    std::shared_ptr<Rect> alertGrijs;
+    std::shared_ptr<RoundedRect> alertBox;
+    std::shared_ptr<Text> alertTekst;
+    std::vector<std::shared_ptr<Image>> alertKnopBack;
+    std::vector<std::shared_ptr<Image>> alertKnopPress;
+    std::vector<std::shared_ptr<Text>> alertKnop;
+    float knopBreedte = 0.0f;
+};
+
+AlertStaat& alertStaat();
 
 // How long alertActief outlasts a closed alert.
 inline constexpr long long alertNaloopMs = 200;

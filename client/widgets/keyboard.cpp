@@ -172,7 +172,7 @@ void bouwKeyboard() {
     const float h = static_cast<float>(e.screenHeight());
     const float u = 0.07f * w;
 
-    k.keybGroup = newGroup(e.stage());
+    k.keybGroup = newGroup(laag(Laag::overlays));
     Group& groep = *k.keybGroup;
 
     const float paneelHoogte = 0.42f * h;

@@ -14,15 +14,24 @@
 //     auto knop = maakKnop(groep, app().knoppen.gameButtonSheet, x, y, w, h);
 //     knop->setSequence("3normalpress");
 
-#include "app.hpp"
+#include "display/group.hpp"
 #include "display/image_sheet.hpp"
 #include "display/sprite.hpp"
 
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace sw::client {
+
+// The two button image sheets, cut at start-up.
+struct Knoppen {
+    std::shared_ptr<const ImageSheet> gameButtonSheet;
+    std::vector<SheetSequence> gameButtonSequenceData;
+    std::shared_ptr<const ImageSheet> menuButtonSheet;
+    std::vector<SheetSequence> menuButtonSequenceData;
+};
 
 struct SheetFrame {
     PixelRect rect;

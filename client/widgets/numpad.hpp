@@ -1,10 +1,48 @@
 #pragma once
 
-// The numeric keypad. This file stands in for the keypad until it is built.
+// The numeric keypad: a modal keypad of the game's own for a whole amount. It shows the drug,
+// its price and the largest amount allowed, ten digit keys, "c" (delete the last digit) and
+// the wide keys "max", "ok" and "annuleren". Confirming an amount above 0 closes it and runs
+// the caller's action, which reads numpadNummer and drugsNummer.
+//
+// The display never holds more than the maximum: a digit that would pass it shows the
+// maximum instead. "ok" or "max" with nothing above 0 closes the keypad without the action.
+
+#include "display/group.hpp"
+#include "display/text.hpp"
+#include "input/touch_event.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace sw::client {
 
-// Closes the keypad; does nothing while it is closed.
+struct NumpadStaat {
+    std::shared_ptr<Group> groep;
+    std::shared_ptr<Text> display;
+    long long maximum = 0;
+    std::function<void()> actie;
+};
+
+NumpadStaat& numpadStaat();
+
+// A key's place in key pitches from the screen's centre, and its width factor (`keyLoc`).
+struct ToetsPlek {
+    int index;
+    float kolom;
+    float rij;
+    float breedte;
+};
+// The keys the keypad shows, in the order they are created.
+const std::vector<ToetsPlek>& keyLoc();
+
+// Opens the keypad; does nothing while it is open.
+void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer, long long prijs);
+// Applies a digit key (index 1-10) or "c" (32) to a display text under a maximum, and returns
+// the new text.
+std::string numpadToets(const std::string& display, int index, long long maximum);
+// Closes the keypad; does nothing while it is closed. The back key also calls it.
 void killNumpad();
 
 } // namespace sw::client

@@ -5,31 +5,35 @@
 
 namespace sw::client {
 
+WachtklokStaat& wachtklokStaat() {
+    return app().state<WachtklokStaat>();
+}
+
 void showWachtklok() {
     App& a = app();
-    Widgets& w = a.widgets;
-    if (w.wachtKlokAan) return;
+    WachtklokStaat& w = wachtklokStaat();
+    if (a.hoofd.wachtKlokAan) return;
     const float zijde = a.scherm.screenH / 6.0f;
-    w.wachtKlok = newImage(a.engine.stage(), "images/klok.png", a.scherm.screenW / 2.0f,
+    w.wachtKlok = newImage(laag(Laag::wachtklok), "images/klok.png", a.scherm.screenW / 2.0f,
                            a.scherm.screenH - zijde, zijde, zijde);
     // The handler is attached only while the clock is shown.
     w.roteerHandler = a.engine.addFrameHandler(roteer);
-    w.wachtKlokAan = true;
+    a.hoofd.wachtKlokAan = true;
 }
 
 void closeWachtklok() {
     App& a = app();
-    Widgets& w = a.widgets;
-    if (!w.wachtKlokAan) return;
+    WachtklokStaat& w = wachtklokStaat();
+    if (!a.hoofd.wachtKlokAan) return;
     a.engine.removeFrameHandler(w.roteerHandler);
     w.roteerHandler = {};
     if (w.wachtKlok) w.wachtKlok->removeSelf();
     w.wachtKlok.reset();
-    w.wachtKlokAan = false;
+    a.hoofd.wachtKlokAan = false;
 }
 
 void roteer(const FrameEvent& /*event*/) {
-    Widgets& w = app().widgets;
+    WachtklokStaat& w = wachtklokStaat();
     if (!w.wachtKlok) return;
     float hoek = w.wachtKlok->rotation() + 10.0f;
     if (hoek >= 360.0f) hoek = 0.0f;

@@ -15,7 +15,6 @@ struct BuiltIn {
 };
 
 constexpr BuiltIn builtIns[] = {
-    {"server", "URL", "the game server's endpoint (overrides the built-in one)"},
     {"size", "WxH", "window or headless screen size in pixels (default 1280x720)"},
     {"fullscreen", nullptr, "use the whole screen"},
     {"data-dir", "DIR", "the documents folder (default: the per-user preference folder)"},
@@ -75,11 +74,6 @@ std::string applyBuiltIn(RunOptions& run, const std::string& name, const std::st
             return "--run-ms wants a whole number of milliseconds (0 or more), not '" + value + "'";
         }
         run.runMs = static_cast<Ms>(n);
-    } else if (name == "server") {
-        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
-            return "--server wants an http:// or https:// address, not '" + value + "'";
-        }
-        run.serverUrl = value;
     } else {
         if (value.empty()) return "--" + name + " wants a non-empty value";
         if (name == "script")

@@ -28,14 +28,16 @@ struct RunOptions {
     std::string dataDir;
     // The resource folder; empty = <folder of the executable>/resources.
     std::string resourcesDir;
-    // --server URL: the game server's endpoint; empty = the app's built-in one.
-    std::string serverUrl;
-    // The name in messages ("straatwaarde: cannot load ...") and the window title.
-    std::string appName = "straatwaarde";
-    std::string windowTitle = "Straatwaarde";
+    // The name in messages ("<appName>: cannot load ...") and the window title; the app sets
+    // both (appName defaults to the program's file name).
+    std::string appName = "app";
+    std::string windowTitle = "app";
+    // The folder under the user's data directory that holds the documents when --data-dir is
+    // not given; the app sets it.
+    std::string documentsName = "app";
 };
 
-// An option the app adds to the engine's own, such as "--server URL".
+// An option the app adds to the engine's own, such as a game's "--server URL".
 struct ExtraOption {
     // Without the dashes: "server".
     std::string name;
@@ -54,13 +56,12 @@ struct ParsedOptions {
     std::string error;
 };
 
-// Parses --server URL, --size WxH, --fullscreen, --headless, --run-ms N, --script FILE,
+// Parses --size WxH, --fullscreen, --headless, --run-ms N, --script FILE,
 // --dump FILE, --screenshot FILE, --data-dir DIR, --resources DIR and --help, plus the extras.
 // Values follow as the next argument or after '=' (--size=800x600). argv[0] is skipped; its
 // file name becomes run.appName. The last of a repeated option wins. An extra that repeats a
-// built-in name (such as "server") is filled as well as the built-in field.
-// Checks: WxH are whole numbers 1..16384, N a whole number >= 0, URL starts with http:// or
-// https://, paths are not empty; unknown options, missing values, values given to flags and
+// built-in name is filled as well as the built-in field. The app checks its extras' values.
+// Checks: WxH are whole numbers 1..16384, N a whole number >= 0, paths are not empty; unknown options, missing values, values given to flags and
 // stray arguments are errors.
 ParsedOptions parseRunOptions(int argc, const char* const* argv,
                               const std::vector<ExtraOption>& extras = {});

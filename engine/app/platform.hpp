@@ -31,7 +31,7 @@ class Platform {
                           const std::vector<std::string>& buttons) = 0;
 
     // The app's private documents folder (created if needed): --data-dir, or SDL's per-user
-    // preference path for "Straatwaarde"/"straatwaarde".
+    // preference path for the run's documentsName (~/.local/share/<name>/ on Linux).
     virtual std::filesystem::path documentsDir() = 0;
 
     // The language of the system locale, such as "nl" or "en"; "" when none is known.

@@ -48,7 +48,8 @@ struct Runtime {
         setup.screenHeight = display.height();
         setup.textMeasurer = std::make_shared<TtfTextMeasurer>(fonts);
         setup.platform = std::make_unique<SdlPlatform>(
-            SdlPlatformSetup{options.headless, options.dataDir, display.window()}, textures,
+            SdlPlatformSetup{options.headless, options.dataDir, display.window(),
+                             options.documentsName}, textures,
             std::cerr);
         return setup;
     }

@@ -66,7 +66,7 @@ std::filesystem::path SdlPlatform::documentsDir() {
         }
         return setup_.dataDir;
     }
-    char* pref = SDL_GetPrefPath("Straatwaarde", "straatwaarde");
+    char* pref = SDL_GetPrefPath("", setup_.documentsName.c_str());
     if (pref == nullptr) throwSdlError("cannot find the user's preference folder");
     std::filesystem::path dir(pref);
     SDL_free(pref);

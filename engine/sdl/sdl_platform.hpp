@@ -21,6 +21,8 @@ struct SdlPlatformSetup {
     std::filesystem::path dataDir;
     // The window alerts belong to (nullptr: none).
     SDL_Window* window = nullptr;
+    // The folder under the user's data directory for the documents (SDL_GetPrefPath's app).
+    std::string documentsName = "app";
 };
 
 // The system services over SDL: SDL_OpenURL, SDL_ShowMessageBox, SDL_GetPrefPath,

@@ -6,6 +6,7 @@
 #include "assets.hpp"
 #include "build_settings.hpp"
 #include "display/factory.hpp"
+#include "net.hpp"
 #include "support/proces.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/knoppen.hpp"
@@ -48,9 +49,9 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_EQ(a.hoofd.numpadNummer, 0);
         EXPECT_EQ(a.hoofd.drugsNummer, 0);
         EXPECT_EQ(a.hoofd.userName, "");
-        EXPECT_FALSE(a.widgets.alertActief);
-        EXPECT_FALSE(a.widgets.wachtKlokAan);
-        EXPECT_FALSE(a.net.currentScreen.has_value());
+        EXPECT_FALSE(a.hoofd.alertActief);
+        EXPECT_FALSE(a.hoofd.wachtKlokAan);
+        EXPECT_FALSE(netStaat().currentScreen.has_value());
 
         const Constanten& c = a.constanten;
         EXPECT_EQ(c.versie, "1.13");
@@ -189,8 +190,8 @@ TEST(StartUp, EveryStartBuildsItsStateAfresh) {
         TestSpel eerste;
         App& a = eerste.spel();
         a.hoofd.huidigePagina = "menu";
-        a.widgets.alertActief = true;
-        a.net.currentScreen = "";
+        a.hoofd.alertActief = true;
+        netStaat().currentScreen = "";
         a.state<EigenModule>().teller = 99;
         EXPECT_EQ(&a.state<EigenModule>(), &a.state<EigenModule>());
         EXPECT_EQ(&app(), &a);
@@ -200,8 +201,8 @@ TEST(StartUp, EveryStartBuildsItsStateAfresh) {
     EXPECT_THROW(app(), std::logic_error);
     TestSpel tweede;
     EXPECT_EQ(tweede.spel().hoofd.huidigePagina, "start");
-    EXPECT_FALSE(tweede.spel().widgets.alertActief);
-    EXPECT_FALSE(tweede.spel().net.currentScreen.has_value());
+    EXPECT_FALSE(tweede.spel().hoofd.alertActief);
+    EXPECT_FALSE(netStaat().currentScreen.has_value());
     EXPECT_EQ(tweede.spel().state<EigenModule>().teller, 7);
 }
 

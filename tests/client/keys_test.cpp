@@ -2,10 +2,14 @@
 
 #include "display/factory.hpp"
 #include "keys.hpp"
+#include "net.hpp"
+#include "overlays.hpp"
+#include "scn_gamescreen/staat.hpp"
 #include "scripted_http_server.hpp"
 #include "support/form_velden.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/numpad.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,9 +54,9 @@ TEST(Toetsen, ConsumedAndActedOnPerPage) {
         // Through the engine's input, so the handler installed at start-up is the one tested.
         const bool geconsumeerd = spel.engine().input().dispatchKey({geval.toets, geval.fase});
         EXPECT_EQ(geconsumeerd, geval.geconsumeerd);
-        EXPECT_EQ(spel.spel().widgets.alertActief, geval.vraagtOmTeStoppen);
+        EXPECT_EQ(spel.spel().hoofd.alertActief, geval.vraagtOmTeStoppen);
         if (geval.vraagtOmTeStoppen) {
-            EXPECT_EQ(spel.spel().widgets.alertTekst->text(), "Are you sure you want to quit?");
+            EXPECT_EQ(alertStaat().alertTekst->text(), "Are you sure you want to quit?");
         } else {
             EXPECT_TRUE(bladeren(spel.engine().stage()).empty());
         }
@@ -83,15 +87,17 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     App& a = spel.spel();
     spel.draaiTot(500);
     a.hoofd.huidigePagina = "gamescreen";
-    a.hoofd.numpadAan = true;
-    a.overlays.hoerenGroup = newGroup(spel.engine().stage());
-    newRect(*a.overlays.hoerenGroup, 10.0f, 10.0f, 5.0f, 5.0f);
-    const auto hoeren = a.overlays.hoerenGroup;
-    a.overlays.vechtGroup = newGroup(spel.engine().stage());
-    const auto vecht = a.overlays.vechtGroup;
+    gameScreenStaat().getoond = true;
+    showNumpad([] {}, 5, 1, 10);
+    // Two overlays as a place and the fight register themselves.
+    const auto hoeren = newGroup(laag(Laag::overlays));
+    newRect(*hoeren, 10.0f, 10.0f, 5.0f, 5.0f);
+    overlayOpen("hoeren", [hoeren] { hoeren->removeSelf(); });
+    const auto vecht = newGroup(laag(Laag::overlays));
+    overlayOpen("vecht", [vecht] { vecht->removeSelf(); });
     // An open in-game alert stays open.
     ASSERT_TRUE(createAlert("Open", {{"Ok", killAlert}}));
-    const auto alertTekst = a.widgets.alertTekst;
+    const auto alertTekst = alertStaat().alertTekst;
 
     spel.toets("back");
     spel.frame();
@@ -99,22 +105,23 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     EXPECT_FALSE(a.hoofd.numpadAan);
     EXPECT_TRUE(hoeren->isRemoved());
     EXPECT_TRUE(vecht->isRemoved());
-    EXPECT_FALSE(a.overlays.hoerenGroup);
-    EXPECT_FALSE(a.overlays.vechtGroup);
+    EXPECT_FALSE(overlayIsOpen("hoeren"));
+    EXPECT_FALSE(overlayIsOpen("vecht"));
+    EXPECT_FALSE(overlayIsOpen("numpad"));
     EXPECT_FALSE(alertTekst->isRemoved());
 
     // A second press while the game screen is being left starts nothing more.
     spel.draaiVoor(300);
     spel.toets("back");
-    spel.draaiTot(los + terugNaarMenuMs - 1);
+    spel.draaiTot(los + afbraakMs - 1);
     EXPECT_TRUE(server.requests().empty());
 
     // The request is posted in the first frame at or after the 1300 ms.
     ASSERT_TRUE(
-        spel.draaiTotDat([&] { return a.net.http->inFlight() > 0; }, los + 2000 - spel.nu()));
-    EXPECT_GE(spel.nu(), los + terugNaarMenuMs);
-    EXPECT_LT(spel.nu(), los + terugNaarMenuMs + 34);
-    EXPECT_TRUE(a.widgets.wachtKlokAan) << "check turns the wait clock";
+        spel.draaiTotDat([&] { return netStaat().http->inFlight() > 0; }, los + 2000 - spel.nu()));
+    EXPECT_GE(spel.nu(), los + afbraakMs);
+    EXPECT_LT(spel.nu(), los + afbraakMs + 34);
+    EXPECT_TRUE(a.hoofd.wachtKlokAan) << "check turns the wait clock";
     spel.draaiVoor(2000);
     const auto verzoeken = server.requests();
     ASSERT_EQ(verzoeken.size(), 1u);
@@ -130,7 +137,7 @@ TEST(Toetsen, BackDoesNothingOnTheSplash) {
     spel.toets("back");
     spel.frame();
     EXPECT_EQ(bladeren(spel.engine().stage()), objecten);
-    EXPECT_FALSE(spel.spel().widgets.alertActief);
+    EXPECT_FALSE(spel.spel().hoofd.alertActief);
     EXPECT_EQ(spel.spel().hoofd.huidigePagina, "start");
     EXPECT_EQ(spel.engine().scenes().current(), "scn_splash");
 }

@@ -107,7 +107,7 @@ TEST_P(LoginTest, AStoredLoginTheServerRefusesLeadsToTheLoginMenu) {
     auto spel = start(map.pad());
     ASSERT_TRUE(testing::wachtOpLoginMenu(*spel));
     EXPECT_FALSE(spel->toontSleutel("login_naam")) << "the menu, not the form";
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     // The stored values stay until a new login replaces them.
     EXPECT_EQ(instelling(map.pad(), "username"), "Spook");
     EXPECT_EQ(instelling(map.pad(), "id"), "abc123");
@@ -138,7 +138,7 @@ TEST_P(LoginTest, ANameUnderThreeOrAPasswordUnderSixCharactersNeverReachesTheSer
         if (*geval.alert) {
             spel->draaiVoor(100);
             EXPECT_TRUE(spel->toontSleutel(geval.alert));
-            EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+            EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
             EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menunormal");
             testing::kiesInAlert(*spel, spel->t("alert_ok"));
             EXPECT_FALSE(spel->alertOpen());
@@ -170,7 +170,7 @@ TEST_P(LoginTest, AWrongPasswordShowsLoginIncorrectAndTheButtonsWorkAgainAfterOk
     testing::vulIn(*spel, "Klaas", "geheim2");
     spel->tikToets("Volgende");
     ASSERT_TRUE(spel->wachtOp("login_incorrect"));
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menudisabled");
     EXPECT_EQ(loginStaat().knopDoorgaanAnnuleren->sequence(), "menudisabled");
     testing::kiesInAlert(*spel, spel->t("alert_ok"));
@@ -199,7 +199,7 @@ TEST_P(LoginTest, AnExistingNameShowsLoginBestaatAndAnotherNameWorks) {
     testing::vulIn(*spel, "Bestaat", "anders1");
     spel->tikToets("Volgende");
     ASSERT_TRUE(spel->wachtOp("login_bestaat"));
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     testing::kiesInAlert(*spel, spel->t("alert_ok"));
     EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menunormal");
 
@@ -229,7 +229,7 @@ TEST_P(LoginTest, TheFormButtonsDoNothingWhileTheKeyboardIsOpen) {
     }
     spel->draaiVoor(100);
     EXPECT_TRUE(spel->toontSleutel("login_naam"));
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_FALSE(spel->alertOpen());
 }
 
@@ -436,7 +436,7 @@ TEST_F(LoginAntwoordTest, RegistrationFailuresShowLoginFoutAndEnableTheButtons) 
         TestSpel spel(testing::frontOpties(eigen.url(), docs.pad()));
         stuur(spel, "login_menuregistreer");
         ASSERT_TRUE(spel.wachtOp("login_fout"));
-        EXPECT_FALSE(spel.spel().widgets.wachtKlokAan);
+        EXPECT_FALSE(spel.spel().hoofd.wachtKlokAan);
         EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menudisabled");
         testing::kiesInAlert(spel, "Ok");
         EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menunormal");

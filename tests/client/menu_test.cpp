@@ -67,7 +67,7 @@ TEST_P(MenuTest, WithoutAGameContinueIsDisabledAndNewGameStartsAtOnce) {
                                 "hoofdmenu_opties", "hoofdmenu_afsluiten"})
         EXPECT_TRUE(spel->toontSleutel(sleutel)) << sleutel;
     EXPECT_EQ(spel->spel().hoofd.huidigePagina, "menu");
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
 
     // Five buttons 0.3 W wide and 6/29 of that high, Continue only as its disabled image.
     const float w = spel->w();
@@ -94,7 +94,7 @@ TEST_P(MenuTest, WithoutAGameContinueIsDisabledAndNewGameStartsAtOnce) {
     spel->tikOp("hoofdmenu_doorgaan");
     spel->draaiVoor(100);
     EXPECT_TRUE(menuStaat().hoofdmenuOpen);
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
 
     spel->tikOp("hoofdmenu_nieuwspel");
     EXPECT_FALSE(spel->alertOpen());
@@ -129,7 +129,7 @@ TEST_P(MenuTest, WithARunningGameNewGameAsksFirstAndContinueGoesOn) {
     auto spel = start();
     spel->tikOp("hoofdmenu_doorgaan");
     EXPECT_FALSE(menuStaat().hoofdmenuOpen);
-    EXPECT_TRUE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_TRUE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_TRUE(
         spel->draaiTotDat([&] { return spel->engine().scenes().hasRun("scn_gamescreen"); }));
     // Continue leaves the introduction as it was.
@@ -155,7 +155,7 @@ TEST_P(MenuTest, LogOutEmptiesTheLoginAfterFourHundredMillisecondsAndLoggingInAg
     EXPECT_EQ(instelling(map.pad(), "username"), "");
     EXPECT_EQ(instelling(map.pad(), "password"), "");
     EXPECT_EQ(instelling(map.pad(), "id"), "");
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
 
     // The page stays "menu": the back key asks to quit.
     EXPECT_EQ(spel->spel().hoofd.huidigePagina, "menu");
@@ -253,7 +253,7 @@ TEST_P(MenuTest, AButtonTouchedWithinTwoHundredMillisecondsAfterAnAlertClosedDoe
     spel->tikOp("hoofdmenu_nieuwspel");
     spel->draaiVoor(100);
     EXPECT_TRUE(menuStaat().hoofdmenuOpen);
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     spel->draaiVoor(150);
     spel->tikOp("hoofdmenu_nieuwspel");
     EXPECT_FALSE(menuStaat().hoofdmenuOpen);
@@ -308,9 +308,9 @@ TEST_P(MenuTest, BuildingTheMenuWhileItIsOpenOnlyClosesTheWaitClock) {
     auto spel = start();
     auto groep = menuStaat().menuGroup;
     showWachtklok();
-    ASSERT_TRUE(spel->spel().widgets.wachtKlokAan);
+    ASSERT_TRUE(spel->spel().hoofd.wachtKlokAan);
     bouwHoofdmenu(true);
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_EQ(menuStaat().menuGroup, groep);
     EXPECT_EQ(spel->teksten(spel->t("hoofdmenu_nieuwspel")).size(), 1u);
     EXPECT_EQ(spel->beelden("images/knopleegdisabled.png").size(), 1u);
@@ -341,28 +341,27 @@ TEST_F(MenuFoutTest, ACheckThatFailsShowsTheLoginForm) {
     auto spel = start();
     ASSERT_TRUE(spel->wachtOp("login_naam"));
     EXPECT_TRUE(spel->toontSleutel("login_annuleren"));
-    EXPECT_FALSE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_TRUE(spel->spel().hoofd.hoofdmenuGeladen);
 }
 
-TEST_F(MenuFoutTest, ANewGameThatFailsLeavesTheClockTurningAndTheBackKeyAsksToQuit) {
+TEST_F(MenuFoutTest, ANewGameThatFailsStopsTheClockAndBringsTheMenuBack) {
     server.setDefaultReply(sw::test::ScriptedReply::answer(200, "<a><s>ok</s><spel>0</spel></a>"));
     auto spel = start();
     ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel));
-    server.setDefaultReply(sw::test::ScriptedReply::answer(200, "<a><s>geengeld</s></a>"));
+    server.enqueue(sw::test::ScriptedReply::answer(200, "<a><s>geengeld</s></a>"));
     spel->tikOp("hoofdmenu_nieuwspel");
-    spel->draaiVoor(500);
+    ASSERT_TRUE(spel->draaiTotDat([&] { return menuStaat().hoofdmenuOpen; }));
     EXPECT_NE(spel->debug().find("Something went wrong"), std::string::npos);
-    EXPECT_FALSE(menuStaat().hoofdmenuOpen);
-    EXPECT_TRUE(spel->spel().widgets.wachtKlokAan);
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan);
     EXPECT_FALSE(spel->engine().scenes().hasRun("scn_gamescreen"));
-    spel->toets("back");
-    spel->frame();
-    EXPECT_TRUE(spel->toontSleutel("afsluitenzeker"));
+    EXPECT_TRUE(spel->toontSleutel("hoofdmenu_nieuwspel"));
 
     const auto verzoeken = server.requests();
-    ASSERT_FALSE(verzoeken.empty());
-    EXPECT_EQ(testing::leesFormulier(verzoeken.back().body).at("actie"), "nieuwspel");
+    ASSERT_GE(verzoeken.size(), 2u);
+    EXPECT_EQ(testing::leesFormulier(verzoeken[verzoeken.size() - 2].body).at("actie"),
+              "nieuwspel");
+    EXPECT_EQ(testing::leesFormulier(verzoeken.back().body).at("actie"), "check");
 }
 
 } // namespace

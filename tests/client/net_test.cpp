@@ -159,7 +159,7 @@ TEST_F(KanaalTest, EachOutcomeReachesTheRightHandlerOnce) {
         start(geval.alertAntwoord);
 
         const auto uitkomst = vraag({{"actie", "check"}});
-        EXPECT_TRUE(spel->spel().widgets.wachtKlokAan) << "check shows the wait clock";
+        EXPECT_TRUE(spel->spel().hoofd.wachtKlokAan) << "check shows the wait clock";
         draaiUit(*uitkomst);
 
         EXPECT_EQ(uitkomst->succes, geval.succes);
@@ -187,7 +187,7 @@ TEST_F(KanaalTest, EachOutcomeReachesTheRightHandlerOnce) {
                             "again.");
         }
         EXPECT_EQ(spel->engine().quitRequested(), geval.stopt);
-        EXPECT_EQ(spel->spel().widgets.wachtKlokAan, geval.klokBlijft);
+        EXPECT_EQ(spel->spel().hoofd.wachtKlokAan, geval.klokBlijft);
         spel.reset();
     }
 }
@@ -254,7 +254,7 @@ TEST_F(KanaalTest, TheSixFrequentActionsRunWithoutTheWaitClock) {
         SCOPED_TRACE(actie);
         start();
         vraag({{"actie", actie}});
-        EXPECT_EQ(spel->spel().widgets.wachtKlokAan, klok);
+        EXPECT_EQ(spel->spel().hoofd.wachtKlokAan, klok);
         EXPECT_EQ(zonderWachtklok(actie), !klok);
         spel.reset();
     }
@@ -337,7 +337,7 @@ TEST_F(KanaalTest, TheEnvelopeAndTheCurrentScreenRule) {
             settings.writeOptions("password", "0123456789abcdef0123456789abcdef");
             settings.writeOptions("id", "S3ss10n");
         }
-        if (geval.gameScreenGeladen) spel->spel().net.currentScreen = "";
+        if (geval.gameScreenGeladen) netStaat().currentScreen = "";
         const std::size_t voor = server->requests().size();
         const auto uitkomst = vraag(geval.verzoek);
         draaiUit(*uitkomst);
@@ -409,12 +409,12 @@ TEST_F(KanaalTest, TwoRequestsUnderWayEachReachTheirOwnHandlers) {
     EXPECT_EQ(server->requests().size(), 3u);
 }
 
-TEST_F(KanaalTest, DoNothingOnlyWritesItsLine) {
+TEST_F(KanaalTest, DoNothingWritesItsLineAndStopsTheClock) {
     start();
     showWachtklok();
     doNothing(nullptr, "whatever");
     EXPECT_EQ(spel->debug(), "Something went wrong\n");
-    EXPECT_TRUE(spel->spel().widgets.wachtKlokAan) << "doNothing leaves the clock turning";
+    EXPECT_FALSE(spel->spel().hoofd.wachtKlokAan) << "a refused action leaves the screen usable";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // headless dumps and screenshot.
 
 #include "display/screen_box.hpp"
+#include "scn_splash.hpp"
 #include "support/dump_lezer.hpp"
 #include "support/proces.hpp"
 #include "support/test_spel.hpp"
@@ -76,7 +77,7 @@ TEST(Splash, TheTimelineAtItsInstants) {
         EXPECT_NEAR(alphaVan(*spel, "images/by.png"), m.by, tolerantie);
         EXPECT_NEAR(alphaVan(*spel, "images/studiologo.png"), m.studio, tolerantie);
         if (m.klok >= 0) {
-            EXPECT_EQ(spel->spel().widgets.wachtKlokAan, m.klok == 1);
+            EXPECT_EQ(spel->spel().hoofd.wachtKlokAan, m.klok == 1);
         }
         EXPECT_EQ(spel->engine().scenes().current(), m.scene);
     }
@@ -90,7 +91,7 @@ TEST(Splash, ImagesStartWhereTheyBelongAndTheLogoEndsAtTheTopOnAnyScreen) {
         auto spel = startSplash(breedte, hoogte);
         const float w = static_cast<float>(breedte);
         const float h = static_cast<float>(hoogte);
-        Splash& s = spel->spel().splash;
+        SplashStaat& s = splashStaat();
 
         const ScreenBox achtergrond = screenBox(*s.achtergrond);
         EXPECT_NEAR(achtergrond.aabb.left, 0.0f, tolerantie);

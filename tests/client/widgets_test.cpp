@@ -81,8 +81,8 @@ TEST(Alert, ButtonsAreSizedAndPlacedByTheirNumber) {
         const float h = static_cast<float>(geval.hoogte);
         std::vector<int> tellers;
         ASSERT_TRUE(createAlert("Vraag", telOpties(geval.knoppen, tellers)));
-        Widgets& wg = spel->spel().widgets;
-        EXPECT_TRUE(wg.alertActief);
+        AlertStaat& wg = alertStaat();
+        EXPECT_TRUE(spel->spel().hoofd.alertActief);
         EXPECT_NEAR(wg.knopBreedte, geval.knopBreedte * w, tolerantie);
 
         ASSERT_EQ(wg.alertKnopBack.size(), static_cast<std::size_t>(geval.knoppen));
@@ -116,7 +116,7 @@ TEST(Alert, LayerBoxAndText) {
     const float w = 1280.0f;
     const float h = 720.0f;
     createAlert("Regel een\nen regel twee", {{"Ok", killAlert}});
-    Widgets& wg = spel->spel().widgets;
+    AlertStaat& wg = alertStaat();
 
     const ScreenBox laag = screenBox(*wg.alertGrijs);
     EXPECT_NEAR(laag.aabb.left, -0.25f * w, tolerantie);
@@ -151,7 +151,7 @@ TEST(Alert, ALongTextShrinksToHalfTheWidthAndAShortOneKeepsItsSize) {
     for (const auto& [tekst, krimpt] : teksten) {
         SCOPED_TRACE(tekst.substr(0, 20));
         ASSERT_TRUE(createAlert(tekst, {{"Ok", killAlert}}));
-        const auto& t = *spel->spel().widgets.alertTekst;
+        const auto& t = *alertStaat().alertTekst;
         const ScreenBox box = screenBox(t);
         if (krimpt) {
             EXPECT_NEAR(box.width, 640.0f, tolerantie);
@@ -171,19 +171,19 @@ TEST(Alert, ASecondAlertWhileOneIsOpenIsDroppedAndChangesNothing) {
     const auto voor = bladeren(spel->engine().stage());
     EXPECT_FALSE(createAlert("Tweede", {{"Ja", killAlert}, {"Nee", killAlert}}));
     EXPECT_EQ(bladeren(spel->engine().stage()), voor);
-    EXPECT_EQ(spel->spel().widgets.alertTekst->text(), "Eerste");
+    EXPECT_EQ(alertStaat().alertTekst->text(), "Eerste");
 }
 
 TEST(Alert, AButtonShowsItsPressedLookAndActsWhenTheTouchEndsOnIt) {
     auto spel = startSpel();
     std::vector<int> tellers;
     auto opties = telOpties(2, tellers);
-    spel->spel().widgets.alertOpties = opties;
-    createAlert("Vraag", spel->spel().widgets.alertOpties);
+    alertStaat().alertOpties = opties;
+    createAlert("Vraag", alertStaat().alertOpties);
     // Later changes of the list do not reach the open alert.
-    spel->spel().widgets.alertOpties.clear();
+    alertStaat().alertOpties.clear();
 
-    Widgets& wg = spel->spel().widgets;
+    AlertStaat& wg = alertStaat();
     const ScreenBox tweede = screenBox(*wg.alertKnopBack[1]);
     const auto press = wg.alertKnopPress[1];
     spel->raakAan(tweede.centre.x, tweede.centre.y);
@@ -211,7 +211,7 @@ TEST(Alert, TheDimmingLayerLetsTouchesThroughToControlsBeneath) {
     spel->tik(100.0f, 100.0f);
     spel->frame();
     EXPECT_EQ(onder, 1);
-    EXPECT_TRUE(spel->spel().widgets.alertActief) << "a control beneath tests alertActief itself";
+    EXPECT_TRUE(spel->spel().hoofd.alertActief) << "a control beneath tests alertActief itself";
 }
 
 TEST(Alert, AlertActiefOutlastsTheClosedAlertBy200Ms) {
@@ -219,7 +219,7 @@ TEST(Alert, AlertActiefOutlastsTheClosedAlertBy200Ms) {
     spel->draaiTot(1000);
     std::vector<int> tellers;
     createAlert("Vraag", telOpties(1, tellers));
-    const ScreenBox knop = screenBox(*spel->spel().widgets.alertKnopBack[0]);
+    const ScreenBox knop = screenBox(*alertStaat().alertKnopBack[0]);
     spel->tik(knop.centre.x, knop.centre.y);
     spel->frame();
     ASSERT_EQ(tellers[0], 1);
@@ -227,11 +227,11 @@ TEST(Alert, AlertActiefOutlastsTheClosedAlertBy200Ms) {
 
     // Within the 200 ms a new alert is dropped; from then on it is shown.
     spel->draaiTot(gesloten + alertNaloopMs - 1);
-    EXPECT_TRUE(spel->spel().widgets.alertActief);
+    EXPECT_TRUE(spel->spel().hoofd.alertActief);
     EXPECT_FALSE(createAlert("Te vroeg", {{"Ok", killAlert}}));
     EXPECT_TRUE(bladeren(spel->engine().stage()).empty());
     spel->draaiTot(gesloten + alertNaloopMs);
-    EXPECT_FALSE(spel->spel().widgets.alertActief);
+    EXPECT_FALSE(spel->spel().hoofd.alertActief);
     EXPECT_TRUE(createAlert("Op tijd", {{"Ok", killAlert}}));
 }
 
@@ -242,7 +242,7 @@ TEST(Alert, KillAlertOnAnotherPhaseKeepsTheAlertButStillClearsTheFlag) {
     killAlert(fase(TouchPhase::began));
     EXPECT_EQ(bladeren(spel->engine().stage()).size(), objecten);
     spel->draaiVoor(alertNaloopMs + 34);
-    EXPECT_FALSE(spel->spel().widgets.alertActief);
+    EXPECT_FALSE(spel->spel().hoofd.alertActief);
 }
 
 TEST(Quit, OkLeavesTheAppAndCancelChangesNothing) {
@@ -250,7 +250,7 @@ TEST(Quit, OkLeavesTheAppAndCancelChangesNothing) {
         SCOPED_TRACE(ok ? "Ok" : "Cancel");
         auto spel = startSpel();
         sluitSpelAf();
-        Widgets& wg = spel->spel().widgets;
+        AlertStaat& wg = alertStaat();
         ASSERT_EQ(wg.alertKnop.size(), 2u);
         EXPECT_EQ(wg.alertTekst->text(), "Are you sure you want to quit?");
         EXPECT_EQ(wg.alertKnop[0]->text(), "Ok");
@@ -269,7 +269,7 @@ TEST(Quit, TheQuestionSpeaksTheLanguageOfTheStart) {
     opties.taal = "nl";
     TestSpel spel(opties);
     sluitSpelAf();
-    EXPECT_EQ(spel.spel().widgets.alertKnop[1]->text(), "Annuleren");
+    EXPECT_EQ(alertStaat().alertKnop[1]->text(), "Annuleren");
 }
 
 TEST(WachtKlok, ShowsAtTheBottomTurnsAndGoesWithOneClose) {
@@ -277,8 +277,9 @@ TEST(WachtKlok, ShowsAtTheBottomTurnsAndGoesWithOneClose) {
     const std::size_t handlers = spel->engine().frameHandlers().size();
     showWachtklok();
     showWachtklok();
-    Widgets& wg = spel->spel().widgets;
-    ASSERT_TRUE(wg.wachtKlokAan);
+    WachtklokStaat& wg = wachtklokStaat();
+    const Hoofd& hoofd = spel->spel().hoofd;
+    ASSERT_TRUE(hoofd.wachtKlokAan);
     const auto klokken = beeldenVan(spel->engine().stage(), "images/klok.png");
     ASSERT_EQ(klokken.size(), 1u) << "a second show adds nothing";
     const ScreenBox box = screenBox(*klokken[0]);
@@ -300,7 +301,7 @@ TEST(WachtKlok, ShowsAtTheBottomTurnsAndGoesWithOneClose) {
     EXPECT_FLOAT_EQ(hoeken[36], 10.0f);
 
     closeWachtklok();
-    EXPECT_FALSE(wg.wachtKlokAan);
+    EXPECT_FALSE(hoofd.wachtKlokAan);
     EXPECT_TRUE(beeldenVan(spel->engine().stage(), "images/klok.png").empty());
     EXPECT_TRUE(klokken[0]->isRemoved());
     spel->frame();
@@ -308,7 +309,7 @@ TEST(WachtKlok, ShowsAtTheBottomTurnsAndGoesWithOneClose) {
 
     // A close without a show does nothing; a show after a close shows again.
     closeWachtklok();
-    EXPECT_FALSE(wg.wachtKlokAan);
+    EXPECT_FALSE(hoofd.wachtKlokAan);
     showWachtklok();
     EXPECT_EQ(beeldenVan(spel->engine().stage(), "images/klok.png").size(), 1u);
 }
@@ -316,7 +317,7 @@ TEST(WachtKlok, ShowsAtTheBottomTurnsAndGoesWithOneClose) {
 TEST(WachtKlok, SizeFollowsTheScreenHeight) {
     auto spel = startSpel(800, 480);
     showWachtklok();
-    const ScreenBox box = screenBox(*spel->spel().widgets.wachtKlok);
+    const ScreenBox box = screenBox(*wachtklokStaat().wachtKlok);
     EXPECT_NEAR(box.width, 80.0f, tolerantie);
     EXPECT_NEAR(box.centre.x, 400.0f, tolerantie);
     EXPECT_NEAR(box.centre.y, 400.0f, tolerantie);

@@ -22,17 +22,15 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(p.run.fullscreen);
     EXPECT_FALSE(p.run.headless);
     EXPECT_FALSE(p.run.runMs.has_value());
-    EXPECT_TRUE(p.run.serverUrl.empty());
     EXPECT_EQ(p.run.appName, "straatwaarde");
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
     const auto p =
-        parse({"--server", "http://127.0.0.1:9000/api", "--size=800x600", "--fullscreen",
+        parse({"--size=800x600", "--fullscreen",
                "--data-dir", "/tmp/d", "--headless", "--run-ms=7500", "--script", "s.txt", "--dump",
                "d.json", "--screenshot=s.png", "--resources", "/tmp/r"});
     ASSERT_TRUE(p.error.empty()) << p.error;
-    EXPECT_EQ(p.run.serverUrl, "http://127.0.0.1:9000/api");
     EXPECT_EQ(p.run.width, 800);
     EXPECT_EQ(p.run.height, 600);
     EXPECT_TRUE(p.run.fullscreen);
@@ -67,8 +65,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"--run-ms", "-5"}, "--run-ms wants a whole number"},
         {{"--run-ms", "1.5"}, "--run-ms wants a whole number"},
         {{"--run-ms", "soon"}, "--run-ms wants a whole number"},
-        {{"--server", "ftp://x"}, "--server wants an http:// or https://"},
-        {{"--server"}, "--server needs a value (URL)"},
+        {{"--server", "http://x"}, "unknown option --server"},
         {{"--dump", ""}, "--dump wants a non-empty value"},
         {{"--fullscreen=yes"}, "--fullscreen takes no value"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
@@ -90,8 +87,9 @@ TEST(Options, ExtrasAreParsedAndShownInTheHelp) {
     EXPECT_EQ(p.extra.at("lang"), "nl");
     EXPECT_EQ(p.extra.at("verbose"), "");
     EXPECT_EQ(p.extra.at("server"), "https://x.example/api");
-    EXPECT_EQ(p.run.serverUrl, "https://x.example/api");
     EXPECT_NE(parse({"--verbose=1"}, extras).error.find("takes no value"), std::string::npos);
+    EXPECT_NE(parse({"--server"}, extras).error.find("--server needs a value (URL)"),
+              std::string::npos);
 
     const std::string help = sw::helpText("straatwaarde", extras);
     for (const char* expected :
@@ -100,7 +98,6 @@ TEST(Options, ExtrasAreParsedAndShownInTheHelp) {
           "--lang CODE", "--verbose"}) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     }
-    // A built-in repeated as an extra is listed once.
     EXPECT_EQ(help.find("--server", help.find("--server") + 1), std::string::npos);
 }
 

@@ -36,6 +36,7 @@ struct RunFixture : ::testing::Test {
         options.resourcesDir = (dir / "res").string();
         options.dataDir = (dir / "data").string();
         options.runMs = 1000;
+        options.appName = "straatwaarde";
     }
     void script(const std::string& text) {
         std::ofstream(dir / "script.txt") << text;

@@ -1,5 +1,6 @@
 // The timers' firing policy, driven by plain frame steps of an Engine.
 #include "app/engine.hpp"
+#include "time/timer_group.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -146,6 +147,40 @@ TEST(Timers, FrameTimeBeforeTheClockFiresNothing) {
     EXPECT_EQ(engine.now(), 100);
     engine.step(110);
     EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A screen's own timers: closing it cancels them all, also from inside one of them, and the
+// group keeps working for timers started after that.
+TEST(TimerGroup, CancelAllStopsEveryPendingTimerAlsoFromItsOwnCallback) {
+    sw::Engine engine;
+    std::vector<std::string> fired;
+    {
+        sw::TimerGroup screen(engine.timers());
+        screen.after(100, [&] { fired.push_back("a"); });
+        screen.every(50, 0, [&](const sw::TimerTick& t) {
+            fired.push_back("tick" + std::to_string(t.count));
+            if (t.count == 3) screen.cancelAll(); // the screen closes from its own timer
+        });
+        screen.after(1000, [&] { fired.push_back("late"); });
+        engine.after(120, [&] { fired.push_back("not the screen's"); });
+        EXPECT_EQ(screen.pendingCount(), 3u);
+        engine.step(200);
+        EXPECT_EQ(fired,
+                  (std::vector<std::string>{"tick1", "a", "tick2", "not the screen's", "tick3"}));
+        EXPECT_EQ(screen.pendingCount(), 0u);
+
+        screen.after(10, [&] { fired.push_back("reopened"); });
+        engine.step(210);
+        EXPECT_EQ(fired.back(), "reopened");
+        screen.after(10, [&] { fired.push_back("gone with the screen"); });
+    }
+    engine.step(2000);
+    EXPECT_EQ(fired.back(), "reopened");
+    EXPECT_EQ(engine.timers().pendingCount(), 0u);
 }
 
 } // namespace

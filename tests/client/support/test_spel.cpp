@@ -1,5 +1,7 @@
 #include "test_spel.hpp"
 
+#include "widgets/alert.hpp"
+
 #include "display/image.hpp"
 #include "display/screen_box.hpp"
 #include "widgets/keyboard.hpp"
@@ -182,7 +184,7 @@ bool TestSpel::wachtOpTekst(const std::string& tekst, Ms grens) {
 }
 
 bool TestSpel::alertOpen() const {
-    const auto& box = app_->widgets.alertBox;
+    const auto& box = alertStaat().alertBox;
     return box && !box->isRemoved();
 }
 

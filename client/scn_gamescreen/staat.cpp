@@ -1,0 +1,215 @@
+#include "scn_gamescreen/staat.hpp"
+
+#include "app.hpp"
+#include "display/factory.hpp"
+#include "net.hpp"
+#include "scn_gamescreen/fight/vechtscherm.hpp"
+#include "scn_gamescreen/kaart.hpp"
+#include "scn_gamescreen/markt.hpp"
+#include "scn_gamescreen/statuspaneel.hpp"
+#include "scn_gamescreen/tutorial/driver.hpp"
+#include "scn_login.hpp"
+#include "scn_menu.hpp"
+#include "scn_splash.hpp"
+#include "widgets/wachtklok.hpp"
+
+#include <charconv>
+
+namespace sw::client {
+
+GameScreenStaat::GameScreenStaat() : timers(engine().timers()), afbraakTimers(engine().timers()) {}
+
+SpelStaat& spelStaat() {
+    return app().state<SpelStaat>();
+}
+
+GameScreenStaat& gameScreenStaat() {
+    return app().state<GameScreenStaat>();
+}
+
+bool gevechtLoopt() {
+    const SpelStaat& s = spelStaat();
+    return !s.inGevechtMetNaam.empty() || s.inGevechtMetPolitie > 0;
+}
+
+bool actiesMogelijk() {
+    return app().hoofd.actiesMogelijk;
+}
+
+bool opIntroStap(int stap) {
+    return app().hoofd.introStap == stap;
+}
+
+std::optional<long long> leesGetal(std::string_view tekst) {
+    if (!tekst.empty() && tekst.front() == '+') tekst.remove_prefix(1);
+    long long getal = 0;
+    const char* eind = tekst.data() + tekst.size();
+    const auto [rest, fout] = std::from_chars(tekst.data(), eind, getal);
+    if (tekst.empty() || fout != std::errc() || rest != eind) return std::nullopt;
+    return getal;
+}
+
+std::optional<long long> leesGetal(const net::XmlElement& root, std::string_view naam) {
+    // An element that occurs twice counts with its last value.
+    const auto alle = root.allNamed(naam);
+    if (alle.empty()) return std::nullopt;
+    return leesGetal(alle.back()->text);
+}
+
+namespace {
+
+// Reads a named number into `doel` when the answer holds a valid one.
+template <class T> void leesIn(const net::XmlElement& root, std::string_view naam, T& doel) {
+    if (const auto getal = leesGetal(root, naam)) doel = static_cast<T>(*getal);
+}
+
+// The counts that no answer may take below 0 or past what an int holds.
+void leesTelling(const net::XmlElement& root, std::string_view naam, int& doel) {
+    if (const auto getal = leesGetal(root, naam); getal && *getal >= 0 && *getal <= 1'000'000'000)
+        doel = static_cast<int>(*getal);
+}
+
+void leesStatus(const net::XmlElement& root) {
+    SpelStaat& s = spelStaat();
+    if (const auto plaats = leesGetal(root, "plaats"); plaats && *plaats >= 1 && *plaats <= 8) {
+        s.plaats = static_cast<int>(*plaats);
+        s.huidigePlaats = std::string(plaatsSleutel(s.plaats));
+    }
+    if (const auto type = leesGetal(root, "typevervoer"); type && *type >= 1 && *type <= 6)
+        s.typeVervoer = static_cast<int>(*type);
+    leesIn(root, "geldcontant", s.geldContant);
+    leesIn(root, "geldbank", s.geldBank);
+    leesIn(root, "lening", s.geldLening);
+    static constexpr std::array<std::string_view, aantalVervoer - 1> bezit{
+        "vervoerfiets", "vervoerbrommer", "vervoerauto", "vervoermotor", "vervoersportauto"};
+    for (std::size_t i = 0; i < bezit.size(); ++i) {
+        const auto alle = root.allNamed(bezit[i]);
+        if (!alle.empty() && (alle.back()->text == "ja" || alle.back()->text == "nee"))
+            s.vervoerAanwezig[i + 1] = alle.back()->text;
+    }
+    leesIn(root, "gezondheid", s.gezondheid);
+    leesTelling(root, "aantalhoeren", s.aantalHoeren);
+    leesTelling(root, "aantalwapens", s.aantalWapens);
+    leesGevecht(root);
+}
+
+// Puts the status answer's objects in place, lowest first.
+void bouwGameScreen(const net::XmlElement* root) {
+    App& a = app();
+    GameScreenStaat& g = gameScreenStaat();
+    g.scherm = newGroup(laag(Laag::scherm));
+    maakKaart(*g.scherm);
+    bouwMenuRechts(*g.scherm);
+    bouwMenuLinks(*g.scherm);
+    menuLinksInvulling();
+    menuRechtsInvulling();
+    if (a.settings.value("introduction") == "no")
+        g.timers.after(introVertragingMs, showIntroduction);
+    if (root) updateDrugsPrijzen(*root);
+    updateStats();
+}
+
+// Removes what a teardown (or a rebuild) leaves of the game screen.
+void verwijderGameScreen() {
+    GameScreenStaat& g = gameScreenStaat();
+    g.timers.cancelAll();
+    if (g.scherm) g.scherm->removeSelf();
+    g.scherm.reset();
+    g.getoond = false;
+    SpelStaat& s = spelStaat();
+    s.menuLinksOpen = false;
+    s.menuRechtsOpen = false;
+    s.markerOnTheMove = false;
+    s.verplaatsOnderweg = false;
+}
+
+} // namespace
+
+void leesGevecht(const net::XmlElement& root) {
+    SpelStaat& s = spelStaat();
+    leesTelling(root, "gevechtpolitie", s.inGevechtMetPolitie);
+    if (const auto alle = root.allNamed("gevechtnaam"); !alle.empty())
+        s.inGevechtMetNaam = alle.back()->text;
+    leesTelling(root, "gevechthoeren", s.inGevechtMetHoeren);
+    leesTelling(root, "gevechtwapens", s.inGevechtMetWapens);
+    leesIn(root, "gevechtgezondheid", s.inGevechtMetGezondheid);
+}
+
+void scnGamescreen() {
+    App& a = app();
+    spelStaat() = SpelStaat{};
+    a.constanten.vervoerNamen = maakVervoerNamen(a.lang);
+    netStaat().currentScreen = "";
+    laatsteStatusUpdate();
+}
+
+void laatsteStatusUpdate() {
+    askServer(
+        {{"actie", "status"}}, [](const net::XmlElement& root) { laatsteStatusListener(&root); },
+        [](const net::XmlElement* root, const std::string&) { laatsteStatusListener(root); });
+}
+
+void laatsteStatusListener(const net::XmlElement* root) {
+    if (root) leesStatus(*root);
+    showGameScreen(root);
+}
+
+void showGameScreen(const net::XmlElement* root) {
+    App& a = app();
+    GameScreenStaat& g = gameScreenStaat();
+    closeWachtklok();
+    // A status answer while the screen is still being torn down comes too early to show.
+    if (g.afbreken) return;
+    // A second status answer rebuilds the screen rather than stacking a second one on it.
+    if (g.getoond) verwijderGameScreen();
+    a.hoofd.gameScreenGeladen = true;
+    a.hoofd.huidigePagina = "gamescreen";
+    g.getoond = true;
+    bouwGameScreen(root);
+    a.hoofd.actiesMogelijk = true;
+    if (gevechtLoopt()) showVechtScherm();
+}
+
+void killGameScreen() {
+    GameScreenStaat& g = gameScreenStaat();
+    if (!g.getoond || g.afbreken) return;
+    g.afbreken = true;
+    // A trip or a slide still under way must not act on the screen that goes.
+    g.timers.cancelAll();
+    SpelStaat& s = spelStaat();
+    s.markerOnTheMove = false;
+    s.verplaatsOnderweg = false;
+    s.inGevechtMetNaam.clear();
+    s.inGevechtMetPolitie = 0;
+    s.inGevechtMetHoeren = 0;
+    s.inGevechtMetWapens = 0;
+    s.inGevechtMetGezondheid = 0;
+
+    schuifMenuLinksWeg();
+    stuurGameLogoTerug(logoTerugMs);
+    g.afbraakTimers.after(logoTerugMs, [] {
+        App& b = app();
+        if (const auto& logo = splashStaat().logo) {
+            logo->setVisible(true);
+            logo->setAlpha(1.0f);
+        }
+        if (const auto& scherm = gameScreenStaat().scherm)
+            b.engine.tweenTo(scherm, {.time = uitfadenMs, .alpha = 0.0f});
+    });
+    g.afbraakTimers.after(afbraakMs, [] {
+        verwijderGameScreen();
+        gameScreenStaat().afbreken = false;
+    });
+}
+
+void verlaatGameScreen() {
+    GameScreenStaat& g = gameScreenStaat();
+    if (!g.getoond || g.afbreken) return;
+    killGameScreen();
+    g.afbraakTimers.after(afbraakMs, [] {
+        askServer({{"actie", "check"}}, menuCheckListener,
+                  [](const net::XmlElement*, const std::string&) { showLoginScreen(); });
+    });
+}
+
+} // namespace sw::client

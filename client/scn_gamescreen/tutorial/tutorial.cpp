@@ -1,7 +1,0 @@
-#include "scn_gamescreen/tutorial/tutorial.hpp"
-
-namespace sw::client {
-
-void stopIntro() {}
-
-} // namespace sw::client
