@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "game/rules.hpp"
 #include "test_support.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sw::game::test {
 namespace {
@@ -16,6 +15,7 @@ Game policeFight(int officers) {
     g.fight.opponent = Opponent::police;
     g.fight.officers = officers;
     g.fight.lastRoundMs = start;
+    g.fight.openMs = start;
     return g;
 }
 
@@ -28,10 +28,13 @@ Game rivalFight(int prostitutes, int weapons, int health = R.rivalHealth) {
     g.fight.weapons = weapons;
     g.fight.health = health;
     g.fight.lastRoundMs = start;
+    g.fight.openMs = start;
     return g;
 }
 
-Answer shot(Session& s, const char* raak) { return s.act("schiet", fields({{"raak", raak}})); }
+Answer shot(Session& s, const char* raak) {
+    return s.act("schiet", fields({{"raak", raak}}));
+}
 
 TEST(Fight, PoliceShotsReloadAndVictory) {
     Session s{policeFight(3)};
@@ -78,7 +81,8 @@ TEST(Fight, ShotsMustFitTheFight) {
         {"prostitute in a police fight", policeFight(2), fields({{"raak", "hoer"}}), "ongeldig"},
         {"rival in a police fight", policeFight(2), fields({{"raak", "speler"}}), "ongeldig"},
         {"officer in a rival fight", rivalFight(2, 1), fields({{"raak", "politie"}}), "ongeldig"},
-        {"his prostitute when he has none", rivalFight(0, 1), fields({{"raak", "hoer"}}), "ongeldig"},
+        {"his prostitute when he has none", rivalFight(0, 1), fields({{"raak", "hoer"}}),
+         "ongeldig"},
         {"unknown target", rivalFight(2, 1), fields({{"raak", "Speler"}}), "ongeldig"},
         {"no target field", rivalFight(2, 1), {}, "ongeldig"},
         {"a dead player", dead, fields({{"raak", "speler"}}), "dood"},
@@ -89,7 +93,9 @@ TEST(Fight, ShotsMustFitTheFight) {
     }
 }
 
-TEST(Fight, RivalShotsAndLoot) {
+// A win brings the end of the fight and nothing else: the app takes over no cash or guns
+// from the fight's answers, so the server books none.
+TEST(Fight, RivalShotsAndNoLoot) {
     Session s{rivalFight(2, 4), 12};
     s.g().cash = 500;
     Answer a = shot(s, "hoer");
@@ -111,19 +117,18 @@ TEST(Fight, RivalShotsAndLoot) {
     }
     EXPECT_EQ(health, 0);
     EXPECT_EQ(child(a, 3), "1");
-    // The beaten rival leaves some cash.
-    EXPECT_GE(s.g().cash, 500 + R.rivalLootCashLo);
-    EXPECT_LE(s.g().cash, 500 + R.rivalLootCashHi);
-    EXPECT_EQ(named(a, "geldcontant"), std::to_string(s.g().cash));
-    EXPECT_LE(s.g().weapons, 2);
+    EXPECT_EQ(s.g().cash, 500);
+    EXPECT_EQ(s.g().weapons, 1);
+    EXPECT_EQ(a.elements.size(), 4U);
     EXPECT_EQ(s.act("sluitgevecht").status, "ok");
 }
 
 // Every gun beyond the first adds to a hit on a rival, up to a cap.
 TEST(Fight, MoreGunsHitHarder) {
-    const std::vector<std::pair<int, int>> cases{
-        {1, 0}, {2, R.playerDamagePerExtraWeapon}, {4, 3 * R.playerDamagePerExtraWeapon},
-        {12, R.playerDamageWeaponBonusMax}};
+    const std::vector<std::pair<int, int>> cases{{1, 0},
+                                                 {2, R.playerDamagePerExtraWeapon},
+                                                 {4, 3 * R.playerDamagePerExtraWeapon},
+                                                 {12, R.playerDamageWeaponBonusMax}};
     for (const auto& [weapons, bonus] : cases) {
         int lowest = 1000;
         int highest = 0;
@@ -148,7 +153,9 @@ TEST(Fight, MoreGunsHitHarder) {
 // Letters of one poll against what changed in the game.
 void expectConsistent(const std::string& history, int prostitutesBefore, int healthBefore,
                       const Answer& a, int damageLo, int damageHi) {
-    const auto count = [&](char c) { return static_cast<int>(std::count(history.begin(), history.end(), c)); };
+    const auto count = [&](char c) {
+        return static_cast<int>(std::count(history.begin(), history.end(), c));
+    };
     EXPECT_EQ(history.find_first_not_of("shvm"), std::string::npos) << history;
     const int prostitutes = std::stoi(child(a, 3));
     const int health = std::stoi(child(a, 5));
@@ -243,11 +250,13 @@ TEST(Fight, FastPollingGivesTheOpponentNoExtraRounds) {
         EXPECT_EQ(s.g().fight.lastRoundMs, start + 60000);
     }
     // A long silence counts as a few rounds at most.
-    Session quiet{policeFight(4), 4};
+    Session quiet{policeFight(1), 4};
     quiet.nowMs = start + 3'600'000;
     const Answer a = quiet.act("gevechtstatus");
-    EXPECT_LE(child(a, 2).size(), static_cast<std::size_t>(R.maxRoundsPerPoll * 4));
-    EXPECT_EQ(quiet.g().fight.lastRoundMs, quiet.nowMs);
+    ASSERT_GT(quiet.g().health, 0);
+    EXPECT_EQ(child(a, 2).size(), static_cast<std::size_t>(R.maxCatchUpRounds));
+    EXPECT_LE(quiet.g().fight.lastRoundMs, quiet.nowMs);
+    EXPECT_GT(quiet.g().fight.lastRoundMs, quiet.nowMs - R.policeRoundMs);
     // A clock that went back starts counting again from its new time.
     Session back{policeFight(4), 5};
     back.nowMs = start - 50000;
