@@ -1,3 +1,4 @@
+#include "fight_bots.hpp"
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
@@ -332,6 +333,77 @@ TEST(Fight, ARivalWhoFleesEndsTheFight) {
         EXPECT_EQ(s.act("sluitgevecht").status, "ok");
     }
     EXPECT_EQ(fled, 50);
+}
+
+// Honest players over the same seeded careers never have a claim refused; a client that
+// claims every hit and every flight at once wins and escapes no more often than the
+// luckiest of them, and runs into the bound on the way.
+TEST(Fight, HonestClaimsAreBelievedCheatsAreBounded) {
+    constexpr int players = 100;
+    constexpr int fights = 60;
+    for (const auto plan : {bots::Plan::shoot, bots::Plan::flee}) {
+        int luckiest = 0;
+        int refused = 0;
+        for (int p = 0; p < players; ++p) {
+            const auto h = bots::career(R, fights, 11, plan, false, 7919ULL * (p + 1));
+            luckiest = std::max(luckiest, plan == bots::Plan::shoot ? h.won : h.fled);
+            refused += h.refused;
+        }
+        const auto cheat = bots::career(R, fights, 11, plan, true, 0);
+        const char* what = plan == bots::Plan::shoot ? "shooting" : "running";
+        EXPECT_EQ(refused, 0) << what;
+        EXPECT_LE(plan == bots::Plan::shoot ? cheat.won : cheat.fled, luckiest) << what;
+        EXPECT_GT(cheat.refused, 0) << what;
+    }
+}
+
+// A claim is doubted only when honest dice would give so many successes with a chance
+// below 10^-claimDoubtExponent.
+TEST(Fight, TheBoundOnClaims) {
+    struct Case {
+        Claims claims;
+        bool believed;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 0}, true},
+        {{1, 1, 4900}, true},             // one flight at 49 %
+        {{30, 30, 30 * 5300}, true},      // 0.53^30 = 5e-9
+        {{40, 40, 40 * 5300}, false},     // 0.53^40 = 1e-11
+        {{1000, 600, 1000 * 5300}, true}, // 4.4 sigma
+        {{1000, 700, 1000 * 5300}, false},
+        {{5, 1, 0}, false},    // a sure miss that hit
+        {{5, 5, 50000}, true}, // sure hits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(believable(R, c.claims), c.believed)
+            << c.claims.trials << " " << c.claims.successes << " " << c.claims.chanceSum;
+}
+
+// The opponent does not wait for the poll: a shot or a flight first plays his rounds due,
+// and their letters come with the next poll; a refused action keeps them too.
+TEST(Fight, TheOpponentActsByTheClock) {
+    Session s{policeFight(3), 8};
+    s.g().health = 100;
+    s.nowMs += 3 * R.policeRoundMs + 10;
+    Answer a = s.act("schiet", fields({{"raak", ""}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(s.g().fight.lastRoundMs, start + 3 * R.policeRoundMs);
+    const std::string letters = s.g().letters;
+    EXPECT_EQ(letters.size(), 9U); // three officers, three rounds
+    s.nowMs += R.policeRoundMs;
+    // A refused action still plays the round due, and keeps it.
+    a = s.act("vlucht", fields({{"gevlucht", "nee"}}));
+    EXPECT_EQ(a.status, "ongeldig");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_EQ(s.g().letters.size(), 12U);
+    a = s.act("gevechtstatus");
+    EXPECT_EQ(child(a, 2).substr(0, 9), letters);
+    EXPECT_EQ(child(a, 5), std::to_string(s.g().health));
+    EXPECT_TRUE(s.g().letters.empty());
+    // A poll on time reports just the round since.
+    s.nowMs += R.policeRoundMs;
+    EXPECT_EQ(child(s.act("gevechtstatus"), 2).size(), 3U);
+    EXPECT_EQ(child(s.act("gevechtstatus"), 2), "");
 }
 
 } // namespace
