@@ -487,6 +487,79 @@ TEST(Actions, BankTakesDigitsAsTyped) {
     EXPECT_TRUE(s.refusedUnchanged("leen", fields({{"bedrag", "5000"}}), "teveel"));
 }
 
+// A place's actions work in its own district only; elsewhere they are refused and the
+// game stays as it was, even with every other condition met.
+TEST(Actions, PlacesWorkOnlyInTheirDistricts) {
+    const std::vector<std::pair<const char*, Fields>> actions{
+        {"leen", fields({{"bedrag", "5000"}})},     {"betaalterug", fields({{"bedrag", "0"}})},
+        {"huurhoer", fields({{"aantal", "1"}})},    {"geldstorten", fields({{"bedrag", "5"}})},
+        {"geldopnemen", fields({{"bedrag", "5"}})}, {"opereer", {}},
+        {"koopwapen", fields({{"id", "4"}})},
+    };
+    Game rich = plainGame();
+    rich.cash = 1'000'000;
+    rich.bank = 1000;
+    rich.health = 50;
+    for (const auto& [actie, f] : actions) {
+        for (int district = 1; district <= districtCount; ++district) {
+            Game g = rich;
+            g.district = district;
+            Session s{g};
+            if (district == placeOf(actie)) {
+                EXPECT_EQ(s.act(actie, f).status, "ok") << actie << " in " << district;
+            } else {
+                EXPECT_TRUE(s.refusedUnchanged(actie, f, "elders")) << actie << " in " << district;
+            }
+        }
+    }
+}
+
+// The amounts the bank and the loan shark send as they are typed or chosen: leading zeros,
+// 0 from an empty pocket, "repay everything" with no cash. None creates money or repays
+// more than the cash.
+TEST(Actions, AmountsTheAppSendsAreTakenSafely) {
+    struct Case {
+        const char* what;
+        const char* actie;
+        const char* bedrag;
+        std::int64_t cash, bank, loan;
+        std::int64_t cashAfter, bankAfter, loanAfter;
+    };
+    const std::vector<Case> cases{
+        {"deposit 05", "geldstorten", "05", 1200, 0, 0, 1195, 5, 0},
+        {"deposit 0 with no cash", "geldstorten", "0", 0, 300, 0, 0, 300, 0},
+        {"deposit 000 with no cash", "geldstorten", "000", 0, 300, 0, 0, 300, 0},
+        {"withdraw 0 from an empty bank", "geldopnemen", "0", 40, 0, 0, 40, 0, 0},
+        {"withdraw 0007", "geldopnemen", "0007", 40, 10, 0, 47, 3, 0},
+        {"repay everything with no cash", "betaalterug", "0", 0, 500, 3000, 0, 500, 3000},
+        {"repay everything with less cash", "betaalterug", "0", 1000, 500, 3000, 0, 500, 2000},
+        {"repay 5000 with less cash", "betaalterug", "5000", 1000, 0, 8000, 0, 0, 7000},
+        {"repay 05000", "betaalterug", "05000", 9000, 0, 8000, 4000, 0, 3000},
+        {"repay more than the debt", "betaalterug", "5000", 9000, 0, 1000, 8000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Game g = at(plainGame(), c.actie);
+        g.cash = c.cash;
+        g.bank = c.bank;
+        g.loan = c.loan;
+        Session s{g};
+        const Answer a = s.act(c.actie, fields({{"bedrag", c.bedrag}}));
+        ASSERT_EQ(a.status, "ok") << c.what;
+        EXPECT_EQ(s.g().cash, c.cashAfter) << c.what;
+        EXPECT_EQ(s.g().bank, c.bankAfter) << c.what;
+        EXPECT_EQ(s.g().loan, c.loanAfter) << c.what;
+        EXPECT_EQ(child(a, 2), std::to_string(c.cashAfter)) << c.what;
+        // Money only moves: what the player owns net never grows.
+        EXPECT_LE(s.g().cash + s.g().bank - s.g().loan, c.cash + c.bank - c.loan) << c.what;
+    }
+    // Beyond what there is: refused, nothing moves.
+    Game poor = at(plainGame(), "geldstorten");
+    poor.cash = 0;
+    Session s{poor};
+    EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "01"}}), "geengeld"));
+    EXPECT_TRUE(s.refusedUnchanged("geldopnemen", fields({{"bedrag", "1"}}), "geengeld"));
+}
+
 // Number fields are plain decimal digits, as many zeros in front as were typed; anything
 // else, or more digits than any amount needs, is no number at all.
 TEST(Actions, NumberFieldsAreDigitsAsText) {
