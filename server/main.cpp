@@ -1,5 +1,6 @@
 // straatwaarde-server: the game server. See --help.
 
+#include "game/rules_file.hpp"
 #include "http/command_line.hpp"
 #include "http/http_server.hpp"
 #include "protocol/dispatcher.hpp"
@@ -12,6 +13,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sodium.h>
@@ -36,8 +38,30 @@ rlim_t raiseFileLimit() {
     return files.rlim_cur;
 }
 
+// The rules table of --rules, or the built-in one; nullopt (after logging why) when the
+// file cannot be read or is refused.
+std::optional<sw::game::RulesTable> loadRules(const std::string& path, sw::http::Logger& logger) {
+    if (path.empty()) return sw::game::builtInRules();
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        logger.log(sw::http::LogLevel::error, "cannot read the rules file " + path);
+        return std::nullopt;
+    }
+    auto parsed = sw::game::parseRules(text);
+    if (!parsed.rules) {
+        logger.log(sw::http::LogLevel::error, "rules file " + path + ": " + parsed.error);
+        return std::nullopt;
+    }
+    logger.log(sw::http::LogLevel::info, "rules from " + path);
+    return parsed.rules;
+}
+
 int serve(sw::http::CommandLine options) {
     sw::http::Logger logger(options.logLevel);
+    auto rules = loadRules(options.rulesFile, logger);
+    if (!rules) return 1;
     // Room for the store's files, the log and the listening socket.
     const rlim_t files = raiseFileLimit();
     const std::size_t spare = 64;
@@ -68,7 +92,10 @@ int serve(sw::http::CommandLine options) {
     const int hashThreads =
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
     sw::protocol::HashPool hashes(hashThreads, 256);
-    sw::protocol::Dispatcher dispatcher(*store, hashes, sw::protocol::systemClockMs);
+    sw::protocol::DispatcherOptions dispatcherOptions;
+    dispatcherOptions.rules = std::move(*rules);
+    sw::protocol::Dispatcher dispatcher(*store, hashes, sw::protocol::systemClockMs,
+                                        std::move(dispatcherOptions));
     sw::http::Metrics metrics;
 
     std::unique_ptr<sw::http::HttpServer> server;

@@ -3,23 +3,23 @@
 
 #include "game/actions.hpp"
 
+#include "game/turn.hpp"
+
 #include <algorithm>
 #include <array>
 #include <limits>
-
-#include "game/turn.hpp"
 
 namespace sw::game {
 
 namespace {
 
-constexpr const RulesTable& R = rulesTable;
-
 bool within(std::int64_t value, std::int64_t lo, std::int64_t hi) {
     return value >= lo && value <= hi;
 }
 
-std::size_t at(std::int64_t number) { return static_cast<std::size_t>(number - 1); }
+std::size_t at(std::int64_t number) {
+    return static_cast<std::size_t>(number - 1);
+}
 
 Answer continueGame(Turn& t) {
     if (t.game.health <= 0) return refuse(status::noGame);
@@ -41,26 +41,30 @@ Answer gameStatus(Turn& t) {
     out.push_back(numberElement("gezondheid", g.health));
     out.push_back(numberElement("aantalhoeren", g.prostitutes));
     out.push_back(numberElement("aantalwapens", g.weapons));
-    for (auto& e : fightElements(g)) out.push_back(std::move(e));
+    for (auto& e : fightElements(g))
+        out.push_back(std::move(e));
     out.push_back(drugsElement(g));
     return done(std::move(out), false);
 }
 
 // The move takes effect at once (district, prices, interest). Whoever the player meets on
 // the way is rolled now, so leaving out the arrival report skips no fight; the client
-// learns of the fight from the arrival's answer. The tour's trips meet nobody.
+// learns of the fight from the arrival's answer. The tour's trips meet nobody, and the
+// tour's mark counts only on the first trips of a game, where the tour makes them.
 Answer move(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto to = t.number("naarwijk");
     if (!to || !within(*to, 1, districtCount) || *to == g.district) return refuse(status::invalid);
-    const bool sheltered = t.isJa("intro"); // the guided tour meets nobody
+    const bool sheltered = t.isJa("intro") && g.trips < R.tourTrips;
     g.district = static_cast<int>(*to);
     g.trips = std::min(R.maxTrips, g.trips + 1);
-    g.loan = loanAfterTrip(g.loan);
-    const std::string message = rollPrices(g, t.rng, true);
+    g.loan = loanAfterTrip(R, g.loan);
+    const std::string message = rollPrices(R, g, t.rng, true);
     g.arrivalPending = true;
+    g.letters.clear(); // the last fight's screen is gone
     if (g.tutorial.stap == 1) g.tutorial.travelled = true;
-    if (!sheltered) maybeStartFight(g, t.rng, t.nowMs);
+    if (!sheltered) maybeStartFight(R, g, t.rng, t.nowMs);
     return done({numberElement("plaats", g.district), textElement("bericht", message),
                  numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank),
                  numberElement("lening", g.loan), numberElement("gezondheid", g.health),
@@ -75,12 +79,13 @@ Answer arrive(Turn& t) {
     const bool first = g.arrivalPending;
     if (first) {
         g.arrivalPending = false;
-        if (g.fight.running()) g.fight.lastRoundMs = t.nowMs;
+        if (g.fight.running()) g.fight.lastRoundMs = g.fight.openMs = t.nowMs;
     }
     std::vector<Element> out{numberElement("gezondheid", g.health),
                              numberElement("aantalhoeren", g.prostitutes),
                              numberElement("aantalwapens", g.weapons)};
-    for (auto& e : fightElements(g)) out.push_back(std::move(e));
+    for (auto& e : fightElements(g))
+        out.push_back(std::move(e));
     return done(std::move(out), first);
 }
 
@@ -99,12 +104,13 @@ std::optional<Trade> tradeFields(const Turn& t) {
 }
 
 Answer buyDrugs(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto trade = tradeFields(t);
     if (!trade) return refuse(status::invalid);
     const std::int64_t price = g.prices[trade->drug];
     if (price <= 0) return refuse(status::notOnSale);
-    if (trade->amount > pocketRoom(g)) return refuse(status::noRoom);
+    if (trade->amount > pocketRoom(R, g)) return refuse(status::noRoom);
     const std::int64_t cost = price * trade->amount;
     if (cost > g.cash) return refuse(status::noMoney);
     g.cash -= cost;
@@ -116,6 +122,7 @@ Answer buyDrugs(Turn& t) {
 
 // Selling where the drug is not on sale fetches 0: the client offers it to dump stock.
 Answer sellDrugs(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto trade = tradeFields(t);
     if (!trade) return refuse(status::invalid);
@@ -132,13 +139,14 @@ Answer sellDrugs(Turn& t) {
 // The guided tour's prices. Each stap works once per game; a repeat answers the market as
 // it is, so a resent request does no harm.
 Answer tutorialPrices(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto stap = t.text("stap");
     const std::size_t drug = at(R.tutorialDrug);
     if (stap == "1") {
         if (g.tutorial.stap >= 1) return done({drugsElement(g)}, false);
-        const std::int64_t rolled = t.rng.between(static_cast<int>(R.tutorialPriceLo),
-                                                  static_cast<int>(R.tutorialPriceHi));
+        const std::int64_t rolled =
+            t.rng.between(static_cast<int>(R.tutorialPriceLo), static_cast<int>(R.tutorialPriceHi));
         // Three units must fit into the cash in hand, but a pocket emptied on purpose must
         // not buy the drug below the tour's lowest price, which no market undercuts.
         const std::int64_t price =
@@ -161,6 +169,7 @@ Answer tutorialPrices(Turn& t) {
 }
 
 Answer buyTransport(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto v = t.number("vervoer");
     if (!v || !within(*v, 2, transportCount)) return refuse(status::invalid);
@@ -170,7 +179,8 @@ Answer buyTransport(Turn& t) {
     g.cash -= price;
     g.owned[at(*v)] = true;
     g.transport = static_cast<int>(*v);
-    return done({numberElement("vervoer", g.transport), numberElement("geldcontant", g.cash)}, true);
+    return done({numberElement("vervoer", g.transport), numberElement("geldcontant", g.cash)},
+                true);
 }
 
 Answer switchTransport(Turn& t) {
@@ -184,16 +194,19 @@ Answer switchTransport(Turn& t) {
 }
 
 Answer operate(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     if (g.health >= R.maxHealth) return refuse(status::healthy);
     const std::int64_t price = (R.maxHealth - g.health) * R.hospitalPerPoint + R.hospitalBase;
     if (price > g.cash) return refuse(status::noMoney);
     g.cash -= price;
     g.health = R.maxHealth;
-    return done({numberElement("geldcontant", g.cash), numberElement("gezondheid", g.health)}, true);
+    return done({numberElement("geldcontant", g.cash), numberElement("gezondheid", g.health)},
+                true);
 }
 
 Answer hireProstitutes(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto n = t.number("aantal");
     if (!n || *n < 1) return refuse(status::invalid);
@@ -202,17 +215,21 @@ Answer hireProstitutes(Turn& t) {
     if (cost > g.cash) return refuse(status::noMoney);
     g.cash -= cost;
     g.prostitutes += static_cast<int>(*n);
-    return done({numberElement("geldcontant", g.cash), numberElement("aantalhoeren", g.prostitutes)},
-                true);
+    return done(
+        {numberElement("geldcontant", g.cash), numberElement("aantalhoeren", g.prostitutes)}, true);
 }
 
 Answer borrow(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto amount = t.number("bedrag");
-    if (!amount || (*amount != R.loanSmall && *amount != R.loanLarge)) return refuse(status::invalid);
+    if (!amount || (*amount != R.loanSmall && *amount != R.loanLarge))
+        return refuse(status::invalid);
     if (g.loan > R.loanRefusedAbove) return refuse(status::loanRefused);
-    if (*amount == R.loanLarge && g.loan > R.loanLargeAllowedUpTo) return refuse(status::loanRefused);
-    if (*amount > R.maxMoney - g.cash || *amount > R.maxMoney - g.loan) return refuse(status::tooMuch);
+    if (*amount == R.loanLarge && g.loan > R.loanLargeAllowedUpTo)
+        return refuse(status::loanRefused);
+    if (*amount > R.maxMoney - g.cash || *amount > R.maxMoney - g.loan)
+        return refuse(status::tooMuch);
     g.cash += *amount;
     g.loan += *amount;
     return done({numberElement("geldcontant", g.cash), numberElement("lening", g.loan)}, true);
@@ -232,19 +249,22 @@ Answer repay(Turn& t) {
 }
 
 Answer buyWeapon(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto id = t.number("id");
     if (!id || !within(*id, 1, R.weaponIds)) return refuse(status::invalid);
     if (*id != R.weaponId) return refuse(status::soldOut);
-    if (g.weapons >= weaponLimit(g)) return refuse(status::tooMuch);
+    if (g.weapons >= weaponLimit(R, g)) return refuse(status::tooMuch);
     if (R.weaponPrice > g.cash) return refuse(status::noMoney);
     g.cash -= R.weaponPrice;
     ++g.weapons;
-    return done({numberElement("geldcontant", g.cash), numberElement("aantalwapens", g.weapons)}, true);
+    return done({numberElement("geldcontant", g.cash), numberElement("aantalwapens", g.weapons)},
+                true);
 }
 
 // The bank takes the digits as typed; 0 is accepted and moves nothing.
 Answer deposit(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto amount = t.number("bedrag");
     if (!amount) return refuse(status::invalid);
@@ -257,6 +277,7 @@ Answer deposit(Turn& t) {
 }
 
 Answer withdraw(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto amount = t.number("bedrag");
     if (!amount) return refuse(status::invalid);
@@ -273,7 +294,9 @@ using Handler = Answer (*)(Turn&);
 struct Action {
     std::string_view name;
     Handler handler;
-    bool refusedInFight; // trips and trades wait until the fight is over
+    bool refusedInFight;              // trips and trades wait until the fight is over
+    int RulesTable::*place = nullptr; // the district of the place whose action this is
+    bool opponentFirst = false;       // the opponent's rounds due are played first
 };
 
 constexpr std::array<Action, 20> actions{{
@@ -286,16 +309,16 @@ constexpr std::array<Action, 20> actions{{
     {"verkoopdrugs", sellDrugs, true},
     {"koopvervoer", buyTransport, true},
     {"wisselvervoer", switchTransport, true},
-    {"opereer", operate, true},
-    {"huurhoer", hireProstitutes, true},
-    {"leen", borrow, true},
-    {"betaalterug", repay, true},
-    {"koopwapen", buyWeapon, true},
-    {"geldstorten", deposit, true},
-    {"geldopnemen", withdraw, true},
-    {"gevechtstatus", fightStatus, false},
-    {"schiet", shoot, false},
-    {"vlucht", flee, false},
+    {"opereer", operate, true, &RulesTable::hospitalDistrict},
+    {"huurhoer", hireProstitutes, true, &RulesTable::prostitutesDistrict},
+    {"leen", borrow, true, &RulesTable::loanSharkDistrict},
+    {"betaalterug", repay, true, &RulesTable::loanSharkDistrict},
+    {"koopwapen", buyWeapon, true, &RulesTable::armsDealerDistrict},
+    {"geldstorten", deposit, true, &RulesTable::bankDistrict},
+    {"geldopnemen", withdraw, true, &RulesTable::bankDistrict},
+    {"gevechtstatus", fightStatus, false, nullptr, true},
+    {"schiet", shoot, false, nullptr, true},
+    {"vlucht", flee, false, nullptr, true},
     {"sluitgevecht", closeFight, false},
 }};
 
@@ -330,27 +353,37 @@ bool isGameAction(std::string_view actie) {
            findAction(actie) != nullptr;
 }
 
-Answer act(std::string_view actie, const Fields& fields, std::optional<Game>& game, Random& rng,
-           std::int64_t nowMs) {
+Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
+           std::optional<Game>& game, Random& rng, std::int64_t nowMs) {
     if (actie == "check") return check(game);
     if (actie == "nieuwspel") {
-        game = newGame(rng);
+        game = newGame(rules, rng);
         return done({}, true);
     }
     if (actie == "overleden") return died(game);
     const Action* action = findAction(actie);
     if (action == nullptr) return refuse(status::unknown);
     if (!game) return refuse(status::noGame);
-    if (!isValid(*game)) return refuse(status::invalid);
+    if (!isValid(rules, *game)) return refuse(status::invalid);
     if (action->refusedInFight && game->fight.running()) return refuse(status::inFight);
+    if (action->place != nullptr && game->district != rules.*(action->place))
+        return refuse(status::elsewhere);
 
+    // The opponent does not wait for the app: what he has done by now stands, whatever
+    // the action itself comes to.
     Game work = *game;
-    Turn turn{work, fields, rng, nowMs};
+    const bool caughtUp = action->opponentFirst && catchUp(rules, work, rng, nowMs);
+    const Game afterRounds = caughtUp ? work : Game{};
+    Turn turn{rules, work, fields, rng, nowMs};
     Answer answer = action->handler(turn);
-    if (answer.status == status::ok && answer.gameChanged)
+    if (answer.status == status::ok && answer.gameChanged) {
         *game = std::move(work);
-    else
+    } else if (caughtUp) {
+        *game = answer.gameChanged ? std::move(work) : afterRounds;
+        answer.gameChanged = true;
+    } else {
         answer.gameChanged = false;
+    }
     return answer;
 }
 

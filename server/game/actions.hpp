@@ -4,15 +4,16 @@
 // one transaction, calls act(), writes the game back when the answer says so, and
 // serialises the answer as XML. Everything in here is pure: no clock, no I/O.
 
+#include "game/game.hpp"
+#include "game/random.hpp"
+#include "game/rules_table.hpp"
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "game/game.hpp"
-#include "game/random.hpp"
 
 namespace sw::game {
 
@@ -46,9 +47,11 @@ bool isGameAction(std::string_view actie);
 // Applies one game action. `game` is the account's stored game, or nullopt when the
 // account has none (new accounts, or after the player's death); act() may create,
 // change or end (reset to nullopt) it. `nowMs` is the server's clock in milliseconds,
-// used only for time rules such as the fight's reload. A refused action leaves `game`
-// exactly as it was and answers a status other than "ok".
-Answer act(std::string_view actie, const Fields& fields, std::optional<Game>& game, Random& rng,
-           std::int64_t nowMs);
+// used only for time rules such as the fight's reload and the opponent's rounds. A refused
+// action answers a status other than "ok" and leaves `game` as it was, but for the
+// opponent's rounds that fell due before a fight action (they are played whatever the
+// action comes to, and the answer then says the game changed).
+Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
+           std::optional<Game>& game, Random& rng, std::int64_t nowMs);
 
 } // namespace sw::game

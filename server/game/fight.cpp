@@ -1,15 +1,17 @@
-// Fights: rolled when a trip starts and met on arrival, the opponent's rounds at each
-// status poll, the player's shots and flight, and the end of a fight.
-
-#include <algorithm>
+// Fights: rolled when a trip starts and met on arrival, the opponent's rounds by the clock,
+// the player's shots and flight as the app reports them (and judged against honest dice),
+// and the end of a fight.
 
 #include "game/turn.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace sw::game {
 
 namespace {
 
-constexpr const RulesTable& R = rulesTable;
+constexpr std::int64_t sure = 10000; // a chance of 100 %, in hundredths of a percent
 
 // Milliseconds from `from` to `to`, or nullopt when the clock went back.
 std::optional<std::uint64_t> elapsedMs(std::int64_t from, std::int64_t to) {
@@ -17,21 +19,21 @@ std::optional<std::uint64_t> elapsedMs(std::int64_t from, std::int64_t to) {
     return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
 }
 
-int shieldChance(const Game& g) {
+int shieldChance(const RulesTable& R, const Game& g) {
     return std::min(R.shieldMax, R.shieldBase + R.shieldPerProstitute * g.prostitutes);
 }
 
 // One shot of the opponent at the player's side; appends its letter. A prostitute who is
 // hit dies, and a gun she carried beyond the player's own goes with her.
-void shotAtPlayer(Game& g, Random& rng, int hitChance, int damageLo, int damageHi,
-                  std::string& history) {
+void shotAtPlayer(const RulesTable& R, Game& g, Random& rng, int hitChance, int damageLo,
+                  int damageHi, std::string& history) {
     if (!rng.percent(hitChance)) {
         history += 'm';
         return;
     }
-    if (g.prostitutes > 0 && rng.percent(shieldChance(g))) {
+    if (g.prostitutes > 0 && rng.percent(shieldChance(R, g))) {
         --g.prostitutes;
-        g.weapons = std::min(g.weapons, weaponLimit(g));
+        g.weapons = std::min(g.weapons, weaponLimit(R, g));
         history += 'h';
         return;
     }
@@ -40,38 +42,98 @@ void shotAtPlayer(Game& g, Random& rng, int hitChance, int damageLo, int damageH
 }
 
 // Every officer shoots every round.
-void policeRound(Game& g, Random& rng, std::string& history) {
+void policeRound(const RulesTable& R, Game& g, Random& rng, std::string& history) {
     for (int i = 0; i < g.fight.officers && g.health > 0; ++i)
-        shotAtPlayer(g, rng, R.policeHitChance, R.policeDamageLo, R.policeDamageHi, history);
+        shotAtPlayer(R, g, rng, R.policeHitChance, R.policeDamageLo, R.policeDamageHi, history);
+}
+
+// Chances of `trials` rolls at `chance` each, added to a record; `success` counts one.
+Claims with(const Claims& c, std::int64_t trials, std::int64_t chance, bool success) {
+    Claims out = c;
+    out.trials += trials;
+    out.chanceSum += trials * chance;
+    out.successes += success ? 1 : 0;
+    return out;
+}
+
+// The rolls at the Run button a fight offered from its opening until `endMs`: one at once,
+// then one after every wait that follows a failed roll.
+std::int64_t fleeOpportunities(const RulesTable& R, const Fight& f, std::int64_t endMs) {
+    const auto since = elapsedMs(f.openMs, endMs);
+    if (!since) return 1;
+    return 1 + static_cast<std::int64_t>(*since / static_cast<std::uint64_t>(R.fleeWaitMs));
+}
+
+// A fight that ends without a flight still offered its rolls at running; they count as
+// failed ones, so that the flights of other fights are judged against all of them.
+void endFight(const RulesTable& R, Game& g, std::int64_t endMs) {
+    g.flights = with(g.flights, fleeOpportunities(R, g.fight, endMs), fleeChance(R, g), false);
+    g.fight = Fight{};
 }
 
 // A rival who is losing may run; otherwise each of his guns may fire.
-void rivalRound(Game& g, Random& rng, std::string& history) {
+void rivalRound(const RulesTable& R, Game& g, Random& rng, std::string& history,
+                std::int64_t roundMs) {
     const Fight& f = g.fight;
     const bool losing = f.health <= R.rivalFleeHealth && f.health < g.health;
     if (losing && rng.percent(R.rivalFleeChance)) {
         history += 'v';
-        g.fight = Fight{};
+        endFight(R, g, roundMs);
         return;
     }
     for (int i = 0; i < f.weapons && g.health > 0; ++i)
         if (rng.percent(R.rivalFireChance))
-            shotAtPlayer(g, rng, R.rivalHitChance, R.rivalDamageLo, R.rivalDamageHi, history);
-}
-
-// A gun from the beaten opponent, now and then, when the player may carry one more.
-void lootWeapon(Game& g, Random& rng, int chance) {
-    if (g.weapons < weaponLimit(g) && rng.percent(chance)) ++g.weapons;
+            shotAtPlayer(R, g, rng, R.rivalHitChance, R.rivalDamageLo, R.rivalDamageHi, history);
 }
 
 // A hit on a rival: every gun beyond the first adds to the damage.
-int damageToRival(const Game& g, Random& rng) {
+int damageToRival(const RulesTable& R, const Game& g, Random& rng) {
     const int bonus = std::min(R.playerDamageWeaponBonusMax,
                                R.playerDamagePerExtraWeapon * std::max(0, g.weapons - 1));
     return rng.between(R.playerDamageLo, R.playerDamageHi) + bonus;
 }
 
+// Relative entropy of success shares a and p (in nats per roll).
+double divergence(double a, double p) {
+    double d = 0;
+    if (a > 0) d += a * std::log(a / p);
+    if (a < 1) d += (1 - a) * std::log((1 - a) / (1 - p));
+    return d;
+}
+
 } // namespace
+
+std::int64_t hitChance(const RulesTable& R, const Fight& f) {
+    const int targets = f.opponent == Opponent::police ? f.officers : f.prostitutes;
+    // The roll of 1..100 must be below the chance.
+    const std::int64_t chance = R.shotChanceBase + R.shotChancePerTarget * targets - 1;
+    return std::clamp<std::int64_t>(chance, 0, 100) * 100;
+}
+
+std::int64_t directHitChance(const RulesTable& R, const Fight& f) {
+    if (f.opponent != Opponent::rival || f.prostitutes == 0) return hitChance(R, f);
+    return hitChance(R, f) * std::clamp(101 - R.directHitRoll, 0, 100) / 100;
+}
+
+std::int64_t fleeChance(const RulesTable& R, const Game& g) {
+    const std::int64_t chance =
+        100 - (R.fleeChanceBase + R.fleeChancePerProstitute * g.prostitutes) - 1;
+    return std::clamp<std::int64_t>(chance, 0, 100) * 100;
+}
+
+// Honest dice give k successes in n rolls of mean chance p with a chance of at most
+// exp(-n D(k/n || p)) once k/n > p (Chernoff; for unequal chances the bound at their mean
+// still holds). A record is doubted when that falls below 10^-exponent.
+bool believable(const RulesTable& R, const Claims& c) {
+    if (c.trials <= 0) return c.successes <= 0;
+    const double n = static_cast<double>(c.trials);
+    const double p = static_cast<double>(c.chanceSum) / (static_cast<double>(sure) * n);
+    const double share = static_cast<double>(c.successes) / n;
+    if (share <= p) return true;
+    if (p <= 0) return false;
+    if (p >= 1) return true;
+    return n * divergence(share, p) <= R.claimDoubtExponent * std::log(10.0);
+}
 
 std::vector<Element> fightElements(const Game& g) {
     const Fight& f = g.fight;
@@ -81,66 +143,85 @@ std::vector<Element> fightElements(const Game& g) {
             numberElement("gevechtgezondheid", f.health)};
 }
 
-void maybeStartFight(Game& g, Random& rng, std::int64_t nowMs) {
-    if (!rng.percent(arrivalFightChance(g))) return;
+void maybeStartFight(const RulesTable& R, Game& g, Random& rng, std::int64_t nowMs) {
+    if (!rng.percent(arrivalFightChance(R, g))) return;
     Fight f;
     if (rng.percent(R.policeShare)) {
         f.opponent = Opponent::police;
-        const int most = std::min(R.maxOfficers,
-                                  R.officersHi + g.prostitutes / R.prostitutesPerExtraOfficer);
+        const int most =
+            std::min(R.maxOfficers, R.officersHi + g.prostitutes / R.prostitutesPerExtraOfficer);
         f.officers = rng.between(R.officersLo, most);
     } else {
         f.opponent = Opponent::rival;
         const int last = static_cast<int>(R.rivalNames.size()) - 1;
-        f.name = std::string{R.rivalNames[static_cast<std::size_t>(rng.between(0, last))]};
+        f.name = R.rivalNames[static_cast<std::size_t>(rng.between(0, last))];
         f.prostitutes = rng.between(R.rivalProstitutesLo, R.rivalProstitutesHi);
         f.weapons = std::min(rng.between(R.rivalWeaponsLo, R.rivalWeaponsHi),
-                             weaponLimit(f.prostitutes));
+                             weaponLimit(R, f.prostitutes));
         f.health = R.rivalHealth;
     }
     f.lastRoundMs = nowMs;
+    f.openMs = nowMs;
     g.fight = f;
 }
 
-// The opponent acts one round per round time since his last round, at most a few rounds
-// per poll, so neither fast nor slow polling changes what he does. He stops once the
-// player is dead; a rival who flees ends the fight with a "v" and nothing after it.
+// One round per round time since his last round, so neither fast nor slow polling (nor
+// none at all) changes what he does. After a long silence only the last few rounds are
+// played, and the skipped time offers no rolls at running either. He stops once the player
+// is dead; a rival who flees ends the fight with a "v" and nothing after it.
+bool catchUp(const RulesTable& R, Game& g, Random& rng, std::int64_t nowMs) {
+    Fight& f = g.fight;
+    if (!f.running() || g.health <= 0) return false;
+    const auto elapsed = elapsedMs(f.lastRoundMs, nowMs);
+    if (!elapsed) {
+        // The clock went back: count from now.
+        f.lastRoundMs = nowMs;
+        f.openMs = std::min(f.openMs, nowMs);
+        return true;
+    }
+    const bool police = f.opponent == Opponent::police;
+    const std::int64_t period = police ? R.policeRoundMs : R.rivalRoundMs;
+    auto rounds = static_cast<std::int64_t>(*elapsed / static_cast<std::uint64_t>(period));
+    if (rounds == 0) return false;
+    if (rounds > R.maxCatchUpRounds) {
+        const std::int64_t skipped = (rounds - R.maxCatchUpRounds) * period;
+        f.lastRoundMs += skipped;
+        f.openMs = std::min(nowMs, f.openMs + skipped);
+        rounds = R.maxCatchUpRounds;
+    }
+    std::string history;
+    for (std::int64_t i = 0; i < rounds && g.fight.running() && g.health > 0; ++i) {
+        g.fight.lastRoundMs += period;
+        if (police)
+            policeRound(R, g, rng, history);
+        else
+            rivalRound(R, g, rng, history, g.fight.lastRoundMs);
+    }
+    g.letters += history;
+    const auto most = static_cast<std::size_t>(R.maxPendingLetters);
+    if (g.letters.size() > most) g.letters.erase(0, g.letters.size() - most);
+    return true;
+}
+
+// The rounds due were played before (act()); the poll reports their letters.
 Answer fightStatus(Turn& t) {
     Game& g = t.game;
-    std::string history;
-    bool changed = false;
-    if (g.fight.running() && g.health > 0) {
-        Fight& f = g.fight;
-        const bool police = f.opponent == Opponent::police;
-        const std::int64_t period = police ? R.policeRoundMs : R.rivalRoundMs;
-        int rounds = 0;
-        if (const auto elapsed = elapsedMs(f.lastRoundMs, t.nowMs); !elapsed) {
-            f.lastRoundMs = t.nowMs; // the clock went back: count from now
-            changed = true;
-        } else if (*elapsed / static_cast<std::uint64_t>(period) >
-                   static_cast<std::uint64_t>(R.maxRoundsPerPoll)) {
-            rounds = R.maxRoundsPerPoll;
-            f.lastRoundMs = t.nowMs;
-        } else {
-            rounds = static_cast<int>(*elapsed / static_cast<std::uint64_t>(period));
-            f.lastRoundMs += rounds * period;
-        }
-        changed = changed || rounds > 0;
-        for (int i = 0; i < rounds && g.fight.running() && g.health > 0; ++i) {
-            if (police)
-                policeRound(g, t.rng, history);
-            else
-                rivalRound(g, t.rng, history);
-        }
-    }
-    return done({textElement("geschiedenis", history), numberElement("aantalhoeren", g.prostitutes),
+    std::string history = std::move(g.letters);
+    g.letters.clear();
+    const bool changed = !history.empty();
+    return done({textElement("geschiedenis", std::move(history)),
+                 numberElement("aantalhoeren", g.prostitutes),
                  numberElement("aantalwapens", g.weapons), numberElement("gezondheid", g.health)},
                 changed);
 }
 
-// The client rolls the player's shot and reports where it went; the server checks that
-// the report fits the fight and the reload time, and books its effect.
+// The app rolls the player's shot and reports where it went; the server checks that the
+// report fits the fight and the reload time, judges a hit against the game's record of
+// claimed hits, and books its effect. A hit that honest dice would not give is booked as a
+// miss. A win ends the fight and brings nothing but the end of it: the fight's answers
+// carry no cash or weapons for the app to take over.
 Answer shoot(Turn& t) {
+    const RulesTable& R = t.rules;
     Game& g = t.game;
     Fight& f = g.fight;
     if (!f.running()) return refuse(status::noFight);
@@ -149,56 +230,65 @@ Answer shoot(Turn& t) {
     const auto raak = t.text("raak");
     if (!raak) return refuse(status::invalid);
     const bool police = f.opponent == Opponent::police;
-    const bool fits = *raak == "" ||
-                      (police ? *raak == "politie"
-                              : (*raak == "speler" || (*raak == "hoer" && f.prostitutes > 0)));
+    const bool fits =
+        *raak == "" || (police ? *raak == "politie"
+                               : (*raak == "speler" || (*raak == "hoer" && f.prostitutes > 0)));
     if (!fits) return refuse(status::invalid);
     if (f.shotFired) {
         const auto since = elapsedMs(f.lastShotMs, t.nowMs);
-        if (since && *since < static_cast<std::uint64_t>(R.reloadMs)) return refuse(status::reloading);
+        if (since && *since < static_cast<std::uint64_t>(R.reloadMs))
+            return refuse(status::reloading);
     }
     f.shotFired = true;
     f.lastShotMs = t.nowMs;
 
+    // The record of hits, and, against a rival with prostitutes, of hits on himself.
+    std::string_view target = *raak;
+    const bool hit = !target.empty();
+    const bool shielded = !police && f.prostitutes > 0;
+    Claims shots = with(g.shots, 1, hitChance(R, f), hit);
+    Claims direct = g.directHits;
+    if (shielded) direct = with(direct, 1, directHitChance(R, f), target == "speler");
+    if (hit && (!believable(R, shots) || !believable(R, direct))) {
+        target = "";
+        shots = with(g.shots, 1, hitChance(R, f), false);
+        if (shielded) direct = with(g.directHits, 1, directHitChance(R, f), false);
+    }
+    g.shots = shots;
+    g.directHits = direct;
+
     bool beaten = false;
-    if (*raak == "politie") {
+    if (target == "politie") {
         --f.officers;
         beaten = f.officers == 0;
-    } else if (*raak == "hoer") {
+    } else if (target == "hoer") {
         --f.prostitutes;
-        f.weapons = std::min(f.weapons, weaponLimit(f.prostitutes));
-    } else if (*raak == "speler") {
-        f.health = std::max(0, f.health - damageToRival(g, t.rng));
+        f.weapons = std::min(f.weapons, weaponLimit(R, f.prostitutes));
+    } else if (target == "speler") {
+        f.health = std::max(0, f.health - damageToRival(R, g, t.rng));
         beaten = f.health == 0;
     }
-    std::vector<Element> answer{numberElement("gevechtpolitie", f.officers),
-                                numberElement("gevechthoeren", f.prostitutes),
-                                numberElement("gevechtwapens", f.weapons),
-                                numberElement("gevechtgezondheid", f.health)};
-    if (beaten) {
-        if (police) {
-            lootWeapon(g, t.rng, R.policeLootWeaponChance);
-        } else {
-            const auto cash = t.rng.between(static_cast<int>(R.rivalLootCashLo),
-                                            static_cast<int>(R.rivalLootCashHi));
-            g.cash = std::min(R.maxMoney, g.cash + cash);
-            if (f.weapons > 0) lootWeapon(g, t.rng, R.rivalLootWeaponChance);
-        }
-        g.fight = Fight{};
-    }
-    // Not read by the client, but they tell what the win brought.
-    answer.push_back(numberElement("geldcontant", g.cash));
-    answer.push_back(numberElement("aantalwapens", g.weapons));
+    std::vector<Element> answer{
+        numberElement("gevechtpolitie", f.officers), numberElement("gevechthoeren", f.prostitutes),
+        numberElement("gevechtwapens", f.weapons), numberElement("gevechtgezondheid", f.health)};
+    if (beaten) endFight(R, g, t.nowMs);
     return done(std::move(answer), true);
 }
 
-// The client rolls the flight; the server books a successful one. Without a fight (the
-// opponent fled or fell meanwhile) there is nothing to leave, and the answer is "ok".
+// The app rolls the flight and reports only a success; the server books it when the
+// game's record of flights, counting every roll the fights so far offered, stays one that
+// honest dice give. Otherwise the answer is "no" and the fight goes on. Without a fight
+// (the opponent fled or fell meanwhile) there is nothing to leave, and the answer is "ok".
 Answer flee(Turn& t) {
+    const RulesTable& R = t.rules;
     if (!t.isJa("gevlucht")) return refuse(status::invalid);
     Game& g = t.game;
     if (!g.fight.running()) return done({}, false);
     if (g.health <= 0) return refuse(status::dead);
+    const Claims flights =
+        with(g.flights, fleeOpportunities(R, g.fight, t.nowMs), fleeChance(R, g), true);
+    if (!believable(R, flights)) return refuse(status::notFled);
+    g.flights = flights;
     g.fight = Fight{};
     return done({}, true);
 }

@@ -11,15 +11,17 @@ struct Game; // defined by the rules below this line (fields, defaults)
 
 // The stored form of a game: a text that decodeGame() reads back into the same value.
 // decodeGame() answers nullopt for a text it cannot read, never throws.
+// The rules in force bound what a stored game may hold.
+struct RulesTable;
 std::string encodeGame(const Game& game);
-std::optional<Game> decodeGame(std::string_view text);
+std::optional<Game> decodeGame(const RulesTable& rules, std::string_view text);
 
 } // namespace sw::game
 
+#include "game/rules_table.hpp"
+
 #include <array>
 #include <cstdint>
-
-#include "game/rules_table.hpp"
 
 namespace sw::game {
 
@@ -27,8 +29,9 @@ enum class Opponent { none, police, rival };
 
 // The running fight, if any. A police fight counts officers; a rival has a name, a group,
 // weapons (at most weaponBase + his prostitutes) and a health of his own. The times are the
-// server clock (milliseconds) of the opponent's last round and of the player's last
-// accepted shot.
+// server clock (milliseconds): the opponent's last round, the player's last accepted shot,
+// and the moment from which the player could try to run (the arrival, moved on by any time
+// the opponent's clock skipped).
 struct Fight {
     Opponent opponent = Opponent::none;
     int officers = 0;
@@ -39,6 +42,7 @@ struct Fight {
     std::int64_t lastRoundMs = 0;
     bool shotFired = false;
     std::int64_t lastShotMs = 0;
+    std::int64_t openMs = 0;
 
     bool running() const { return opponent != Opponent::none; }
     bool operator==(const Fight&) const = default;
@@ -46,20 +50,32 @@ struct Fight {
 
 // The guided tour's two price changes, each granted once per game.
 struct Tutorial {
-    int stap = 0;               // the last stap done: 0, 1 or 2
-    std::int64_t price = 0;     // drug 11's price set by stap 1
-    bool travelled = false;     // a trip was made since stap 1
+    int stap = 0;           // the last stap done: 0, 1 or 2
+    std::int64_t price = 0; // drug 11's price set by stap 1
+    bool travelled = false; // a trip was made since stap 1
     bool operator==(const Tutorial&) const = default;
 };
 
+// The player's claimed dice over the whole game, for one kind of roll: how many rolls
+// there were (or could have been), how many the app reported as a success, and the sum of
+// their chances in hundredths of a percent.
+struct Claims {
+    std::int64_t trials = 0;
+    std::int64_t successes = 0;
+    std::int64_t chanceSum = 0; // 10000 = a sure success
+    bool operator==(const Claims&) const = default;
+};
+
+// A game value starts as a new game under the built-in rules; newGame() applies the rules
+// in force.
 struct Game {
-    int district = rulesTable.startDistrict; // 1..8
-    int transport = 1;                      // in use, 1..6
+    int district = builtInRules().startDistrict; // 1..8
+    int transport = 1;                           // in use, 1..6
     std::array<bool, transportCount> owned{{true, false, false, false, false, false}};
-    std::int64_t cash = rulesTable.startCash;
-    std::int64_t bank = rulesTable.startBank;
-    std::int64_t loan = rulesTable.startLoan;
-    int health = rulesTable.startHealth; // 0 only while a fight runs: the player is dead
+    std::int64_t cash = builtInRules().startCash;
+    std::int64_t bank = builtInRules().startBank;
+    std::int64_t loan = builtInRules().startLoan;
+    int health = builtInRules().startHealth; // 0 only while a fight runs: the player is dead
     int prostitutes = 0;
     int weapons = 0; // at most weaponBase + prostitutes
     // By drug number - 1: the price here (0 = not for sale), units carried, price paid.
@@ -72,12 +88,23 @@ struct Game {
     bool arrivalPending = false;
     Tutorial tutorial;
     Fight fight;
+    // The opponent's letters that the next status poll reports; they outlive the fight that
+    // made them (a rival's flight, "v", ends it), and a trip forgets them.
+    std::string letters;
+    // Shots (hit or not), direct hits on a rival who has prostitutes, and flights.
+    Claims shots;
+    Claims directHits;
+    Claims flights;
 
     bool operator==(const Game&) const = default;
 };
 
 // Whether a game value keeps every rule of a stored game (ranges, ownership, the fight's
 // shape); decodeGame() accepts only such values and act() refuses to work on others.
-bool isValid(const Game& game);
+bool isValid(const RulesTable& rules, const Game& game);
+
+// A rival's name as a stored game may hold it: 1 to 40 letters, digits, blanks, dots,
+// hyphens and apostrophes.
+bool validRivalName(std::string_view name);
 
 } // namespace sw::game

@@ -1,7 +1,12 @@
 // The stored form of a game: a header line with the format's version, then one
 // `key=value` line per field, every key exactly once. Lists are comma-separated.
 // Version 1 also kept the tour mark of a pending arrival; it is read and dropped, and its
-// games are brought under the weapon limits that came with version 2.
+// games are brought under the weapon limits that came with version 2. Version 3 added the
+// fight's opening time, the opponent's letters not yet reported and the records of claimed
+// dice; older games start them afresh (the opening time at the opponent's last round).
+
+#include "game/game.hpp"
+#include "game/rules.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,24 +14,22 @@
 #include <map>
 #include <vector>
 
-#include "game/game.hpp"
-#include "game/rules.hpp"
-
 namespace sw::game {
 
 namespace {
 
-constexpr const RulesTable& R = rulesTable;
-constexpr std::string_view header = "straatwaarde-game 2";
+constexpr std::string_view header = "straatwaarde-game 3";
+constexpr std::string_view headerVersion2 = "straatwaarde-game 2";
 constexpr std::string_view headerVersion1 = "straatwaarde-game 1";
 constexpr std::size_t maxTextSize = 4096;
 constexpr std::size_t maxNameSize = 40;
-constexpr std::size_t fieldCount = 26; // the lines after the header
+constexpr std::size_t fieldCount = 31; // the lines after the header
+constexpr std::size_t fieldCountVersion2 = 26;
 constexpr std::size_t fieldCountVersion1 = 27;
-// Units a full group can carry; no stored list entry may hold more.
-constexpr int maxUnits = R.pocketBase + R.pocketPerProstitute * R.maxProstitutes;
 
-bool validName(std::string_view name) {
+} // namespace
+
+bool validRivalName(std::string_view name) {
     if (name.empty() || name.size() > maxNameSize) return false;
     for (const char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -35,6 +38,8 @@ bool validName(std::string_view name) {
     }
     return true;
 }
+
+namespace {
 
 bool within(std::int64_t value, std::int64_t lo, std::int64_t hi) {
     return value >= lo && value <= hi;
@@ -85,7 +90,7 @@ template <std::size_t N> std::optional<std::array<std::int64_t, N>> numbers(std:
 
 // Reads the fields of the format; every one must be there.
 class Reader {
-public:
+  public:
     explicit Reader(std::map<std::string_view, std::string_view> fields)
         : fields_(std::move(fields)) {}
 
@@ -120,21 +125,28 @@ public:
         return *values;
     }
 
-private:
+  private:
     std::map<std::string_view, std::string_view> fields_;
     bool ok_ = true;
 };
 
+bool validClaims(const Claims& c) {
+    return c.trials >= 0 && within(c.successes, 0, c.trials) &&
+           c.trials <= std::numeric_limits<std::int64_t>::max() / 10000 &&
+           within(c.chanceSum, 0, c.trials * 10000);
+}
+
 } // namespace
 
-bool isValid(const Game& g) {
-    if (!within(g.district, 1, districtCount) || !within(g.transport, 1, transportCount)) return false;
+bool isValid(const RulesTable& R, const Game& g) {
+    if (!within(g.district, 1, districtCount) || !within(g.transport, 1, transportCount))
+        return false;
     if (!g.owned[0] || !g.owned[static_cast<std::size_t>(g.transport - 1)]) return false;
     for (const auto money : {g.cash, g.bank, g.loan})
         if (!within(money, 0, R.maxMoney)) return false;
     if (!within(g.health, 0, R.maxHealth) || (g.health == 0 && !g.fight.running())) return false;
     if (!within(g.prostitutes, 0, R.maxProstitutes) ||
-        !within(g.weapons, 0, weaponLimit(g.prostitutes)))
+        !within(g.weapons, 0, weaponLimit(R, g.prostitutes)))
         return false;
     std::int64_t carried = 0;
     for (std::size_t i = 0; i < g.prices.size(); ++i) {
@@ -142,27 +154,46 @@ bool isValid(const Game& g) {
         if (g.units[i] < 0 || (g.units[i] == 0 && g.paid[i] != 0)) return false;
         carried += g.units[i];
     }
-    if (carried > maxUnits) return false;
+    if (carried > R.maxUnits()) return false;
     if (!within(g.trips, 0, R.maxTrips)) return false;
     const auto& t = g.tutorial;
     if (!within(t.stap, 0, 2) || !within(t.price, 0, R.maxPrice)) return false;
     if (t.stap == 0 && (t.price != 0 || t.travelled)) return false;
 
+    if (!validClaims(g.shots) || !validClaims(g.directHits) || !validClaims(g.flights))
+        return false;
+    if (g.letters.size() > static_cast<std::size_t>(R.maxPendingLetters) ||
+        g.letters.find_first_not_of("mhsv") != std::string::npos)
+        return false;
     const auto& f = g.fight;
     if (!f.shotFired && f.lastShotMs != 0) return false;
     switch (f.opponent) {
     case Opponent::none:
         return f.officers == 0 && f.name.empty() && f.prostitutes == 0 && f.weapons == 0 &&
-               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired;
+               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired && f.openMs == 0;
     case Opponent::police:
         return within(f.officers, 1, R.maxOfficers) && f.name.empty() && f.prostitutes == 0 &&
                f.weapons == 0 && f.health == 0;
     case Opponent::rival:
-        return f.officers == 0 && validName(f.name) && within(f.prostitutes, 0, R.maxProstitutes) &&
-               within(f.weapons, 0, weaponLimit(f.prostitutes)) && within(f.health, 1, R.rivalHealth);
+        return f.officers == 0 && validRivalName(f.name) &&
+               within(f.prostitutes, 0, R.maxProstitutes) &&
+               within(f.weapons, 0, weaponLimit(R, f.prostitutes)) &&
+               within(f.health, 1, R.rivalHealth);
     }
     return false;
 }
+
+namespace {
+
+std::string claimsText(const Claims& c) {
+    return joined(std::array<std::int64_t, 3>{c.trials, c.successes, c.chanceSum});
+}
+
+Claims claimsOf(const std::array<std::int64_t, 3>& values) {
+    return Claims{values[0], values[1], values[2]};
+}
+
+} // namespace
 
 std::string encodeGame(const Game& g) {
     const std::vector<std::pair<std::string_view, std::string>> fields{
@@ -192,6 +223,11 @@ std::string encodeGame(const Game& g) {
         {"fightround", std::to_string(g.fight.lastRoundMs)},
         {"fightshot", g.fight.shotFired ? "1" : "0"},
         {"fightshotms", std::to_string(g.fight.lastShotMs)},
+        {"fightopen", std::to_string(g.fight.openMs)},
+        {"letters", g.letters},
+        {"shots", claimsText(g.shots)},
+        {"directhits", claimsText(g.directHits)},
+        {"flights", claimsText(g.flights)},
     };
     std::string out{header};
     out += '\n';
@@ -204,11 +240,12 @@ std::string encodeGame(const Game& g) {
     return out;
 }
 
-std::optional<Game> decodeGame(std::string_view text) {
+std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     if (text.size() > maxTextSize) return std::nullopt;
     std::map<std::string_view, std::string_view> fields;
     bool first = true;
     bool version1 = false;
+    bool version2 = false;
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         if (nl == std::string_view::npos) return std::nullopt; // every line ends in a newline
@@ -216,7 +253,8 @@ std::optional<Game> decodeGame(std::string_view text) {
         text.remove_prefix(nl + 1);
         if (first) {
             version1 = line == headerVersion1;
-            if (line != header && !version1) return std::nullopt;
+            version2 = line == headerVersion2;
+            if (line != header && !version1 && !version2) return std::nullopt;
             first = false;
             continue;
         }
@@ -224,7 +262,10 @@ std::optional<Game> decodeGame(std::string_view text) {
         if (eq == std::string_view::npos || eq == 0) return std::nullopt;
         if (!fields.emplace(line.substr(0, eq), line.substr(eq + 1)).second) return std::nullopt;
     }
-    if (first || fields.size() != (version1 ? fieldCountVersion1 : fieldCount)) return std::nullopt;
+    const std::size_t expected = version1   ? fieldCountVersion1
+                                 : version2 ? fieldCountVersion2
+                                            : fieldCount;
+    if (first || fields.size() != expected) return std::nullopt;
 
     constexpr std::int64_t anyMs = std::numeric_limits<std::int64_t>::max();
     Reader in{std::move(fields)};
@@ -241,11 +282,11 @@ std::optional<Game> decodeGame(std::string_view text) {
     g.loan = in.integer("loan", 0, R.maxMoney);
     g.health = in.small("health", 0, R.maxHealth);
     g.prostitutes = in.small("prostitutes", 0, R.maxProstitutes);
-    g.weapons = in.small("weapons", 0, R.maxWeapons);
+    g.weapons = in.small("weapons", 0, R.maxWeapons());
     g.prices = in.list<drugCount>("prices");
     const auto units = in.list<drugCount>("units");
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (!within(units[i], 0, maxUnits)) return std::nullopt;
+        if (!within(units[i], 0, R.maxUnits())) return std::nullopt;
         g.units[i] = static_cast<int>(units[i]);
     }
     g.paid = in.list<drugCount>("paid");
@@ -266,16 +307,25 @@ std::optional<Game> decodeGame(std::string_view text) {
     g.fight.officers = in.small("fightofficers", 0, R.maxOfficers);
     g.fight.name = std::string{in.text("fightname")};
     g.fight.prostitutes = in.small("fightprostitutes", 0, R.maxProstitutes);
-    g.fight.weapons = in.small("fightweapons", 0, R.maxWeapons);
+    g.fight.weapons = in.small("fightweapons", 0, R.maxWeapons());
     g.fight.health = in.small("fighthealth", 0, R.rivalHealth);
     g.fight.lastRoundMs = in.integer("fightround", -anyMs, anyMs);
     g.fight.shotFired = in.flag("fightshot");
     g.fight.lastShotMs = in.integer("fightshotms", -anyMs, anyMs);
-    if (version1) {
-        g.weapons = std::min(g.weapons, weaponLimit(g.prostitutes));
-        g.fight.weapons = std::min(g.fight.weapons, weaponLimit(g.fight.prostitutes));
+    if (version1 || version2) {
+        g.fight.openMs = g.fight.running() ? g.fight.lastRoundMs : 0;
+    } else {
+        g.fight.openMs = in.integer("fightopen", -anyMs, anyMs);
+        g.letters = std::string{in.text("letters")};
+        g.shots = claimsOf(in.list<3>("shots"));
+        g.directHits = claimsOf(in.list<3>("directhits"));
+        g.flights = claimsOf(in.list<3>("flights"));
     }
-    if (!in.ok() || !isValid(g)) return std::nullopt;
+    if (version1) {
+        g.weapons = std::min(g.weapons, weaponLimit(R, g.prostitutes));
+        g.fight.weapons = std::min(g.fight.weapons, weaponLimit(R, g.fight.prostitutes));
+    }
+    if (!in.ok() || !isValid(R, g)) return std::nullopt;
     return g;
 }
 

@@ -5,9 +5,12 @@
 
 namespace sw::game {
 
-namespace {
+const RulesTable& builtInRules() {
+    static const RulesTable table{};
+    return table;
+}
 
-constexpr const RulesTable& R = rulesTable;
+namespace {
 
 bool hasBit(const std::array<std::uint16_t, districtCount>& masks, int district, std::size_t drug) {
     return (masks[static_cast<std::size_t>(district - 1)] >> drug & 1U) != 0;
@@ -20,15 +23,21 @@ int between64(Random& rng, std::int64_t lo, std::int64_t hi) {
 Element list(std::string name, const auto& values) {
     Element e{std::move(name), {}, {}};
     e.children.reserve(values.size());
-    for (const auto value : values) e.children.push_back({"drug", std::to_string(value), {}});
+    for (const auto value : values)
+        e.children.push_back({"drug", std::to_string(value), {}});
     return e;
 }
 
 } // namespace
 
-Game newGame(Random& rng) {
+Game newGame(const RulesTable& R, Random& rng) {
     Game game;
-    rollPrices(game, rng, false);
+    game.district = R.startDistrict;
+    game.cash = R.startCash;
+    game.bank = R.startBank;
+    game.loan = R.startLoan;
+    game.health = R.startHealth;
+    rollPrices(R, game, rng, false);
     return game;
 }
 
@@ -36,25 +45,30 @@ std::int64_t percentOf(std::int64_t value, std::int64_t percent) {
     return (value * percent + 50) / 100;
 }
 
-std::int64_t loanAfterTrip(std::int64_t loan) {
+std::int64_t loanAfterTrip(const RulesTable& R, std::int64_t loan) {
     const std::int64_t interest = percentOf(loan, R.interestPercentPerTrip);
     return std::min(R.maxMoney, loan + interest);
 }
 
 int unitsCarried(const Game& game) {
     int total = 0;
-    for (const int u : game.units) total += u;
+    for (const int u : game.units)
+        total += u;
     return total;
 }
 
-int pocketRoom(const Game& game) {
+int pocketRoom(const RulesTable& R, const Game& game) {
     return R.pocketBase + R.pocketPerProstitute * game.prostitutes - unitsCarried(game);
 }
 
-int weaponLimit(int prostitutes) { return R.weaponBase + prostitutes; }
-int weaponLimit(const Game& game) { return weaponLimit(game.prostitutes); }
+int weaponLimit(const RulesTable& R, int prostitutes) {
+    return R.weaponBase + prostitutes;
+}
+int weaponLimit(const RulesTable& R, const Game& game) {
+    return weaponLimit(R, game.prostitutes);
+}
 
-int arrivalFightChance(const Game& game) {
+int arrivalFightChance(const RulesTable& R, const Game& game) {
     const int base = R.fightChanceByTransport[static_cast<std::size_t>(game.transport - 1)];
     return std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
 }
@@ -63,7 +77,7 @@ namespace {
 
 // A drug's price in a district: the cheap part of its range where the district sells it
 // cheaply, the dear part where it pays well, the whole range elsewhere.
-std::int64_t rollPrice(int district, std::size_t drug, Random& rng) {
+std::int64_t rollPrice(const RulesTable& R, int district, std::size_t drug, Random& rng) {
     const auto& range = R.drugs[drug];
     const std::int64_t span = range.hi - range.lo;
     std::int64_t lo = range.lo;
@@ -75,7 +89,7 @@ std::int64_t rollPrice(int district, std::size_t drug, Random& rng) {
 
 } // namespace
 
-std::string rollPrices(Game& game, Random& rng, bool withEvent) {
+std::string rollPrices(const RulesTable& R, Game& game, Random& rng, bool withEvent) {
     std::vector<std::size_t> missing;
     int onSale = 0;
     for (std::size_t i = 0; i < game.prices.size(); ++i) {
@@ -86,15 +100,16 @@ std::string rollPrices(Game& game, Random& rng, bool withEvent) {
             missing.push_back(i);
             continue;
         }
-        price = rollPrice(game.district, i, rng);
+        price = rollPrice(R, game.district, i, rng);
         ++onSale;
     }
     // Top up a thin market from the drugs that were missing by chance.
     while (onSale < R.minOnSale && !missing.empty()) {
-        const auto pick = static_cast<std::size_t>(rng.between(0, static_cast<int>(missing.size()) - 1));
+        const auto pick =
+            static_cast<std::size_t>(rng.between(0, static_cast<int>(missing.size()) - 1));
         const std::size_t i = missing[pick];
         missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(pick));
-        game.prices[i] = rollPrice(game.district, i, rng);
+        game.prices[i] = rollPrice(R, game.district, i, rng);
         ++onSale;
     }
     if (!withEvent || onSale == 0 || !rng.percent(R.eventChance)) return {};
@@ -112,22 +127,22 @@ std::string rollPrices(Game& game, Random& rng, bool withEvent) {
                               : rng.between(R.soarPercentLo, R.soarPercentHi);
     game.prices[drug] = std::max<std::int64_t>(1, percentOf(game.prices[drug], percent));
     const auto& texts = crash ? R.crashTexts : R.soarTexts;
-    const auto& text = texts[static_cast<std::size_t>(rng.between(0, static_cast<int>(texts.size()) - 1))];
+    const auto& text =
+        texts[static_cast<std::size_t>(rng.between(0, static_cast<int>(texts.size()) - 1))];
     std::string message{text.before};
     message += R.drugs[drug].name;
     message += text.after;
     return message;
 }
 
-std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount,
-                         std::int64_t price) {
+std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount, std::int64_t price) {
     const std::int64_t units = static_cast<std::int64_t>(unitsBefore) + amount;
     if (units <= 0) return 0;
     const std::int64_t total = unitsBefore * paidBefore + amount * price;
     return (total + units / 2) / units;
 }
 
-std::optional<std::int64_t> parseDigits(std::string_view text) {
+std::optional<std::int64_t> parseDigits(const RulesTable& R, std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
     int digits = 0; // counted from the first digit that is not a leading zero
@@ -142,10 +157,10 @@ std::optional<std::int64_t> parseDigits(std::string_view text) {
 }
 
 Element drugsElement(const Game& game) {
-    return Element{"drugs",
-                   {},
-                   {list("prijzen", game.prices), list("voorraad", game.units),
-                    list("betaald", game.paid)}};
+    return Element{
+        "drugs",
+        {},
+        {list("prijzen", game.prices), list("voorraad", game.units), list("betaald", game.paid)}};
 }
 
 } // namespace sw::game

@@ -1,49 +1,59 @@
 #pragma once
 // The rules' building blocks, shared by the actions and open to the tests.
 
+#include "game/actions.hpp"
+#include "game/game.hpp"
+#include "game/random.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "game/actions.hpp"
-#include "game/game.hpp"
-#include "game/random.hpp"
-
 namespace sw::game {
 
 // A fresh game: district 1 on foot, the start money, district 1's prices.
-Game newGame(Random& rng);
+Game newGame(const RulesTable& rules, Random& rng);
 
 // value * percent / 100, rounded half up (value and percent not negative).
 std::int64_t percentOf(std::int64_t value, std::int64_t percent);
 
 // The loan after one trip: 5 % interest rounded half up, never above maxMoney.
-std::int64_t loanAfterTrip(std::int64_t loan);
+std::int64_t loanAfterTrip(const RulesTable& rules, std::int64_t loan);
 
 // Units the pocket still takes; below 0 when the group shrank under a full pocket.
-int pocketRoom(const Game& game);
+int pocketRoom(const RulesTable& rules, const Game& game);
 int unitsCarried(const Game& game);
 
 // Weapons the player (or a rival with that many prostitutes) may carry.
-int weaponLimit(int prostitutes);
-int weaponLimit(const Game& game);
+int weaponLimit(const RulesTable& rules, int prostitutes);
+int weaponLimit(const RulesTable& rules, const Game& game);
 
 // The chance in percent that a trip meets a fight, with the transport and group in use.
-int arrivalFightChance(const Game& game);
+int arrivalFightChance(const RulesTable& rules, const Game& game);
 
 // Rolls the prices of the district the player is in now, each drug within its range or
 // the district's cheap or dear part of it. With `withEvent` one drug may crash or soar;
 // the answer is the event's message, or empty.
-std::string rollPrices(Game& game, Random& rng, bool withEvent);
+std::string rollPrices(const RulesTable& rules, Game& game, Random& rng, bool withEvent);
 
 // Price paid after buying `amount` more units at `price`: the weighted average of all
 // units carried, rounded half up.
-std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount,
-                         std::int64_t price);
+std::int64_t averagePaid(int unitsBefore, std::int64_t paidBefore, int amount, std::int64_t price);
 
 // A text of digits only as a number: any leading zeros, then at most maxDigits digits.
-std::optional<std::int64_t> parseDigits(std::string_view text);
+std::optional<std::int64_t> parseDigits(const RulesTable& rules, std::string_view text);
+
+// Whether a record of claimed rolls (the latest claim included) is one that honest dice
+// produce: false when the Chernoff bound on the chance of at least that many successes,
+// at the record's mean chance, is below 10^-claimDoubtExponent.
+bool believable(const RulesTable& rules, const Claims& claims);
+
+// The chance of a hit, of a hit on the rival himself, and of a successful flight, in
+// hundredths of a percent, as the app rolls them.
+std::int64_t hitChance(const RulesTable& rules, const Fight& fight);
+std::int64_t directHitChance(const RulesTable& rules, const Fight& fight);
+std::int64_t fleeChance(const RulesTable& rules, const Game& game);
 
 // The answer's `drugs` element: prices, units carried and prices paid.
 Element drugsElement(const Game& game);

@@ -1,10 +1,13 @@
 #pragma once
 // Every number of the game in one place: prices, limits, chances, damages and times.
-// The rules read nothing else, so balancing the game means editing this table only.
+// The rules read nothing else, so balancing the game means editing this table only. The
+// table is a value handed to every rule: builtInRules() is the default, and the server's
+// --rules file replaces it (rules_file.hpp), so one build can run other balances.
 
 #include <array>
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace sw::game {
 
@@ -14,15 +17,17 @@ inline constexpr int transportCount = 6;
 
 // A drug's usual price range in every district (events may leave it for one arrival).
 struct DrugRange {
-    std::string_view name; // English, for event messages
-    std::int64_t lo;
-    std::int64_t hi;
+    std::string name; // English, for event messages
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool operator==(const DrugRange&) const = default;
 };
 
 // An event message is `before` + the drug's name + `after`.
 struct EventText {
-    std::string_view before;
-    std::string_view after;
+    std::string before;
+    std::string after;
+    bool operator==(const EventText&) const = default;
 };
 
 struct RulesTable {
@@ -57,40 +62,40 @@ struct RulesTable {
     }};
     // Drugs a district never sells, one bit per drug (bit 0 = drug 1), by district 1..8.
     std::array<std::uint16_t, districtCount> neverSold{{
-        1u << 1,               // spangen: no cocaine
-        1u << 9,               // tussendijken: no peyote
-        1u << 7 | 1u << 8,     // cs: no valium, no shrooms
-        1u << 0,               // oudewesten: no acid
-        1u << 3,               // dijkzigt: no hashish
-        1u << 6,               // tarwewijk: no ecstasy
-        1u << 2 | 1u << 5,     // zuidplein: no heroin, no speed
-        1u << 4,               // hillesluis: no weed
+        1u << 1,           // spangen: no cocaine
+        1u << 9,           // tussendijken: no peyote
+        1u << 7 | 1u << 8, // cs: no valium, no shrooms
+        1u << 0,           // oudewesten: no acid
+        1u << 3,           // dijkzigt: no hashish
+        1u << 6,           // tarwewijk: no ecstasy
+        1u << 2 | 1u << 5, // zuidplein: no heroin, no speed
+        1u << 4,           // hillesluis: no weed
     }};
     // Each district's own character: drugs it sells cheaply (rolled in the lower part of
     // their range) and drugs it pays well for (the upper part), so routes matter. One bit
     // per drug, by district 1..8.
     std::array<std::uint16_t, districtCount> cheap{{
-        1u << 3,               // spangen: hashish
-        1u << 4 | 1u << 10,    // tussendijken: weed, PCP
-        1u << 0,               // cs: acid
-        1u << 6,               // oudewesten: ecstasy
-        1u << 7,               // dijkzigt: valium
-        1u << 1,               // tarwewijk: cocaine
-        1u << 8 | 1u << 9,     // zuidplein: shrooms, peyote
-        1u << 2 | 1u << 5,     // hillesluis: heroin, speed
+        1u << 3,            // spangen: hashish
+        1u << 4 | 1u << 10, // tussendijken: weed, PCP
+        1u << 0,            // cs: acid
+        1u << 6,            // oudewesten: ecstasy
+        1u << 7,            // dijkzigt: valium
+        1u << 1,            // tarwewijk: cocaine
+        1u << 8 | 1u << 9,  // zuidplein: shrooms, peyote
+        1u << 2 | 1u << 5,  // hillesluis: heroin, speed
     }};
     std::array<std::uint16_t, districtCount> dear{{
-        1u << 2 | 1u << 9,     // spangen: heroin, peyote
-        1u << 8,               // tussendijken: shrooms
-        1u << 1 | 1u << 6,     // cs: cocaine, ecstasy
-        1u << 4,               // oudewesten: weed
-        1u << 5,               // dijkzigt: speed
-        1u << 3,               // tarwewijk: hashish
-        1u << 0,               // zuidplein: acid
-        1u << 7 | 1u << 10,    // hillesluis: valium, PCP
+        1u << 2 | 1u << 9,  // spangen: heroin, peyote
+        1u << 8,            // tussendijken: shrooms
+        1u << 1 | 1u << 6,  // cs: cocaine, ecstasy
+        1u << 4,            // oudewesten: weed
+        1u << 5,            // dijkzigt: speed
+        1u << 3,            // tarwewijk: hashish
+        1u << 0,            // zuidplein: acid
+        1u << 7 | 1u << 10, // hillesluis: valium, PCP
     }};
-    int cheapTopPercent = 50;    // a cheap drug's price stays in the lowest half of its range
-    int dearBottomPercent = 50;  // a dear drug's price stays in the highest half
+    int cheapTopPercent = 50;   // a cheap drug's price stays in the lowest half of its range
+    int dearBottomPercent = 50; // a dear drug's price stays in the highest half
     // Chance in percent that a drug a district does sell is missing on an arrival.
     int absentChance = 15;
     // At least this many drugs are on sale after every arrival.
@@ -103,24 +108,34 @@ struct RulesTable {
     int crashPercentHi = 45;
     int soarPercentLo = 220;
     int soarPercentHi = 400;
-    std::array<EventText, 2> crashTexts{{
+    std::vector<EventText> crashTexts{
         {"The police raided a warehouse: ", " is dirt cheap here!"},
         {"A dealer dumps his stock: ", " for next to nothing!"},
-    }};
-    std::array<EventText, 2> soarTexts{{
+    };
+    std::vector<EventText> soarTexts{
         {"Addicts pay crazy prices for ", " here!"},
         {"The police seized a shipment: ", " is scarce and dear!"},
-    }};
+    };
 
     // Pocket: units of all drugs together.
     int pocketBase = 20;
     int pocketPerProstitute = 10;
 
+    // The places and the districts they stand in (1..8): their actions work only there.
+    int loanSharkDistrict = 1;
+    int prostitutesDistrict = 2;
+    int bankDistrict = 3;
+    int hospitalDistrict = 5;
+    int armsDealerDistrict = 6;
+
+    // The guided tour's trips meet nobody; only this many trips of a new game can be one.
+    int tourTrips = 2;
+
     // Loan shark.
     int interestPercentPerTrip = 5; // rounded half up, to whole money units
     std::int64_t loanSmall = 5000;
     std::int64_t loanLarge = 20000;
-    std::int64_t loanRefusedAbove = 50000;    // no loan at all above this debt
+    std::int64_t loanRefusedAbove = 50000;     // no loan at all above this debt
     std::int64_t loanLargeAllowedUpTo = 45000; // the large loan only up to this debt
 
     // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
@@ -139,7 +154,6 @@ struct RulesTable {
     int weaponIds = 5;
     std::int64_t weaponPrice = 15000;
     int weaponBase = 2; // carried weapons at most weaponBase + prostitutes
-    int maxWeapons = weaponBase + maxProstitutes; // the limit with a full group
 
     // Fights, rolled when a trip starts and met on arrival: chance in percent by the means
     // of transport in use, more per prostitute in the group, capped.
@@ -157,17 +171,22 @@ struct RulesTable {
     int rivalWeaponsLo = 1; // and never more than weaponBase + his prostitutes
     int rivalWeaponsHi = 4;
     int rivalHealth = 80;
-    std::array<std::string_view, 12> rivalNames{{
-        "Kees de Kraker", "Bolle Jan", "Stille Willem", "Dikke Dirk", "Johnny Vijfvinger",
-        "Sjaak Sleutel", "Rooie Rinus", "Mo Mes", "Henkie Hanenkam", "Gerrit Glimlach",
-        "Big Benny", "Tattoo Teun",
-    }};
+    std::vector<std::string> rivalNames{
+        "Kees de Kraker",    "Bolle Jan",       "Stille Willem", "Dikke Dirk",
+        "Johnny Vijfvinger", "Sjaak Sleutel",   "Rooie Rinus",   "Mo Mes",
+        "Henkie Hanenkam",   "Gerrit Glimlach", "Big Benny",     "Tattoo Teun",
+    };
 
-    // The opponent acts in rounds: one per roundMs since his last round, at most
-    // maxRoundsPerPoll per status poll, so polling faster or slower changes nothing.
+    // The opponent acts by the clock, one round per roundMs (the pace of the app's status
+    // poll), whether the app polls or not: a shot, a flight or a poll first plays the rounds
+    // due. After a long silence (the app was away) at most maxCatchUpRounds are played and
+    // the rest of that time is forgotten, also for the flight's chances below.
     std::int64_t policeRoundMs = 5000;
     std::int64_t rivalRoundMs = 2500;
-    int maxRoundsPerPoll = 2;
+    int maxCatchUpRounds = 12;
+    // Letters kept for the next poll; beyond it the oldest are dropped (only an app that
+    // never polls gets that far).
+    int maxPendingLetters = 200;
     int policeHitChance = 40; // every officer shoots every round
     int policeDamageLo = 6;
     int policeDamageHi = 14;
@@ -192,11 +211,22 @@ struct RulesTable {
     int playerDamagePerExtraWeapon = 10;
     int playerDamageWeaponBonusMax = 30;
 
-    // Loot: a beaten rival leaves cash, and now and then a gun (within the carrying limit).
-    std::int64_t rivalLootCashLo = 2000;
-    std::int64_t rivalLootCashHi = 8000;
-    int rivalLootWeaponChance = 35;
-    int policeLootWeaponChance = 20;
+    // The app rolls the player's dice (shots and flights) by the same chances as here and
+    // reports the outcome. The server keeps a running count per game and refuses a claimed
+    // hit or flight that no honest run of luck produces: one whose Chernoff bound on the
+    // chance of so many successes falls below 10^-claimDoubtExponent.
+    // A shot hits when a roll of 1..100 is below shotChanceBase + shotChancePerTarget x the
+    // officers (or the rival's prostitutes); a hit on a rival with prostitutes strikes him
+    // himself when a second roll is not below directHitRoll. A flight succeeds when a roll is
+    // below 100 - (fleeChanceBase + fleeChancePerProstitute x the player's prostitutes), and
+    // after a failed one the app waits fleeWaitMs.
+    int shotChanceBase = 50;
+    int shotChancePerTarget = 4;
+    int directHitRoll = 75;
+    int fleeChanceBase = 50;
+    int fleeChancePerProstitute = 4;
+    std::int64_t fleeWaitMs = 5000;
+    int claimDoubtExponent = 10;
 
     // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from
     // the cash in hand, yet never below tutorialPriceLo (the drug's own lowest price); stap 2,
@@ -211,8 +241,16 @@ struct RulesTable {
     // Upper bounds a stored game must respect (decodeGame rejects more).
     std::int64_t maxPrice = 10'000'000;
     std::int64_t maxTrips = 1'000'000'000;
+
+    // Weapons at most, with a full group.
+    int maxWeapons() const { return weaponBase + maxProstitutes; }
+    // Units of drugs at most, with a full group.
+    int maxUnits() const { return pocketBase + pocketPerProstitute * maxProstitutes; }
+
+    bool operator==(const RulesTable&) const = default;
 };
 
-inline constexpr RulesTable rulesTable{};
+// The table the game ships with.
+const RulesTable& builtInRules();
 
 } // namespace sw::game

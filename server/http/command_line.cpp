@@ -55,6 +55,11 @@ std::string usage() {
            std::to_string(defaultThreads()) +
            ")\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
+           "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
+           "                       table (server/rules/default.toml has them all), the\n"
+           "                       others keep their built-in values; a file that does not\n"
+           "                       parse, names an unknown key or holds an impossible value\n"
+           "                       stops the start (default the built-in rules)\n"
            "  --help               show this text and exit\n";
 }
 
@@ -73,7 +78,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             options.help = true;
             continue;
         }
-        if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level")
+        if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
+            name != "--rules")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -88,6 +94,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return {std::nullopt, "--db wants sqlite:PATH or postgresql://..."};
             if (*value == "sqlite:") return {std::nullopt, "--db sqlite: needs a path"};
             options.db = *value;
+        } else if (name == "--rules") {
+            if (value->empty()) return {std::nullopt, "--rules needs a file"};
+            options.rulesFile = *value;
         } else if (name == "--threads") {
             const auto threads = wholeNumber(*value, 1, 256);
             if (!threads) return {std::nullopt, "--threads wants a number from 1 to 256"};

@@ -12,7 +12,8 @@ namespace sw::http {
 
 struct CommandLine {
     HttpOptions http;
-    std::string db; // empty: the default SQLite file in the user's data directory
+    std::string db;        // empty: the default SQLite file in the user's data directory
+    std::string rulesFile; // empty: the built-in rules table
     LogLevel logLevel = LogLevel::info;
     bool help = false;
 };

@@ -163,11 +163,12 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     }
     std::optional<sw::game::Game> game;
     if (stored) {
-        game = sw::game::decodeGame(*stored);
+        game = sw::game::decodeGame(options_.rules, *stored);
         if (!game) throw store::StoreError("stored game cannot be read");
     }
     sw::game::Random rng(call.seed);
-    const sw::game::Answer answer = sw::game::act(call.action, call.fields, game, rng, call.nowMs);
+    const sw::game::Answer answer =
+        sw::game::act(options_.rules, call.action, call.fields, game, rng, call.nowMs);
     call.status = answer.status;
     call.body = writeAnswer(answer);
     if (!answer.gameChanged) return !call.plan.touch;

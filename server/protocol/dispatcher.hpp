@@ -4,6 +4,7 @@
 // through the rules, each in one store transaction together with the stored answer of its
 // request id.
 
+#include "game/rules_table.hpp"
 #include "protocol/credentials.hpp"
 #include "protocol/form.hpp"
 #include "protocol/hash_pool.hpp"
@@ -54,6 +55,8 @@ struct DispatcherOptions {
     // Sessions an account keeps at once; a new login forgets the least recently used.
     int sessionsPerAccount = 20;
     PasswordCost passwordCost;
+    // The game's numbers: the built-in table, or the one read from --rules.
+    game::RulesTable rules = game::builtInRules();
 };
 
 // What one request came to: the answer and what the log line and the metrics say of it.

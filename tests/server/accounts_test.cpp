@@ -269,6 +269,7 @@ TEST_P(ThrottleTest, AnAccountKeepsItsMostRecentSessions) {
 // answered from the store, a much older request id counts as new.
 TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
     const Player p = newPlayer("bewaren");
+    changeGame(p, [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
     const auto deposit = [&](const std::string& id) {
         return api->act(p, "geldstorten", {{"bedrag", "10"}, {"verzoekid", id}});
     };

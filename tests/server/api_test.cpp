@@ -124,11 +124,19 @@ TEST_P(ApiTest, EachActionAnswersWhereTheAppReads) {
         {"geldstorten", {{"bedrag", "1234"}}, {{2, "geldcontant"}, {3, "geldbank"}}, false},
         {"geldopnemen", {{"bedrag", "234"}}, {{2, "geldcontant"}, {3, "geldbank"}}, false},
         {"verplaats",
-         {{"naarwijk", "3"}},
+         {{"naarwijk", "4"}},
          {{4, "geldcontant"}, {5, "geldbank"}, {6, "lening"}, {7, "gezondheid"}},
          true},
     };
+    const auto& rules = sw::game::builtInRules();
+    const std::map<std::string, int> places{
+        {"opereer", rules.hospitalDistrict},      {"huurhoer", rules.prostitutesDistrict},
+        {"koopwapen", rules.armsDealerDistrict},  {"leen", rules.loanSharkDistrict},
+        {"betaalterug", rules.loanSharkDistrict}, {"geldstorten", rules.bankDistrict},
+        {"geldopnemen", rules.bankDistrict}};
     for (const auto& step : steps) {
+        if (const auto place = places.find(step.actie); place != places.end())
+            changeGame(p, [&](sw::game::Game& g) { g.district = place->second; });
         const auto answer = api->act(p, step.actie, step.fields);
         ASSERT_EQ(answer->status(), "ok") << step.actie << ": " << answer->raw;
         const auto after = status(p);
@@ -141,7 +149,7 @@ TEST_P(ApiTest, EachActionAnswersWhereTheAppReads) {
         }
     }
     EXPECT_EQ(api->act(p, "check")->child(2), "1");
-    EXPECT_EQ(statusValue(p, "plaats"), "3");
+    EXPECT_EQ(statusValue(p, "plaats"), "4");
     EXPECT_EQ(statusValue(p, "vervoerauto"), "ja");
     EXPECT_EQ(statusValue(p, "gezondheid"), "100");
 
@@ -210,7 +218,7 @@ TEST_P(ApiTest, DeathEndsTheGame) {
         g.health = 0;
         g.fight.opponent = sw::game::Opponent::rival;
         g.fight.name = "Bolle Jan";
-        g.fight.health = sw::game::rulesTable.rivalHealth;
+        g.fight.health = sw::game::builtInRules().rivalHealth;
         g.fight.weapons = 1;
     });
     ASSERT_EQ(api->act(p, "overleden")->status(), "ok");

@@ -36,7 +36,7 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
     // The player's stored game, read and changed by `change`, written back.
     template <class Change> void changeGame(const Player& player, Change change) {
         const std::int64_t id = server->accountId(player.name);
-        auto game = sw::game::decodeGame(server->storedGame(id).value());
+        auto game = sw::game::decodeGame(sw::game::builtInRules(), server->storedGame(id).value());
         if (!game) throw std::runtime_error("stored game cannot be read");
         change(*game);
         server->putGame(id, sw::game::encodeGame(*game));

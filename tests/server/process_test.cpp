@@ -3,6 +3,7 @@
 #include "server_fixture.hpp"
 
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <regex>
@@ -96,7 +97,7 @@ std::pair<int, std::string> runToEnd(std::vector<std::string> args) {
 TEST(ProcessTest, HelpAndBadOptions) {
     const auto [helpStatus, help] = runToEnd({"--help"});
     EXPECT_EQ(helpStatus, 0);
-    for (const char* option : {"--listen", "--db", "--threads", "--log-level", "--help"})
+    for (const char* option : {"--listen", "--db", "--threads", "--log-level", "--rules", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const auto [badStatus, bad] = runToEnd({"--threads", "zero"});
     EXPECT_EQ(badStatus, 2);
@@ -105,6 +106,37 @@ TEST(ProcessTest, HelpAndBadOptions) {
         runToEnd({"--db", "sqlite:/nonexistent/dir/x.db", "--listen", "127.0.0.1:0"});
     EXPECT_EQ(dbStatus, 1);
     EXPECT_NE(db.find("cannot open the store"), std::string::npos) << db;
+}
+
+// A rules file that does not parse, names an unknown key or holds an impossible value stops
+// the start with a message naming it; the shipped default starts the server.
+TEST(ProcessTest, RulesFileIsCheckedAtStart) {
+    TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        const auto path = (dir.path() / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {write("broken.toml", "policeShare = [\n"), "line 1"},
+        {write("unknown.toml", "fightChance = 100\n"), "fightChance"},
+        {write("chance.toml", "policeShare = 120\n"), "policeShare"},
+        {write("price.toml", "weaponPrice = -1\n"), "weaponPrice"},
+        {write("order.toml", "rivalDamageLo = 20\nrivalDamageHi = 10\n"), "rivalDamageLo"},
+        {(dir.path() / "missing.toml").string(), "missing.toml"},
+    };
+    const std::string db = "sqlite:" + (dir.path() / "x.db").string();
+    for (const auto& [file, named] : bad) {
+        const auto [status, log] =
+            runToEnd({"--rules", file, "--db", db, "--listen", "127.0.0.1:0"});
+        EXPECT_NE(status, 0) << file;
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+        EXPECT_EQ(log.find("listening"), std::string::npos) << log;
+    }
+    ServerProcess good(
+        {"--rules", RULES_DIR "/default.toml", "--db", db, "--listen", "127.0.0.1:0"});
+    EXPECT_GT(good.waitForPort(), 0);
+    EXPECT_EQ(good.stop(SIGTERM), 0);
 }
 
 std::string backendName(const ::testing::TestParamInfo<std::string>& info) {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "game/rules.hpp"
 #include "test_support.hpp"
+
+#include <gtest/gtest.h>
 
 namespace sw::game::test {
 namespace {
@@ -40,12 +40,15 @@ TEST(Actions, NewGameStatusByName) {
     const Answer a = s.act("status");
     ASSERT_EQ(a.status, "ok");
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"plaats", "1"},          {"typevervoer", "1"},      {"geldcontant", "2000"},
-        {"geldbank", "0"},        {"lening", "5500"},        {"vervoerfiets", "nee"},
-        {"vervoerbrommer", "nee"}, {"vervoerauto", "nee"},    {"vervoermotor", "nee"},
-        {"vervoersportauto", "nee"}, {"gezondheid", "100"},  {"aantalhoeren", "0"},
-        {"aantalwapens", "0"},    {"gevechtpolitie", "0"},   {"gevechtnaam", ""},
-        {"gevechthoeren", "0"},   {"gevechtwapens", "0"},    {"gevechtgezondheid", "0"},
+        {"plaats", "1"},           {"typevervoer", "1"},
+        {"geldcontant", "2000"},   {"geldbank", "0"},
+        {"lening", "5500"},        {"vervoerfiets", "nee"},
+        {"vervoerbrommer", "nee"}, {"vervoerauto", "nee"},
+        {"vervoermotor", "nee"},   {"vervoersportauto", "nee"},
+        {"gezondheid", "100"},     {"aantalhoeren", "0"},
+        {"aantalwapens", "0"},     {"gevechtpolitie", "0"},
+        {"gevechtnaam", ""},       {"gevechthoeren", "0"},
+        {"gevechtwapens", "0"},    {"gevechtgezondheid", "0"},
     };
     EXPECT_TRUE(namedAre(a, expected));
     const auto prices = drugsList(a, 0);
@@ -53,8 +56,9 @@ TEST(Actions, NewGameStatusByName) {
     EXPECT_EQ(drugsList(a, 1), std::vector<std::string>(11, "0"));
     EXPECT_EQ(drugsList(a, 2), std::vector<std::string>(11, "0"));
     int onSale = 0;
-    for (const auto& p : prices) onSale += p != "0" ? 1 : 0;
-    EXPECT_GE(onSale, rulesTable.minOnSale);
+    for (const auto& p : prices)
+        onSale += p != "0" ? 1 : 0;
+    EXPECT_GE(onSale, R.minOnSale);
     EXPECT_EQ(prices[1], "0"); // spangen never sells cocaine
 }
 
@@ -82,10 +86,11 @@ TEST(Actions, StatusReportsOwnedTransportAndTheFight) {
 
 TEST(Actions, GameActionNames) {
     for (const char* name :
-         {"check", "doorgaanspel", "nieuwspel", "status", "verplaats", "aangekomen", "updatedrugs",
-          "koopdrugs", "verkoopdrugs", "koopvervoer", "wisselvervoer", "opereer", "huurhoer",
-          "leen", "betaalterug", "koopwapen", "geldstorten", "geldopnemen", "gevechtstatus",
-          "schiet", "vlucht", "sluitgevecht", "overleden"})
+         {"check",         "doorgaanspel", "nieuwspel",   "status",        "verplaats",
+          "aangekomen",    "updatedrugs",  "koopdrugs",   "verkoopdrugs",  "koopvervoer",
+          "wisselvervoer", "opereer",      "huurhoer",    "leen",          "betaalterug",
+          "koopwapen",     "geldstorten",  "geldopnemen", "gevechtstatus", "schiet",
+          "vlucht",        "sluitgevecht", "overleden"})
         EXPECT_TRUE(isGameAction(name)) << name;
     for (const char* name : {"login", "checklogin", "maakaccount", "", "Status", "cheat"})
         EXPECT_FALSE(isGameAction(name)) << name;
@@ -124,7 +129,7 @@ TEST(Actions, AnswersCarryValuesWhereTheClientReadsThem) {
         {"geldopnemen", fields({{"bedrag", "1000"}}), {"101000", "0"}},
     };
     for (const auto& c : cases) {
-        Session s{base};
+        Session s{at(base, c.actie)};
         const Answer a = s.act(c.actie, c.f);
         ASSERT_EQ(a.status, "ok") << c.actie;
         EXPECT_TRUE(a.gameChanged || std::string{c.actie} == "wisselvervoer") << c.actie;
@@ -146,9 +151,9 @@ TEST(Actions, TradesUpdateTheMarketAndThePricePaid) {
     s.g().prices[3] = 201;
     a = s.act("koopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "1"}}));
     EXPECT_EQ(drugsList(a, 1)[3], "4");
-    EXPECT_EQ(drugsList(a, 2)[3], "163"); // 651 / 4 = 162.75
-    EXPECT_EQ(averagePaid(1, 100, 1, 101), 101);  // 100.5 rounds up
-    EXPECT_EQ(averagePaid(2, 100, 1, 101), 100);  // 100.33 rounds down
+    EXPECT_EQ(drugsList(a, 2)[3], "163");        // 651 / 4 = 162.75
+    EXPECT_EQ(averagePaid(1, 100, 1, 101), 101); // 100.5 rounds up
+    EXPECT_EQ(averagePaid(2, 100, 1, 101), 100); // 100.33 rounds down
     // Selling keeps the price paid of what is left and clears it with the last unit.
     a = s.act("verkoopdrugs", fields({{"drugsnummer", "4"}, {"aantal", "3"}}));
     EXPECT_EQ(drugsList(a, 2)[3], "163");
@@ -196,18 +201,22 @@ TEST(Actions, RefusalsChangeNothing) {
         {"buy drug 12", "koopdrugs", fields({{"drugsnummer", "12"}, {"aantal", "1"}}), "ongeldig"},
         {"buy none", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "0"}}), "ongeldig"},
         {"buy negative", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "-5"}}), "ongeldig"},
-        {"buy fraction", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1.5"}}), "ongeldig"},
+        {"buy fraction", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1.5"}}),
+         "ongeldig"},
         {"buy huge", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "999999999999999999"}}),
          "geenruimte"},
-        {"buy overlong", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", tooLong}}), "ongeldig"},
-        {"buy beyond cash", "koopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "2"}}), "geengeld"},
-        {"buy not on sale", "koopdrugs", fields({{"drugsnummer", "5"}, {"aantal", "1"}}), "geenaanbod"},
+        {"buy overlong", "koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", tooLong}}),
+         "ongeldig"},
+        {"buy beyond cash", "koopdrugs", fields({{"drugsnummer", "11"}, {"aantal", "2"}}),
+         "geengeld"},
+        {"buy not on sale", "koopdrugs", fields({{"drugsnummer", "5"}, {"aantal", "1"}}),
+         "geenaanbod"},
         {"sell none carried", "verkoopdrugs", fields({{"drugsnummer", "2"}, {"aantal", "1"}}),
          "geenvoorraad"},
         {"sell more than carried", "verkoopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "3"}}),
          "geenvoorraad"},
-        {"sell huge", "verkoopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "999999999999999999"}}),
-         "geenvoorraad"},
+        {"sell huge", "verkoopdrugs",
+         fields({{"drugsnummer", "1"}, {"aantal", "999999999999999999"}}), "geenvoorraad"},
         {"buy shoes", "koopvervoer", fields({{"vervoer", "1"}}), "ongeldig"},
         {"buy transport 7", "koopvervoer", fields({{"vervoer", "7"}}), "ongeldig"},
         {"buy owned bicycle", "koopvervoer", fields({{"vervoer", "2"}}), "inbezit"},
@@ -237,7 +246,8 @@ TEST(Actions, RefusalsChangeNothing) {
         {"deposit overlong", "geldstorten", fields({{"bedrag", tooLong}}), "ongeldig"},
         {"deposit missing", "geldstorten", {}, "ongeldig"},
         {"withdraw more than bank", "geldopnemen", fields({{"bedrag", "51"}}), "geengeld"},
-        {"withdraw 18 nines", "geldopnemen", fields({{"bedrag", "999999999999999999"}}), "geengeld"},
+        {"withdraw 18 nines", "geldopnemen", fields({{"bedrag", "999999999999999999"}}),
+         "geengeld"},
         {"tutorial stap 3", "updatedrugs", fields({{"stap", "3"}}), "ongeldig"},
         {"tutorial stap 2 first", "updatedrugs", fields({{"stap", "2"}}), "ongeldig"},
         {"shoot without fight", "schiet", fields({{"raak", "politie"}}), "geengevecht"},
@@ -255,11 +265,12 @@ TEST(Actions, RefusalsChangeNothing) {
     base.paid[0] = 90;
     base.prostitutes = 2;
     for (const auto& c : cases) {
-        Session s{base};
+        const Game start = at(base, c.actie);
+        Session s{start};
         const Answer a = s.act(c.actie, c.f);
         EXPECT_EQ(a.status, c.status) << c.what;
         EXPECT_FALSE(a.gameChanged) << c.what;
-        EXPECT_EQ(encodeGame(*s.game), encodeGame(base)) << c.what;
+        EXPECT_EQ(encodeGame(*s.game), encodeGame(start)) << c.what;
     }
 }
 
@@ -317,12 +328,12 @@ TEST(Actions, TripAnswerAndInterest) {
     a = s.act("verplaats", fields({{"naarwijk", "3"}}));
     EXPECT_EQ(child(a, 6), "6064"); // 5775 * 1.05 = 6063.75
     // Interest is 5 % rounded half up; it stops at the money cap.
-    EXPECT_EQ(loanAfterTrip(0), 0);
-    EXPECT_EQ(loanAfterTrip(9), 9);   // 0.45
-    EXPECT_EQ(loanAfterTrip(10), 11); // 0.5
-    EXPECT_EQ(loanAfterTrip(30), 32); // 1.5
-    EXPECT_EQ(loanAfterTrip(rulesTable.maxMoney), rulesTable.maxMoney);
-    EXPECT_EQ(loanAfterTrip(rulesTable.maxMoney - 1), rulesTable.maxMoney);
+    EXPECT_EQ(loanAfterTrip(R, 0), 0);
+    EXPECT_EQ(loanAfterTrip(R, 9), 9);   // 0.45
+    EXPECT_EQ(loanAfterTrip(R, 10), 11); // 0.5
+    EXPECT_EQ(loanAfterTrip(R, 30), 32); // 1.5
+    EXPECT_EQ(loanAfterTrip(R, R.maxMoney), R.maxMoney);
+    EXPECT_EQ(loanAfterTrip(R, R.maxMoney - 1), R.maxMoney);
 }
 
 TEST(Actions, ArrivalAnswerByName) {
@@ -349,8 +360,8 @@ TEST(Actions, LoanSharkRules) {
         const char* status;
     };
     const std::vector<Case> cases{
-        {0, "5000", "ok"},        {40000, "5000", "ok"},     {50000, "5000", "ok"},
-        {50001, "5000", "weiger"}, {45000, "20000", "ok"},    {45001, "20000", "weiger"},
+        {0, "5000", "ok"},          {40000, "5000", "ok"},  {50000, "5000", "ok"},
+        {50001, "5000", "weiger"},  {45000, "20000", "ok"}, {45001, "20000", "weiger"},
         {50001, "20000", "weiger"}, {0, "05000", "ok"},
     };
     for (const auto& c : cases) {
@@ -398,9 +409,9 @@ TEST(Actions, RepaymentIsCutToCashAndDebt) {
 
 TEST(Actions, PlacePricesAndLimits) {
     // Hospital: (100 - health) * 1500 + 1500, cash exactly the price is enough.
-    for (const auto& [health, price] :
-         std::vector<std::pair<int, std::int64_t>>{{99, 3000}, {90, 16500}, {50, 76500}, {1, 150000}}) {
-        Session s{plainGame()};
+    for (const auto& [health, price] : std::vector<std::pair<int, std::int64_t>>{
+             {99, 3000}, {90, 16500}, {50, 76500}, {1, 150000}}) {
+        Session s{at(plainGame(), "opereer")};
         s.g().health = health;
         s.g().cash = price - 1;
         EXPECT_TRUE(s.refusedUnchanged("opereer", {}, "geengeld")) << health;
@@ -409,12 +420,12 @@ TEST(Actions, PlacePricesAndLimits) {
         EXPECT_EQ(child(a, 2), "0");
         EXPECT_EQ(child(a, 3), "100");
     }
-    Session healthy{plainGame()};
+    Session healthy{at(plainGame(), "opereer")};
     healthy.g().cash = 1'000'000;
     EXPECT_TRUE(healthy.refusedUnchanged("opereer", {}, "gezond"));
 
     // Prostitutes: 35000 each, at most 10 in the group.
-    Session hire{plainGame()};
+    Session hire{at(plainGame(), "huurhoer")};
     hire.g().cash = 69999;
     EXPECT_TRUE(hire.refusedUnchanged("huurhoer", fields({{"aantal", "2"}}), "geengeld"));
     hire.g().cash = 70000;
@@ -425,13 +436,14 @@ TEST(Actions, PlacePricesAndLimits) {
     EXPECT_EQ(child(hire.act("huurhoer", fields({{"aantal", "3"}})), 3), "10");
 
     // Guns: 2 plus one per prostitute.
-    Session guns{plainGame()};
+    Session guns{at(plainGame(), "koopwapen")};
     guns.g().cash = 1'000'000;
     EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
     EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
     EXPECT_TRUE(guns.refusedUnchanged("koopwapen", fields({{"id", "4"}}), "teveel"));
     guns.g().prostitutes = 3;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(guns.act("koopwapen", fields({{"id", "4"}})).status, "ok");
     EXPECT_TRUE(guns.refusedUnchanged("koopwapen", fields({{"id", "4"}}), "teveel"));
     EXPECT_EQ(guns.g().weapons, 5);
 
@@ -448,7 +460,7 @@ TEST(Actions, PlacePricesAndLimits) {
 }
 
 TEST(Actions, BankTakesDigitsAsTyped) {
-    Session s{plainGame()};
+    Session s{at(plainGame(), "geldstorten")};
     s.g().cash = 1200;
     Answer a = s.act("geldstorten", fields({{"bedrag", "05"}}));
     EXPECT_EQ(child(a, 2), "1195");
@@ -467,11 +479,85 @@ TEST(Actions, BankTakesDigitsAsTyped) {
     EXPECT_EQ(child(a, 2), "1193");
     EXPECT_EQ(child(a, 3), "7");
     // Nothing passes the money cap.
-    s.g().bank = rulesTable.maxMoney;
+    s.g().bank = R.maxMoney;
     EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "1"}}), "teveel"));
     s.g().bank = 0;
-    s.g().cash = rulesTable.maxMoney;
+    s.g().cash = R.maxMoney;
+    s.g().district = R.loanSharkDistrict;
     EXPECT_TRUE(s.refusedUnchanged("leen", fields({{"bedrag", "5000"}}), "teveel"));
+}
+
+// A place's actions work in its own district only; elsewhere they are refused and the
+// game stays as it was, even with every other condition met.
+TEST(Actions, PlacesWorkOnlyInTheirDistricts) {
+    const std::vector<std::pair<const char*, Fields>> actions{
+        {"leen", fields({{"bedrag", "5000"}})},     {"betaalterug", fields({{"bedrag", "0"}})},
+        {"huurhoer", fields({{"aantal", "1"}})},    {"geldstorten", fields({{"bedrag", "5"}})},
+        {"geldopnemen", fields({{"bedrag", "5"}})}, {"opereer", {}},
+        {"koopwapen", fields({{"id", "4"}})},
+    };
+    Game rich = plainGame();
+    rich.cash = 1'000'000;
+    rich.bank = 1000;
+    rich.health = 50;
+    for (const auto& [actie, f] : actions) {
+        for (int district = 1; district <= districtCount; ++district) {
+            Game g = rich;
+            g.district = district;
+            Session s{g};
+            if (district == placeOf(actie)) {
+                EXPECT_EQ(s.act(actie, f).status, "ok") << actie << " in " << district;
+            } else {
+                EXPECT_TRUE(s.refusedUnchanged(actie, f, "elders")) << actie << " in " << district;
+            }
+        }
+    }
+}
+
+// The amounts the bank and the loan shark send as they are typed or chosen: leading zeros,
+// 0 from an empty pocket, "repay everything" with no cash. None creates money or repays
+// more than the cash.
+TEST(Actions, AmountsTheAppSendsAreTakenSafely) {
+    struct Case {
+        const char* what;
+        const char* actie;
+        const char* bedrag;
+        std::int64_t cash, bank, loan;
+        std::int64_t cashAfter, bankAfter, loanAfter;
+    };
+    const std::vector<Case> cases{
+        {"deposit 05", "geldstorten", "05", 1200, 0, 0, 1195, 5, 0},
+        {"deposit 0 with no cash", "geldstorten", "0", 0, 300, 0, 0, 300, 0},
+        {"deposit 000 with no cash", "geldstorten", "000", 0, 300, 0, 0, 300, 0},
+        {"withdraw 0 from an empty bank", "geldopnemen", "0", 40, 0, 0, 40, 0, 0},
+        {"withdraw 0007", "geldopnemen", "0007", 40, 10, 0, 47, 3, 0},
+        {"repay everything with no cash", "betaalterug", "0", 0, 500, 3000, 0, 500, 3000},
+        {"repay everything with less cash", "betaalterug", "0", 1000, 500, 3000, 0, 500, 2000},
+        {"repay 5000 with less cash", "betaalterug", "5000", 1000, 0, 8000, 0, 0, 7000},
+        {"repay 05000", "betaalterug", "05000", 9000, 0, 8000, 4000, 0, 3000},
+        {"repay more than the debt", "betaalterug", "5000", 9000, 0, 1000, 8000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Game g = at(plainGame(), c.actie);
+        g.cash = c.cash;
+        g.bank = c.bank;
+        g.loan = c.loan;
+        Session s{g};
+        const Answer a = s.act(c.actie, fields({{"bedrag", c.bedrag}}));
+        ASSERT_EQ(a.status, "ok") << c.what;
+        EXPECT_EQ(s.g().cash, c.cashAfter) << c.what;
+        EXPECT_EQ(s.g().bank, c.bankAfter) << c.what;
+        EXPECT_EQ(s.g().loan, c.loanAfter) << c.what;
+        EXPECT_EQ(child(a, 2), std::to_string(c.cashAfter)) << c.what;
+        // Money only moves: what the player owns net never grows.
+        EXPECT_LE(s.g().cash + s.g().bank - s.g().loan, c.cash + c.bank - c.loan) << c.what;
+    }
+    // Beyond what there is: refused, nothing moves.
+    Game poor = at(plainGame(), "geldstorten");
+    poor.cash = 0;
+    Session s{poor};
+    EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "01"}}), "geengeld"));
+    EXPECT_TRUE(s.refusedUnchanged("geldopnemen", fields({{"bedrag", "1"}}), "geengeld"));
 }
 
 // Number fields are plain decimal digits, as many zeros in front as were typed; anything
@@ -494,23 +580,45 @@ TEST(Actions, NumberFieldsAreDigitsAsText) {
         {"0x10", std::nullopt},
     };
     for (const auto& [text, value] : cases)
-        EXPECT_EQ(parseDigits(text), value) << '"' << text << '"';
+        EXPECT_EQ(parseDigits(R, text), value) << '"' << text << '"';
 }
 
 // Whatever a client sends, the game stays a valid stored game and every refusal leaves it
 // exactly as it was.
 TEST(Actions, RandomPlayKeepsTheGameValid) {
     const std::vector<std::string> actions{
-        "status", "verplaats", "aangekomen", "koopdrugs", "verkoopdrugs", "koopvervoer",
-        "wisselvervoer", "opereer", "huurhoer", "leen", "betaalterug", "koopwapen",
-        "geldstorten", "geldopnemen", "gevechtstatus", "schiet", "vlucht", "sluitgevecht",
-        "updatedrugs", "doorgaanspel", "check", "overleden"};
-    const std::vector<std::string> values{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
-                                          "11", "12", "20", "5000", "20000", "-1", "",
-                                          "999999999999999999", "ja", "nee", "politie", "hoer",
-                                          "speler", "x"};
-    const std::vector<std::string> names{"naarwijk", "drugsnummer", "aantal", "vervoer",
-                                         "bedrag", "id", "stap", "raak", "gevlucht", "intro"};
+        "status",      "verplaats",     "aangekomen",   "koopdrugs",   "verkoopdrugs",
+        "koopvervoer", "wisselvervoer", "opereer",      "huurhoer",    "leen",
+        "betaalterug", "koopwapen",     "geldstorten",  "geldopnemen", "gevechtstatus",
+        "schiet",      "vlucht",        "sluitgevecht", "updatedrugs", "doorgaanspel",
+        "check",       "overleden"};
+    const std::vector<std::string> values{"0",
+                                          "1",
+                                          "2",
+                                          "3",
+                                          "4",
+                                          "5",
+                                          "6",
+                                          "7",
+                                          "8",
+                                          "9",
+                                          "10",
+                                          "11",
+                                          "12",
+                                          "20",
+                                          "5000",
+                                          "20000",
+                                          "-1",
+                                          "",
+                                          "999999999999999999",
+                                          "ja",
+                                          "nee",
+                                          "politie",
+                                          "hoer",
+                                          "speler",
+                                          "x"};
+    const std::vector<std::string> names{"naarwijk", "drugsnummer", "aantal", "vervoer",  "bedrag",
+                                         "id",       "stap",        "raak",   "gevlucht", "intro"};
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         Session s{seed};
         Random pick{seed * 7919};
@@ -526,10 +634,13 @@ TEST(Actions, RandomPlayKeepsTheGameValid) {
             const std::string before = encodeGame(*s.game);
             const Answer a = s.act(actie, f);
             if (!s.game) continue;
-            ASSERT_TRUE(isValid(*s.game)) << actie << "\n" << encodeGame(*s.game);
-            ASSERT_EQ(decodeGame(encodeGame(*s.game)), s.game);
-            if (a.status != "ok" || !a.gameChanged) {
+            ASSERT_TRUE(isValid(R, *s.game)) << actie << "\n" << encodeGame(*s.game);
+            ASSERT_EQ(decodeGame(R, encodeGame(*s.game)), s.game);
+            // A refusal changes nothing but the opponent's rounds that fell due.
+            if (!a.gameChanged) {
                 ASSERT_EQ(encodeGame(*s.game), before) << actie << " " << a.status;
+            } else if (a.status != "ok") {
+                ASSERT_TRUE(actie == "schiet" || actie == "vlucht") << actie << " " << a.status;
             }
         }
     }

@@ -2,11 +2,11 @@
 // shoots whenever the reload allows with its own dice, or keeps trying to run. The bands
 // keep the fights worth fearing and the rivals from always running.
 
-#include <gtest/gtest.h>
-
 #include "game/rules.hpp"
 #include "game/turn.hpp"
 #include "test_support.hpp"
+
+#include <gtest/gtest.h>
 
 namespace sw::game::test {
 namespace {
@@ -92,7 +92,8 @@ Tally rivalFights(int weapons, int health, bool shoot) {
         g.weapons = weapons;
         g.health = health;
         Session s{g, seed};
-        while (s.g().fight.opponent != Opponent::rival) maybeStartFight(s.g(), s.rng, s.nowMs);
+        while (s.g().fight.opponent != Opponent::rival)
+            maybeStartFight(R, s.g(), s.rng, s.nowMs);
         Random dice{seed + 5000};
         playOut(s, shoot, dice, tally);
     }

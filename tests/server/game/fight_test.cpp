@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
+#include "fight_bots.hpp"
 #include "game/rules.hpp"
 #include "test_support.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sw::game::test {
 namespace {
@@ -16,6 +16,7 @@ Game policeFight(int officers) {
     g.fight.opponent = Opponent::police;
     g.fight.officers = officers;
     g.fight.lastRoundMs = start;
+    g.fight.openMs = start;
     return g;
 }
 
@@ -28,10 +29,13 @@ Game rivalFight(int prostitutes, int weapons, int health = R.rivalHealth) {
     g.fight.weapons = weapons;
     g.fight.health = health;
     g.fight.lastRoundMs = start;
+    g.fight.openMs = start;
     return g;
 }
 
-Answer shot(Session& s, const char* raak) { return s.act("schiet", fields({{"raak", raak}})); }
+Answer shot(Session& s, const char* raak) {
+    return s.act("schiet", fields({{"raak", raak}}));
+}
 
 TEST(Fight, PoliceShotsReloadAndVictory) {
     Session s{policeFight(3)};
@@ -78,7 +82,8 @@ TEST(Fight, ShotsMustFitTheFight) {
         {"prostitute in a police fight", policeFight(2), fields({{"raak", "hoer"}}), "ongeldig"},
         {"rival in a police fight", policeFight(2), fields({{"raak", "speler"}}), "ongeldig"},
         {"officer in a rival fight", rivalFight(2, 1), fields({{"raak", "politie"}}), "ongeldig"},
-        {"his prostitute when he has none", rivalFight(0, 1), fields({{"raak", "hoer"}}), "ongeldig"},
+        {"his prostitute when he has none", rivalFight(0, 1), fields({{"raak", "hoer"}}),
+         "ongeldig"},
         {"unknown target", rivalFight(2, 1), fields({{"raak", "Speler"}}), "ongeldig"},
         {"no target field", rivalFight(2, 1), {}, "ongeldig"},
         {"a dead player", dead, fields({{"raak", "speler"}}), "dood"},
@@ -89,7 +94,9 @@ TEST(Fight, ShotsMustFitTheFight) {
     }
 }
 
-TEST(Fight, RivalShotsAndLoot) {
+// A win brings the end of the fight and nothing else: the app takes over no cash or guns
+// from the fight's answers, so the server books none.
+TEST(Fight, RivalShotsAndNoLoot) {
     Session s{rivalFight(2, 4), 12};
     s.g().cash = 500;
     Answer a = shot(s, "hoer");
@@ -111,19 +118,18 @@ TEST(Fight, RivalShotsAndLoot) {
     }
     EXPECT_EQ(health, 0);
     EXPECT_EQ(child(a, 3), "1");
-    // The beaten rival leaves some cash.
-    EXPECT_GE(s.g().cash, 500 + R.rivalLootCashLo);
-    EXPECT_LE(s.g().cash, 500 + R.rivalLootCashHi);
-    EXPECT_EQ(named(a, "geldcontant"), std::to_string(s.g().cash));
-    EXPECT_LE(s.g().weapons, 2);
+    EXPECT_EQ(s.g().cash, 500);
+    EXPECT_EQ(s.g().weapons, 1);
+    EXPECT_EQ(a.elements.size(), 4U);
     EXPECT_EQ(s.act("sluitgevecht").status, "ok");
 }
 
 // Every gun beyond the first adds to a hit on a rival, up to a cap.
 TEST(Fight, MoreGunsHitHarder) {
-    const std::vector<std::pair<int, int>> cases{
-        {1, 0}, {2, R.playerDamagePerExtraWeapon}, {4, 3 * R.playerDamagePerExtraWeapon},
-        {12, R.playerDamageWeaponBonusMax}};
+    const std::vector<std::pair<int, int>> cases{{1, 0},
+                                                 {2, R.playerDamagePerExtraWeapon},
+                                                 {4, 3 * R.playerDamagePerExtraWeapon},
+                                                 {12, R.playerDamageWeaponBonusMax}};
     for (const auto& [weapons, bonus] : cases) {
         int lowest = 1000;
         int highest = 0;
@@ -148,7 +154,9 @@ TEST(Fight, MoreGunsHitHarder) {
 // Letters of one poll against what changed in the game.
 void expectConsistent(const std::string& history, int prostitutesBefore, int healthBefore,
                       const Answer& a, int damageLo, int damageHi) {
-    const auto count = [&](char c) { return static_cast<int>(std::count(history.begin(), history.end(), c)); };
+    const auto count = [&](char c) {
+        return static_cast<int>(std::count(history.begin(), history.end(), c));
+    };
     EXPECT_EQ(history.find_first_not_of("shvm"), std::string::npos) << history;
     const int prostitutes = std::stoi(child(a, 3));
     const int health = std::stoi(child(a, 5));
@@ -243,11 +251,13 @@ TEST(Fight, FastPollingGivesTheOpponentNoExtraRounds) {
         EXPECT_EQ(s.g().fight.lastRoundMs, start + 60000);
     }
     // A long silence counts as a few rounds at most.
-    Session quiet{policeFight(4), 4};
+    Session quiet{policeFight(1), 4};
     quiet.nowMs = start + 3'600'000;
     const Answer a = quiet.act("gevechtstatus");
-    EXPECT_LE(child(a, 2).size(), static_cast<std::size_t>(R.maxRoundsPerPoll * 4));
-    EXPECT_EQ(quiet.g().fight.lastRoundMs, quiet.nowMs);
+    ASSERT_GT(quiet.g().health, 0);
+    EXPECT_EQ(child(a, 2).size(), static_cast<std::size_t>(R.maxCatchUpRounds));
+    EXPECT_LE(quiet.g().fight.lastRoundMs, quiet.nowMs);
+    EXPECT_GT(quiet.g().fight.lastRoundMs, quiet.nowMs - R.policeRoundMs);
     // A clock that went back starts counting again from its new time.
     Session back{policeFight(4), 5};
     back.nowMs = start - 50000;
@@ -323,6 +333,77 @@ TEST(Fight, ARivalWhoFleesEndsTheFight) {
         EXPECT_EQ(s.act("sluitgevecht").status, "ok");
     }
     EXPECT_EQ(fled, 50);
+}
+
+// Honest players over the same seeded careers never have a claim refused; a client that
+// claims every hit and every flight at once wins and escapes no more often than the
+// luckiest of them, and runs into the bound on the way.
+TEST(Fight, HonestClaimsAreBelievedCheatsAreBounded) {
+    constexpr int players = 100;
+    constexpr int fights = 60;
+    for (const auto plan : {bots::Plan::shoot, bots::Plan::flee}) {
+        int luckiest = 0;
+        int refused = 0;
+        for (int p = 0; p < players; ++p) {
+            const auto h = bots::career(R, fights, 11, plan, false, 7919ULL * (p + 1));
+            luckiest = std::max(luckiest, plan == bots::Plan::shoot ? h.won : h.fled);
+            refused += h.refused;
+        }
+        const auto cheat = bots::career(R, fights, 11, plan, true, 0);
+        const char* what = plan == bots::Plan::shoot ? "shooting" : "running";
+        EXPECT_EQ(refused, 0) << what;
+        EXPECT_LE(plan == bots::Plan::shoot ? cheat.won : cheat.fled, luckiest) << what;
+        EXPECT_GT(cheat.refused, 0) << what;
+    }
+}
+
+// A claim is doubted only when honest dice would give so many successes with a chance
+// below 10^-claimDoubtExponent.
+TEST(Fight, TheBoundOnClaims) {
+    struct Case {
+        Claims claims;
+        bool believed;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 0}, true},
+        {{1, 1, 4900}, true},             // one flight at 49 %
+        {{30, 30, 30 * 5300}, true},      // 0.53^30 = 5e-9
+        {{40, 40, 40 * 5300}, false},     // 0.53^40 = 1e-11
+        {{1000, 600, 1000 * 5300}, true}, // 4.4 sigma
+        {{1000, 700, 1000 * 5300}, false},
+        {{5, 1, 0}, false},    // a sure miss that hit
+        {{5, 5, 50000}, true}, // sure hits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(believable(R, c.claims), c.believed)
+            << c.claims.trials << " " << c.claims.successes << " " << c.claims.chanceSum;
+}
+
+// The opponent does not wait for the poll: a shot or a flight first plays his rounds due,
+// and their letters come with the next poll; a refused action keeps them too.
+TEST(Fight, TheOpponentActsByTheClock) {
+    Session s{policeFight(3), 8};
+    s.g().health = 100;
+    s.nowMs += 3 * R.policeRoundMs + 10;
+    Answer a = s.act("schiet", fields({{"raak", ""}}));
+    ASSERT_EQ(a.status, "ok");
+    EXPECT_EQ(s.g().fight.lastRoundMs, start + 3 * R.policeRoundMs);
+    const std::string letters = s.g().letters;
+    EXPECT_EQ(letters.size(), 9U); // three officers, three rounds
+    s.nowMs += R.policeRoundMs;
+    // A refused action still plays the round due, and keeps it.
+    a = s.act("vlucht", fields({{"gevlucht", "nee"}}));
+    EXPECT_EQ(a.status, "ongeldig");
+    EXPECT_TRUE(a.gameChanged);
+    EXPECT_EQ(s.g().letters.size(), 12U);
+    a = s.act("gevechtstatus");
+    EXPECT_EQ(child(a, 2).substr(0, 9), letters);
+    EXPECT_EQ(child(a, 5), std::to_string(s.g().health));
+    EXPECT_TRUE(s.g().letters.empty());
+    // A poll on time reports just the round since.
+    s.nowMs += R.policeRoundMs;
+    EXPECT_EQ(child(s.act("gevechtstatus"), 2).size(), 3U);
+    EXPECT_EQ(child(s.act("gevechtstatus"), 2), "");
 }
 
 } // namespace

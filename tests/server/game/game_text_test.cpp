@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "game/rules.hpp"
 #include "test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace sw::game::test {
 namespace {
@@ -32,6 +31,11 @@ Game fightingGame() {
     g.fight.lastRoundMs = -5000; // a clock before the epoch still reads back
     g.fight.shotFired = true;
     g.fight.lastShotMs = 1'700'000'000'000;
+    g.fight.openMs = -7000;
+    g.letters = "mhsm";
+    g.shots = Claims{12, 7, 60000};
+    g.directHits = Claims{5, 1, 7000};
+    g.flights = Claims{9, 2, 44100};
     return g;
 }
 
@@ -46,10 +50,19 @@ std::string withLine(const Game& g, const std::string& key, const std::string& l
     return withLine(encodeGame(g), key, line);
 }
 
+// The game as version 2 of the format stored it: without the fields version 3 added.
+std::string asVersion2(const Game& g) {
+    std::string text = encodeGame(g);
+    for (const char* key : {"fightopen", "letters", "shots", "directhits", "flights"})
+        text = withLine(text, key, "");
+    text.replace(0, text.find('\n'), "straatwaarde-game 2");
+    return text;
+}
+
 TEST(GameText, RoundTripKeepsEveryField) {
     Random rng{3};
-    for (const Game& g : {newGame(rng), fightingGame(), plainGame()}) {
-        const auto back = decodeGame(encodeGame(g));
+    for (const Game& g : {newGame(R, rng), fightingGame(), plainGame()}) {
+        const auto back = decodeGame(R, encodeGame(g));
         ASSERT_TRUE(back.has_value()) << encodeGame(g);
         EXPECT_EQ(*back, g);
     }
@@ -57,26 +70,29 @@ TEST(GameText, RoundTripKeepsEveryField) {
     police.fight.opponent = Opponent::police;
     police.fight.officers = 3;
     police.fight.lastRoundMs = 42;
-    ASSERT_TRUE(decodeGame(encodeGame(police)).has_value());
-    EXPECT_EQ(*decodeGame(encodeGame(police)), police);
+    ASSERT_TRUE(decodeGame(R, encodeGame(police)).has_value());
+    EXPECT_EQ(*decodeGame(R, encodeGame(police)), police);
 }
 
 TEST(GameText, RejectsGarbageAndBrokenGames) {
     const Game g = fightingGame();
     const std::string good = encodeGame(g);
-    ASSERT_TRUE(decodeGame(good).has_value());
+    ASSERT_TRUE(decodeGame(R, good).has_value());
     const std::vector<std::pair<std::string, std::string>> cases{
         {"empty", ""},
         {"words", "hello world"},
-        {"header only", "straatwaarde-game 2\n"},
+        {"header only", "straatwaarde-game 3\n"},
         {"old header only", "straatwaarde-game 1\n"},
-        {"other version", "straatwaarde-game 3" + good.substr(good.find('\n'))},
+        {"other version", "straatwaarde-game 4" + good.substr(good.find('\n'))},
+        {"version 2 with the new keys", "straatwaarde-game 2" + good.substr(good.find('\n'))},
         {"old version without its own key", "straatwaarde-game 1" + good.substr(good.find('\n'))},
         {"old key in the new version", good + "arrivalintro=0\n"},
         {"no final newline", good.substr(0, good.size() - 1)},
-        {"CRLF line ends", [&] {
+        {"CRLF line ends",
+         [&] {
              std::string t;
-             for (const char c : good) t += c == '\n' ? std::string{"\r\n"} : std::string{c};
+             for (const char c : good)
+                 t += c == '\n' ? std::string{"\r\n"} : std::string{c};
              return t;
          }()},
         {"missing key", withLine(g, "bank", "")},
@@ -108,35 +124,59 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
         {"name with markup", withLine(g, "fightname", "fightname=<b>Kees</b>")},
         {"rival without health", withLine(g, "fighthealth", "fighthealth=0")},
         {"rival with officers", withLine(g, "fightofficers", "fightofficers=2")},
-        {"police with a name", withLine(withLine(g, "fight", "fight=police"), "fightofficers",
-                                        "fightofficers=2")},
+        {"police with a name",
+         withLine(withLine(g, "fight", "fight=police"), "fightofficers", "fightofficers=2")},
         {"shot time without a shot", withLine(g, "fightshot", "fightshot=0")},
         {"flag of 2", withLine(g, "arrival", "arrival=2")},
         {"tutorial stap 3", withLine(g, "tutorial", "tutorial=3")},
+        {"letters no poll reports", withLine(g, "letters", "letters=mxs")},
+        {"too many letters", withLine(g, "letters", "letters=" + std::string(201, 'm'))},
+        {"more hits than shots", withLine(g, "shots", "shots=3,4,10000")},
+        {"chances above certain", withLine(g, "flights", "flights=3,1,30001")},
+        {"negative trials", withLine(g, "directhits", "directhits=-1,0,0")},
+        {"short record", withLine(g, "shots", "shots=3,1")},
         {"huge text", good + std::string(5000, 'x')},
         {"nul byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30)},
     };
-    for (const auto& [what, text] : cases) EXPECT_FALSE(decodeGame(text).has_value()) << what;
+    for (const auto& [what, text] : cases)
+        EXPECT_FALSE(decodeGame(R, text).has_value()) << what;
 
     Game dead = plainGame();
     dead.health = 0; // only a fight can leave the player at 0
-    EXPECT_FALSE(decodeGame(encodeGame(dead)).has_value());
+    EXPECT_FALSE(decodeGame(R, encodeGame(dead)).has_value());
 }
 
 // A game stored by the first version of the format reads back, its tour mark dropped and
 // its guns brought under the limits of today.
 TEST(GameText, ReadsTheFirstVersion) {
-    const Game g = fightingGame();
-    std::string old = withLine(g, "arrival", "arrival=1\narrivalintro=1");
+    Game g = fightingGame();
+    g.fight.openMs = g.fight.lastRoundMs;
+    g.letters.clear();
+    g.shots = g.directHits = g.flights = Claims{};
+    std::string old = withLine(asVersion2(g), "arrival", "arrival=1\narrivalintro=1");
     old.replace(0, old.find('\n'), "straatwaarde-game 1");
     old = withLine(withLine(old, "weapons", "weapons=9"), "fightweapons", "fightweapons=10");
-    const auto back = decodeGame(old);
+    const auto back = decodeGame(R, old);
     ASSERT_TRUE(back.has_value());
     Game expected = g;
     expected.weapons = 2 + g.prostitutes;
     expected.fight.weapons = 2 + g.fight.prostitutes;
     EXPECT_EQ(*back, expected);
-    EXPECT_FALSE(decodeGame(withLine(old, "arrivalintro", "")).has_value());
+    EXPECT_FALSE(decodeGame(R, withLine(old, "arrivalintro", "")).has_value());
+}
+
+// A game of version 2 reads back with a fresh record of claims, the fight open since the
+// opponent's last round.
+TEST(GameText, ReadsTheSecondVersion) {
+    Game g = fightingGame();
+    g.fight.openMs = g.fight.lastRoundMs;
+    g.letters.clear();
+    g.shots = g.directHits = g.flights = Claims{};
+    const auto back = decodeGame(R, asVersion2(g));
+    ASSERT_TRUE(back.has_value()) << asVersion2(g);
+    EXPECT_EQ(*back, g);
+    const Game calm = plainGame();
+    EXPECT_EQ(decodeGame(R, asVersion2(calm)), calm);
 }
 
 TEST(GameText, MangledTextsNeverThrow) {
@@ -147,7 +187,8 @@ TEST(GameText, MangledTextsNeverThrow) {
         std::string text = good;
         const int edits = rng.between(1, 4);
         for (int e = 0; e < edits; ++e) {
-            const auto at = static_cast<std::size_t>(rng.between(0, static_cast<int>(text.size()) - 1));
+            const auto at =
+                static_cast<std::size_t>(rng.between(0, static_cast<int>(text.size()) - 1));
             switch (rng.between(0, 2)) {
             case 0:
                 text[at] = static_cast<char>(rng.between(0, 255));
@@ -161,11 +202,11 @@ TEST(GameText, MangledTextsNeverThrow) {
             }
         }
         std::optional<Game> g;
-        ASSERT_NO_THROW(g = decodeGame(text));
+        ASSERT_NO_THROW(g = decodeGame(R, text));
         if (g) {
             ++accepted;
-            EXPECT_TRUE(isValid(*g));
-            EXPECT_EQ(decodeGame(encodeGame(*g)), g);
+            EXPECT_TRUE(isValid(R, *g));
+            EXPECT_EQ(decodeGame(R, encodeGame(*g)), g);
         }
     }
     EXPECT_LT(accepted, 3000);

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "game/rules.hpp"
 #include "test_support.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace sw::game::test {
 namespace {
@@ -11,7 +10,8 @@ namespace {
 // The next district for a long tour: every district in turn, never the one we are in.
 std::string nextDistrict(const Game& g, Random& rng) {
     int to = g.district;
-    while (to == g.district) to = rng.between(1, districtCount);
+    while (to == g.district)
+        to = rng.between(1, districtCount);
     return std::to_string(to);
 }
 
@@ -147,7 +147,7 @@ TEST(Tutorial, StapOneFitsALowerCashButNeverUndercutsTheMarket) {
     const std::int64_t floor = R.tutorialPriceLo;
     ASSERT_GE(floor, R.drugs[10].lo);
     const std::vector<Case> cases{
-        {0, floor, floor},   {2, floor, floor},    {600, floor, floor},
+        {0, floor, floor},   {2, floor, floor},  {600, floor, floor},
         {899, floor, floor}, {1200, floor, 400}, {R.startCash, floor, R.tutorialPriceHi},
     };
     for (const auto& c : cases) {
@@ -164,9 +164,12 @@ TEST(Tutorial, StapOneFitsALowerCashButNeverUndercutsTheMarket) {
     }
 }
 
-// A trip that carries the guided tour's mark meets nobody, even with the most attention
-// there is; the same trips without the mark do.
-TEST(Arrival, TheToursTripsMeetNobody) {
+// The guided tour's mark keeps the first two trips of a game free of fights, even with the
+// most attention there is; on any later trip the mark counts for nothing, so a client
+// cannot send it to travel safely.
+TEST(Arrival, OnlyTheToursTwoTripsMeetNobody) {
+    int fightsOnTourTrips = 0;
+    int fightsOnLaterMarkedTrips = 0;
     int fightsWithoutTheMark = 0;
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         for (const bool marked : {true, false}) {
@@ -179,17 +182,22 @@ TEST(Arrival, TheToursTripsMeetNobody) {
                     f["intro"] = "ja";
                 }
                 ASSERT_EQ(s.act("verplaats", f).status, "ok");
-                if (marked) {
-                    ASSERT_FALSE(s.g().fight.running()) << "seed " << seed << " trip " << trip;
-                } else if (s.g().fight.running()) {
-                    ++fightsWithoutTheMark;
-                }
+                const bool fight = s.g().fight.running();
+                if (!marked)
+                    fightsWithoutTheMark += fight ? 1 : 0;
+                else if (trip < R.tourTrips)
+                    fightsOnTourTrips += fight ? 1 : 0;
+                else
+                    fightsOnLaterMarkedTrips += fight ? 1 : 0;
                 s.act("aangekomen", marked ? fields({{"intro", "ja"}}) : fields({}));
                 s.g().fight = Fight{};
             }
         }
     }
+    EXPECT_EQ(fightsOnTourTrips, 0);
     EXPECT_GT(fightsWithoutTheMark, 200);
+    // Four of the six trips: about as many fights as four unmarked trips bring.
+    EXPECT_GT(fightsOnLaterMarkedTrips, fightsWithoutTheMark * 4 / 6 * 8 / 10);
 }
 
 // The fight is rolled when the trip starts, so a client that leaves out the arrival report
@@ -220,7 +228,7 @@ TEST(Arrival, TheFightIsMetEvenWithoutTheArrivalReport) {
             ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "6"}})).status, "ok");
             EXPECT_EQ(s.g().district, 6);
             EXPECT_EQ(s.g().cash, cash);
-            EXPECT_EQ(s.g().loan, loanAfterTrip(loanAfterTrip(R.startLoan)));
+            EXPECT_EQ(s.g().loan, loanAfterTrip(R, loanAfterTrip(R, R.startLoan)));
             EXPECT_TRUE(s.act("aangekomen").gameChanged);
         }
         EXPECT_FALSE(s.g().arrivalPending);
@@ -268,7 +276,8 @@ TEST(Arrival, FightsHaveTheRightShape) {
     }
     EXPECT_GE(police, 50);
     EXPECT_GE(rivals, 50);
-    for (int n = R.officersLo; n <= R.officersHi; ++n) EXPECT_TRUE(seenOfficers[static_cast<std::size_t>(n)]) << n;
+    for (int n = R.officersLo; n <= R.officersHi; ++n)
+        EXPECT_TRUE(seenOfficers[static_cast<std::size_t>(n)]) << n;
 }
 
 // A bigger group draws more officers.

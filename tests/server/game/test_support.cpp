@@ -4,7 +4,8 @@ namespace sw::game::test {
 
 Fields fields(std::initializer_list<std::pair<std::string, std::string>> pairs) {
     Fields out;
-    for (const auto& [k, v] : pairs) out[k] = v;
+    for (const auto& [k, v] : pairs)
+        out[k] = v;
     return out;
 }
 
@@ -21,8 +22,8 @@ std::optional<std::string> named(const Answer& answer, std::string_view name) {
     return found;
 }
 
-::testing::AssertionResult namedAre(
-    const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected) {
+::testing::AssertionResult
+namedAre(const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected) {
     std::string differences;
     for (const auto& [name, value] : expected) {
         const std::optional<std::string> got = named(answer, name);
@@ -39,7 +40,8 @@ std::vector<std::string> drugsList(const Answer& answer, std::size_t list) {
     for (const auto& e : answer.elements) {
         if (e.name != "drugs" || list >= e.children.size()) continue;
         out.clear();
-        for (const auto& entry : e.children[list].children) out.push_back(entry.text);
+        for (const auto& entry : e.children[list].children)
+            out.push_back(entry.text);
     }
     return out;
 }
@@ -48,11 +50,12 @@ Session::Session(std::uint64_t seed) : rng(seed) {}
 Session::Session(Game start, std::uint64_t seed) : game(std::move(start)), rng(seed) {}
 
 Answer Session::act(std::string_view actie, const Fields& f) {
-    return sw::game::act(actie, f, game, rng, nowMs);
+    return sw::game::act(rules, actie, f, game, rng, nowMs);
 }
 
 bool Session::refusedUnchanged(std::string_view actie, const Fields& f, std::string_view status) {
-    const std::optional<std::string> before = game ? std::optional{encodeGame(*game)} : std::nullopt;
+    const std::optional<std::string> before =
+        game ? std::optional{encodeGame(*game)} : std::nullopt;
     const Answer a = act(actie, f);
     const std::optional<std::string> after = game ? std::optional{encodeGame(*game)} : std::nullopt;
     return a.status == status && !a.gameChanged && before == after;
@@ -60,7 +63,22 @@ bool Session::refusedUnchanged(std::string_view actie, const Fields& f, std::str
 
 Game plainGame() {
     Game g;
-    for (std::size_t i = 0; i < g.prices.size(); ++i) g.prices[i] = 100 * static_cast<int>(i + 1);
+    for (std::size_t i = 0; i < g.prices.size(); ++i)
+        g.prices[i] = 100 * static_cast<int>(i + 1);
+    return g;
+}
+
+int placeOf(std::string_view actie) {
+    if (actie == "leen" || actie == "betaalterug") return R.loanSharkDistrict;
+    if (actie == "huurhoer") return R.prostitutesDistrict;
+    if (actie == "geldstorten" || actie == "geldopnemen") return R.bankDistrict;
+    if (actie == "opereer") return R.hospitalDistrict;
+    if (actie == "koopwapen") return R.armsDealerDistrict;
+    return 0;
+}
+
+Game at(Game g, std::string_view actie) {
+    if (const int d = placeOf(actie)) g.district = d;
     return g;
 }
 

@@ -3,6 +3,11 @@
 // apart the way the client does: by child position (1 = the status) or by element name.
 // The rules tests live in this namespace, so they use these without further declarations.
 
+#include "game/actions.hpp"
+#include "game/game.hpp"
+#include "game/random.hpp"
+#include "game/rules_table.hpp"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -12,15 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/actions.hpp"
-#include "game/game.hpp"
-#include "game/random.hpp"
-#include "game/rules_table.hpp"
-
 namespace sw::game::test {
 
 // The rules table under a short name, for the many bounds the tests check against.
-inline constexpr const RulesTable& R = rulesTable;
+inline const RulesTable& R = builtInRules();
 
 Fields fields(std::initializer_list<std::pair<std::string, std::string>> pairs);
 
@@ -32,8 +32,8 @@ std::optional<std::string> named(const Answer& answer, std::string_view name);
 
 // Whether each named element reads as expected (named() above); the failure lists every one
 // that differs or is missing.
-::testing::AssertionResult namedAre(
-    const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected);
+::testing::AssertionResult
+namedAre(const Answer& answer, const std::vector<std::pair<std::string, std::string>>& expected);
 
 // Entry texts of one of the `drugs` lists: 0 prices, 1 units, 2 prices paid.
 std::vector<std::string> drugsList(const Answer& answer, std::size_t list);
@@ -53,9 +53,17 @@ struct Session {
     std::optional<Game> game;
     Random rng;
     std::int64_t nowMs = 1'000'000;
+    RulesTable rules = builtInRules();
 };
 
 // A plain game in district 1 with every drug on sale at a known price (100 × number).
 Game plainGame();
+
+// The district where a place's action works (the hospital's "opereer" in 5, ...), or 0 for
+// an action of no place.
+int placeOf(std::string_view actie);
+
+// The game moved to the district where `actie` works (unchanged for no place).
+Game at(Game g, std::string_view actie);
 
 } // namespace sw::game::test

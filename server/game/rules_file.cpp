@@ -1,0 +1,315 @@
+#include "game/rules_file.hpp"
+
+#include "game/game.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <toml++/toml.h>
+#include <variant>
+#include <vector>
+
+namespace sw::game {
+
+namespace {
+
+constexpr std::int64_t anyAmount = 999'999'999'999'999'999; // 18 digits, the field limit
+
+// A failure that names its key; parseRules() turns it into the answer's message.
+struct Refusal {
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string_view key, const std::string& what) {
+    throw Refusal{"key " + std::string{key} + ": " + what};
+}
+
+std::string range(std::int64_t lo, std::int64_t hi) {
+    return "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+std::int64_t integer(std::string_view key, const toml::node& node, std::int64_t lo,
+                     std::int64_t hi) {
+    const auto value = node.value_exact<std::int64_t>();
+    if (!value) fail(key, range(lo, hi));
+    if (*value < lo || *value > hi) fail(key, range(lo, hi) + ", not " + std::to_string(*value));
+    return *value;
+}
+
+std::string text(std::string_view key, const toml::node& node) {
+    const auto value = node.value_exact<std::string>();
+    if (!value) fail(key, "must be a text");
+    return *value;
+}
+
+const toml::array& array(std::string_view key, const toml::node& node, std::size_t lo,
+                         std::size_t hi) {
+    const toml::array* a = node.as_array();
+    const std::string size = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or more";
+    if (a == nullptr || a->size() < lo || a->size() > hi)
+        fail(key, "must be a list of " + size + " entries");
+    return *a;
+}
+
+const toml::table& table(std::string_view key, const toml::node& node) {
+    const toml::table* t = node.as_table();
+    if (t == nullptr) fail(key, "must be a table");
+    return *t;
+}
+
+// The fields of an inline table, each exactly once and no others.
+void onlyKeys(std::string_view key, const toml::table& t,
+              std::initializer_list<std::string_view> names) {
+    for (auto&& [k, v] : t) {
+        (void)v;
+        if (std::find(names.begin(), names.end(), k.str()) == names.end())
+            fail(key, "has an unknown field " + std::string{k.str()});
+    }
+    for (const auto name : names)
+        if (!t.contains(name)) fail(key, "lacks its field " + std::string{name});
+}
+
+using Bits = std::array<std::uint16_t, districtCount>;
+
+// A plain number of the table, with the values it may take.
+struct Number {
+    std::string_view key;
+    std::variant<int RulesTable::*, std::int64_t RulesTable::*> field;
+    std::int64_t lo;
+    std::int64_t hi;
+};
+
+constexpr std::int64_t percent = 100;
+constexpr std::int64_t intMax = std::numeric_limits<int>::max();
+constexpr std::int64_t days = 7LL * 24 * 3600 * 1000; // a week in milliseconds
+
+const std::vector<Number>& numbers() {
+    using R = RulesTable;
+    static const std::vector<Number> list{
+        {"startDistrict", &R::startDistrict, 1, districtCount},
+        {"startCash", &R::startCash, 0, anyAmount},
+        {"startBank", &R::startBank, 0, anyAmount},
+        {"startLoan", &R::startLoan, 0, anyAmount},
+        {"startHealth", &R::startHealth, 1, 1000},
+        {"maxHealth", &R::maxHealth, 1, 1000},
+        {"maxMoney", &R::maxMoney, 1, anyAmount},
+        {"maxDigits", &R::maxDigits, 1, 18},
+        {"cheapTopPercent", &R::cheapTopPercent, 0, percent},
+        {"dearBottomPercent", &R::dearBottomPercent, 0, percent},
+        {"absentChance", &R::absentChance, 0, percent},
+        {"minOnSale", &R::minOnSale, 0, drugCount},
+        {"eventChance", &R::eventChance, 0, percent},
+        {"crashShare", &R::crashShare, 0, percent},
+        {"crashPercentLo", &R::crashPercentLo, 0, percent},
+        {"crashPercentHi", &R::crashPercentHi, 0, percent},
+        {"soarPercentLo", &R::soarPercentLo, 100, 100000},
+        {"soarPercentHi", &R::soarPercentHi, 100, 100000},
+        {"pocketBase", &R::pocketBase, 0, 100000},
+        {"pocketPerProstitute", &R::pocketPerProstitute, 0, 100000},
+        {"loanSharkDistrict", &R::loanSharkDistrict, 1, districtCount},
+        {"prostitutesDistrict", &R::prostitutesDistrict, 1, districtCount},
+        {"bankDistrict", &R::bankDistrict, 1, districtCount},
+        {"hospitalDistrict", &R::hospitalDistrict, 1, districtCount},
+        {"armsDealerDistrict", &R::armsDealerDistrict, 1, districtCount},
+        {"tourTrips", &R::tourTrips, 0, 100},
+        {"interestPercentPerTrip", &R::interestPercentPerTrip, 0, percent},
+        {"loanSmall", &R::loanSmall, 1, anyAmount},
+        {"loanLarge", &R::loanLarge, 1, anyAmount},
+        {"loanRefusedAbove", &R::loanRefusedAbove, 0, anyAmount},
+        {"loanLargeAllowedUpTo", &R::loanLargeAllowedUpTo, 0, anyAmount},
+        {"hospitalPerPoint", &R::hospitalPerPoint, 0, 1'000'000'000'000},
+        {"hospitalBase", &R::hospitalBase, 0, anyAmount},
+        {"prostitutePrice", &R::prostitutePrice, 0, 1'000'000'000'000},
+        // The fight screen has room for the player and ten prostitutes.
+        {"maxProstitutes", &R::maxProstitutes, 0, 10},
+        {"weaponId", &R::weaponId, 1, 5},
+        {"weaponIds", &R::weaponIds, 1, 5},
+        {"weaponPrice", &R::weaponPrice, 0, anyAmount},
+        {"weaponBase", &R::weaponBase, 0, 1000},
+        {"fightChancePerProstitute", &R::fightChancePerProstitute, 0, percent},
+        {"fightChanceMax", &R::fightChanceMax, 0, percent},
+        {"policeShare", &R::policeShare, 0, percent},
+        {"officersLo", &R::officersLo, 1, 11},
+        {"officersHi", &R::officersHi, 1, 11},
+        {"prostitutesPerExtraOfficer", &R::prostitutesPerExtraOfficer, 1, 1000},
+        // As many officers as the fight screen can show.
+        {"maxOfficers", &R::maxOfficers, 1, 11},
+        {"rivalProstitutesLo", &R::rivalProstitutesLo, 0, 10},
+        {"rivalProstitutesHi", &R::rivalProstitutesHi, 0, 10},
+        {"rivalWeaponsLo", &R::rivalWeaponsLo, 0, 1000},
+        {"rivalWeaponsHi", &R::rivalWeaponsHi, 0, 1000},
+        {"rivalHealth", &R::rivalHealth, 1, 1000},
+        {"policeRoundMs", &R::policeRoundMs, 1, days},
+        {"rivalRoundMs", &R::rivalRoundMs, 1, days},
+        {"maxCatchUpRounds", &R::maxCatchUpRounds, 1, 1000},
+        {"maxPendingLetters", &R::maxPendingLetters, 1, 1000},
+        {"policeHitChance", &R::policeHitChance, 0, percent},
+        {"policeDamageLo", &R::policeDamageLo, 0, 1000},
+        {"policeDamageHi", &R::policeDamageHi, 0, 1000},
+        {"rivalFireChance", &R::rivalFireChance, 0, percent},
+        {"rivalHitChance", &R::rivalHitChance, 0, percent},
+        {"rivalDamageLo", &R::rivalDamageLo, 0, 1000},
+        {"rivalDamageHi", &R::rivalDamageHi, 0, 1000},
+        {"rivalFleeHealth", &R::rivalFleeHealth, 0, 1000},
+        {"rivalFleeChance", &R::rivalFleeChance, 0, percent},
+        {"shieldBase", &R::shieldBase, 0, percent},
+        {"shieldPerProstitute", &R::shieldPerProstitute, 0, percent},
+        {"shieldMax", &R::shieldMax, 0, percent},
+        {"reloadMs", &R::reloadMs, 0, days},
+        {"playerDamageLo", &R::playerDamageLo, 0, 1000},
+        {"playerDamageHi", &R::playerDamageHi, 0, 1000},
+        {"playerDamagePerExtraWeapon", &R::playerDamagePerExtraWeapon, 0, 1000},
+        {"playerDamageWeaponBonusMax", &R::playerDamageWeaponBonusMax, 0, 1000},
+        {"shotChanceBase", &R::shotChanceBase, 0, percent + 1},
+        {"shotChancePerTarget", &R::shotChancePerTarget, 0, percent},
+        {"directHitRoll", &R::directHitRoll, 1, percent + 1},
+        {"fleeChanceBase", &R::fleeChanceBase, 0, percent},
+        {"fleeChancePerProstitute", &R::fleeChancePerProstitute, 0, percent},
+        {"fleeWaitMs", &R::fleeWaitMs, 1, days},
+        {"claimDoubtExponent", &R::claimDoubtExponent, 1, 300},
+        {"tutorialDrug", &R::tutorialDrug, 1, drugCount},
+        {"tutorialPriceLo", &R::tutorialPriceLo, 1, intMax},
+        {"tutorialPriceHi", &R::tutorialPriceHi, 1, intMax},
+        {"tutorialUnits", &R::tutorialUnits, 1, 1000},
+        {"tutorialProfitPercentLo", &R::tutorialProfitPercentLo, 0, 100000},
+        {"tutorialProfitPercentHi", &R::tutorialProfitPercentHi, 0, 100000},
+        {"maxPrice", &R::maxPrice, 1, intMax},
+        {"maxTrips", &R::maxTrips, 1, anyAmount},
+    };
+    return list;
+}
+
+// Drug numbers 1..11 per district, from a list of eight lists.
+Bits drugsByDistrict(std::string_view key, const toml::node& node) {
+    Bits bits{};
+    const auto& districts = array(key, node, districtCount, districtCount);
+    for (std::size_t d = 0; d < districtCount; ++d) {
+        const auto& drugs = array(key, districts[d], 0, drugCount);
+        for (const auto& drug : drugs)
+            bits[d] |= static_cast<std::uint16_t>(1u << (integer(key, drug, 1, drugCount) - 1));
+    }
+    return bits;
+}
+
+std::vector<EventText> eventTexts(std::string_view key, const toml::node& node) {
+    std::vector<EventText> out;
+    for (const auto& entry : array(key, node, 1, 100)) {
+        const auto& t = table(key, entry);
+        onlyKeys(key, t, {"before", "after"});
+        out.push_back({text(key, *t.get("before")), text(key, *t.get("after"))});
+    }
+    return out;
+}
+
+void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
+    for (const auto& n : numbers()) {
+        if (n.key != key) continue;
+        const std::int64_t value = integer(key, node, n.lo, n.hi);
+        if (const auto* small = std::get_if<int RulesTable::*>(&n.field))
+            r.** small = static_cast<int>(value);
+        else
+            r.*std::get<std::int64_t RulesTable::*>(n.field) = value;
+        return;
+    }
+    if (key == "drugs") {
+        const auto& list = array(key, node, drugCount, drugCount);
+        for (std::size_t i = 0; i < drugCount; ++i) {
+            const auto& t = table(key, list[i]);
+            onlyKeys(key, t, {"name", "lo", "hi"});
+            DrugRange d{text(key, *t.get("name")), integer(key, *t.get("lo"), 1, intMax),
+                        integer(key, *t.get("hi"), 1, intMax)};
+            if (d.name.empty()) fail(key, "a drug needs a name");
+            if (d.lo > d.hi) fail(key, d.name + "'s lo is above its hi");
+            r.drugs[i] = std::move(d);
+        }
+    } else if (key == "neverSold") {
+        r.neverSold = drugsByDistrict(key, node);
+    } else if (key == "cheap") {
+        r.cheap = drugsByDistrict(key, node);
+    } else if (key == "dear") {
+        r.dear = drugsByDistrict(key, node);
+    } else if (key == "crashTexts") {
+        r.crashTexts = eventTexts(key, node);
+    } else if (key == "soarTexts") {
+        r.soarTexts = eventTexts(key, node);
+    } else if (key == "transportPrice") {
+        const auto& list = array(key, node, transportCount, transportCount);
+        for (std::size_t i = 0; i < transportCount; ++i)
+            r.transportPrice[i] = integer(key, list[i], 0, anyAmount);
+    } else if (key == "fightChanceByTransport") {
+        const auto& list = array(key, node, transportCount, transportCount);
+        for (std::size_t i = 0; i < transportCount; ++i)
+            r.fightChanceByTransport[i] = static_cast<int>(integer(key, list[i], 0, percent));
+    } else if (key == "rivalNames") {
+        r.rivalNames.clear();
+        for (const auto& entry : array(key, node, 1, 1000)) {
+            std::string name = text(key, entry);
+            if (!validRivalName(name))
+                fail(key, "\"" + name +
+                              "\" is not a name of 1 to 40 letters, digits, blanks, dots, "
+                              "hyphens and apostrophes");
+            r.rivalNames.push_back(std::move(name));
+        }
+    } else {
+        fail(key, "is not a key of the rules");
+    }
+}
+
+void orderedPair(std::string_view lo, std::int64_t a, std::string_view hi, std::int64_t b) {
+    if (a > b) fail(lo, "is above " + std::string{hi});
+}
+
+// What no single key shows: pairs out of order and values the others rule out.
+void checkTogether(const RulesTable& r) {
+    orderedPair("crashPercentLo", r.crashPercentLo, "crashPercentHi", r.crashPercentHi);
+    orderedPair("soarPercentLo", r.soarPercentLo, "soarPercentHi", r.soarPercentHi);
+    orderedPair("officersLo", r.officersLo, "officersHi", r.officersHi);
+    orderedPair("officersHi", r.officersHi, "maxOfficers", r.maxOfficers);
+    orderedPair("rivalProstitutesLo", r.rivalProstitutesLo, "rivalProstitutesHi",
+                r.rivalProstitutesHi);
+    orderedPair("rivalProstitutesHi", r.rivalProstitutesHi, "maxProstitutes", r.maxProstitutes);
+    orderedPair("rivalWeaponsLo", r.rivalWeaponsLo, "rivalWeaponsHi", r.rivalWeaponsHi);
+    orderedPair("policeDamageLo", r.policeDamageLo, "policeDamageHi", r.policeDamageHi);
+    orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
+    orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);
+    orderedPair("tutorialPriceLo", r.tutorialPriceLo, "tutorialPriceHi", r.tutorialPriceHi);
+    orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
+                r.tutorialProfitPercentHi);
+    orderedPair("startHealth", r.startHealth, "maxHealth", r.maxHealth);
+    orderedPair("startCash", r.startCash, "maxMoney", r.maxMoney);
+    orderedPair("startBank", r.startBank, "maxMoney", r.maxMoney);
+    orderedPair("startLoan", r.startLoan, "maxMoney", r.maxMoney);
+    orderedPair("weaponId", r.weaponId, "weaponIds", r.weaponIds);
+    orderedPair("loanSmall", r.loanSmall, "maxMoney", r.maxMoney);
+    orderedPair("loanLarge", r.loanLarge, "maxMoney", r.maxMoney);
+    for (std::size_t i = 0; i < drugCount; ++i)
+        if (r.drugs[i].hi > r.maxPrice) fail("drugs", r.drugs[i].name + "'s hi is above maxPrice");
+    orderedPair("tutorialPriceHi", r.tutorialPriceHi, "maxPrice", r.maxPrice);
+}
+
+} // namespace
+
+ParsedRules parseRules(std::string_view text) {
+    ParsedRules out;
+    toml::table doc;
+    try {
+        doc = toml::parse(text);
+    } catch (const toml::parse_error& e) {
+        const auto& at = e.source().begin;
+        out.error = "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
+                    ": " + std::string{e.description()};
+        return out;
+    }
+    try {
+        RulesTable rules = builtInRules();
+        for (auto&& [key, node] : doc)
+            readKey(rules, key.str(), node);
+        checkTogether(rules);
+        out.rules = std::move(rules);
+    } catch (const Refusal& r) {
+        out.error = r.message;
+    }
+    return out;
+}
+
+} // namespace sw::game

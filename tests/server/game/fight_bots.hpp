@@ -1,0 +1,125 @@
+#pragma once
+// Two players of the same seeded fights, driving act() as the plumbing does: the honest
+// one rolls its shots and flights as the app does and polls on time; the cheating one
+// claims that every shot hits and every flight succeeds, at the first moment the reload
+// (or the wait after a flight) allows, and never polls. A career is one game: its record
+// of claimed dice runs on from fight to fight. Shared by the rules tests and the bench.
+
+#include "game/actions.hpp"
+#include "game/rules.hpp"
+#include "game/turn.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace sw::game::bots {
+
+enum class Plan { shoot, flee };
+
+struct Outcome {
+    int fights = 0;
+    int won = 0;
+    int fled = 0;
+    int died = 0;
+    int refused = 0; // claims the server did not believe
+};
+
+// The fight `fightSeed` brings on a trip, in a game of `career`'s record.
+inline Game fightFor(const RulesTable& rules, const Game& career, std::uint64_t fightSeed) {
+    Game g = career;
+    g.fight = Fight{};
+    g.letters.clear();
+    g.health = rules.maxHealth;
+    g.weapons = 1;
+    g.prostitutes = 0;
+    Random rng{fightSeed};
+    while (!g.fight.running())
+        maybeStartFight(rules, g, rng, 0);
+    return g;
+}
+
+// One fight to its end. `dice` is the honest app's own random source (unused when
+// cheating). The career's record is kept in `career`.
+inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
+                      bool cheat, Random& dice, Outcome& out) {
+    std::optional<Game> game = fightFor(rules, career, fightSeed);
+    Random server{fightSeed * 31 + 7};
+    const bool police = game->fight.opponent == Opponent::police;
+    const std::int64_t period = police ? rules.policeRoundMs : rules.rivalRoundMs;
+    const std::int64_t limitMs = 30LL * 60 * 1000; // nobody fights for half an hour
+    const auto act = [&](std::string_view actie, const Fields& f, std::int64_t now) {
+        return sw::game::act(rules, actie, f, game, server, now);
+    };
+    // The app shows the fight a moment after the arrival; the first touch comes soon after.
+    std::int64_t nextPoll = period;
+    std::int64_t nextMove = cheat ? 0 : 800;
+    enum class End { none, won, fled, died, other } end = End::none;
+    while (end == End::none) {
+        const bool poll = !cheat && nextPoll <= nextMove;
+        const std::int64_t now = poll ? nextPoll : nextMove;
+        if (now > limitMs) {
+            end = End::other;
+            break;
+        }
+        if (poll) {
+            nextPoll += period;
+            act("gevechtstatus", {}, now);
+        } else if (plan == Plan::flee || game->weapons == 0) {
+            // An honest app asks only after a roll below the chance, else waits 5 s.
+            const int chance =
+                100 - (rules.fleeChanceBase + rules.fleeChancePerProstitute * game->prostitutes);
+            const bool rolled = cheat || dice.between(1, 100) < chance;
+            nextMove = now + rules.fleeWaitMs + (cheat ? 0 : 200);
+            if (rolled) {
+                const Answer a = act("vlucht", {{"gevlucht", "ja"}}, now);
+                if (a.status == "ok" && !game->fight.running()) end = End::fled;
+                if (a.status == "nietgevlucht") ++out.refused;
+            }
+        } else {
+            const Fight& f = game->fight;
+            std::string raak;
+            if (cheat) {
+                raak = police ? "politie" : "speler";
+            } else {
+                const int targets = police ? f.officers : f.prostitutes;
+                if (dice.between(1, 100) <
+                    rules.shotChanceBase + rules.shotChancePerTarget * targets) {
+                    if (police)
+                        raak = "politie";
+                    else
+                        raak = dice.between(1, 100) < rules.directHitRoll && f.prostitutes > 0
+                                   ? "hoer"
+                                   : "speler";
+                }
+            }
+            const std::int64_t hitsBefore = game->shots.successes;
+            const Answer a = act("schiet", {{"raak", raak}}, now);
+            nextMove = now + rules.reloadMs + (cheat ? 0 : 200);
+            if (a.status == "ok" && !raak.empty() && game->shots.successes == hitsBefore)
+                ++out.refused;
+            if (a.status == "ok" && !game->fight.running()) end = End::won;
+        }
+        if (end == End::none && game->health <= 0) end = End::died;
+        if (end == End::none && !game->fight.running()) end = End::other; // he ran
+    }
+    ++out.fights;
+    out.won += end == End::won ? 1 : 0;
+    out.fled += end == End::fled ? 1 : 0;
+    out.died += end == End::died ? 1 : 0;
+    career.shots = game->shots;
+    career.directHits = game->directHits;
+    career.flights = game->flights;
+}
+
+// One career of `fights` fights (seeds firstFight, firstFight + 1, ...).
+inline Outcome career(const RulesTable& rules, int fights, std::uint64_t firstFight, Plan plan,
+                      bool cheat, std::uint64_t diceSeed) {
+    Game g;
+    Random dice{diceSeed};
+    Outcome out;
+    for (int i = 0; i < fights; ++i)
+        playFight(rules, g, firstFight + static_cast<std::uint64_t>(i), plan, cheat, dice, out);
+    return out;
+}
+
+} // namespace sw::game::bots
