@@ -9,16 +9,21 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace sw::client::testing {
 
 class TijdelijkeMap;
 
+// A rules file of the server's test fixtures, such as "always_fight.toml".
+std::filesystem::path regelsBestand(const std::string& naam);
+
 class FrontServer {
   public:
-    // Starts the server and waits until it listens. Throws std::runtime_error when it does
-    // not come up (the message holds its log).
-    FrontServer();
+    // Starts the server, with these arguments after the usual ones (such as "--rules", FILE),
+    // and waits until it listens. Throws std::runtime_error when it does not come up (the
+    // message holds its log).
+    explicit FrontServer(std::vector<std::string> extra = {});
     // Stops it with SIGTERM and waits for it.
     ~FrontServer();
     FrontServer(const FrontServer&) = delete;
