@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real window: under Xvfb the game opens its window on an X server, plays the splash for
-# about three seconds of real time and exits cleanly. Its last frame and display list are
-# checked on the way out.
+# about three seconds of real time and exits cleanly. Then, against a real game server on
+# loopback with an account of its own, it starts a new game and makes one trip on the map.
+# The last frames and display lists are checked on the way out.
 #
 #   scripts/xvfb-smoke.sh [path/to/straatwaarde]
 #
@@ -9,7 +10,7 @@
 # (apt-get install xvfb), which CTest reports as skipped.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-game=${1:-${STRAATWAARDE_BUILD_DIR:-$top/build}/bin/straatwaarde}
+game=$(realpath -m "${1:-${STRAATWAARDE_BUILD_DIR:-$top/build}/bin/straatwaarde}")
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-smoke: xvfb-run is not installed; skipping" >&2
@@ -50,4 +51,49 @@ size=$(stat -c %s "$work/end.png")
 # A flat 1280x720 PNG compresses to a few kilobytes; the splash does not.
 [ "$size" -gt 20000 ] || fail "the screenshot looks blank ($size bytes)"
 [ -s "$work/data/settings.xml" ] || fail "the settings file was not created"
-echo "xvfb-smoke: the window opened, the splash ran for 3 s and the game exited cleanly"
+
+# --- a new game and one trip, against the real server -------------------------------------
+server=$(dirname "$game")/straatwaarde-server
+[ -x "$server" ] || fail "no game server beside the game at $server"
+"$server" --listen 127.0.0.1:0 --db "sqlite:$work/server.db" --threads 1 >"$work/server.log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the game server did not come up: $(cat "$work/server.log")"
+api="http://127.0.0.1:$port/api"
+
+# An account, stored in the settings as a login would store it.
+answer=$(curl -s --data "actie=maakaccount&name=Smoker&pass=$(printf geheim1 | md5sum | cut -c1-32)&gratis=1&versie=1.13&verzoekid=smoke0000000000000000001" "$api")
+text=$(printf '%s' "$answer" | sed -n 's/.*<tekst>\([A-Za-z0-9]*\)<\/tekst>.*/\1/p')
+session=$(printf '%s' "$answer" | sed -n 's/.*<sessie>\([A-Za-z0-9]*\)<\/sessie>.*/\1/p')
+[ -n "$session" ] || fail "no account: $answer"
+digest=$(printf '%s%s' "$text" "$session" | md5sum | cut -c1-32)
+sed -i "s|<username></username>|<username>Smoker</username>|; s|<password></password>|<password>$digest</password>|; s|<id></id>|<id>$session</id>|" "$work/data/settings.xml"
+
+# The splash (7.5 s), New game, then a walk from spangen to hillesluis (19.2 s); halfway the
+# marker is on the road.
+cat >"$work/trip.txt" <<'SCRIPT'
+9500 tap 640 345
+12500 tap 934 519
+22000 dump trip-half.json
+22100 shot trip-half.png
+22200 quit
+SCRIPT
+status=0
+(cd "$work" && timeout 90 xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$game" --size 1280x720 --data-dir "$work/data" --server "$api" --script "$work/trip.txt") \
+  >"$work/out.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the game exited with $status on the trip"
+[ -s "$work/trip-half.json" ] || fail "no display list of the trip"
+grep -q '"images/maprotterdam.png"' "$work/trip-half.json" || fail "the map is not shown"
+# The marker left spangen (x 303) and has not reached hillesluis (x 934) yet.
+marker_x=$(python3 -c 'import json,sys; o=[o for o in json.load(open(sys.argv[1]))["objects"] if o.get("image")=="images/marker.png"]; print(int(o[0]["x"]) if o else -1)' "$work/trip-half.json")
+[ "$marker_x" -gt 350 ] && [ "$marker_x" -lt 900 ] || fail "the marker is not on its way (x $marker_x)"
+[ "$(stat -c %s "$work/trip-half.png")" -gt 20000 ] || fail "the trip's screenshot looks blank"
+grep -q 'actie=verplaats\|verplaats' "$work/server.log" || fail "the server saw no trip"
+echo "xvfb-smoke: the window opened, the splash ran, a new game started and the marker travelled"

@@ -181,16 +181,17 @@ void menuRechtsInvulling() {
         m.handelLabel->setRotation(-90.0f);
     }
 
-    // 4. The column headers, one line above the first row.
+    // 4. The column headers, one line above the first row, each kept within its column.
     const float kopY = regel(3.0f);
-    zetPassend(tekst(g, "", breedte(koopX), kopY, 0.5f), a.lang.tekst("menurechts_kopen"),
-               breedte(0.06f));
-    zetPassend(tekst(g, "", breedte(prijsX), kopY, 0.5f), a.lang.tekst("menurechts_prijs"),
-               breedte(prijsBreedte));
-    zetPassend(tekst(g, "", breedte(zakRechts), kopY, 1.0f), a.lang.tekst("menurechts_inzak"),
-               breedte(zakBreedte));
-    zetPassend(tekst(g, "", breedte(verkoopX), kopY, 0.5f), a.lang.tekst("menurechts_verkopen"),
-               breedte(0.07f));
+    const auto kop = [&](const char* sleutel, float x, float anker, float maxBreedte) {
+        auto t = tekst(g, "", breedte(x), kopY, anker);
+        t->setFontSize(a.scherm.screenH / 30.0f);
+        zetPassend(t, a.lang.tekst(sleutel), breedte(maxBreedte));
+    };
+    kop("menurechts_kopen", koopX, 0.5f, 0.05f);
+    kop("menurechts_prijs", prijsX, 0.5f, 0.06f);
+    kop("menurechts_inzak", zakRechts, 1.0f, 0.1f);
+    kop("menurechts_verkopen", verkoopX, 0.5f, 0.06f);
 
     // 5. The eleven rows, with their place-holding texts until the first `drugs` element.
     for (int drug = 1; drug <= aantalDrugs; ++drug) {
