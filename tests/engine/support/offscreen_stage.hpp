@@ -23,13 +23,14 @@ namespace swtest {
 
 struct OffscreenStage {
     // `resourceDir` holds the images and fonts/default.ttf.
+    // `platform` serves the engine's system services (a RecordingPlatform when empty).
     OffscreenStage(int width, int height, const std::filesystem::path& resourceDir,
-                   const std::string& title)
+                   const std::string& title, std::unique_ptr<sw::Platform> platform = nullptr)
         : display(sw::DisplaySetup{width, height, false, true, title}), resources(resourceDir),
           textures(display.renderer(), resources),
           fonts(std::make_shared<sw::FontCache>(sw::FontRegistry(resources))),
           texts(display.renderer(), fonts), renderer(display.renderer(), textures, texts),
-          engine(setup(width, height, fonts)) {}
+          engine(setup(width, height, fonts, std::move(platform))) {}
 
     // Declared in the order they are built, each from the ones before it.
     sw::SdlSession session{false};
@@ -42,8 +43,10 @@ struct OffscreenStage {
     sw::Engine engine;
 
   private:
-    static sw::EngineSetup setup(int width, int height, std::shared_ptr<sw::FontCache> fonts) {
+    static sw::EngineSetup setup(int width, int height, std::shared_ptr<sw::FontCache> fonts,
+                                 std::unique_ptr<sw::Platform> platform) {
         sw::EngineSetup s;
+        s.platform = std::move(platform);
         s.screenWidth = width;
         s.screenHeight = height;
         s.textMeasurer = std::make_shared<sw::TtfTextMeasurer>(std::move(fonts));
