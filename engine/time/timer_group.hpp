@@ -3,6 +3,7 @@
 #include "time/timers.hpp"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sw {
@@ -17,17 +18,18 @@ namespace sw {
 //
 // Cancelling is safe from inside one of the group's own callbacks: the running one-shot is
 // already done, a running repeat stops after its current tick, and the others never fire.
-// Timers started after cancelAll belong to the group again. The Timers must outlive the group.
+// Timers started after cancelAll belong to the group again. A group that outlives its Timers
+// (a game state torn down after the engine) does nothing any more.
 class TimerGroup {
   public:
-    explicit TimerGroup(Timers& timers) : timers_(&timers) {}
+    explicit TimerGroup(Timers& timers) : timers_(&timers), lifetime_(timers.lifetime()) {}
     ~TimerGroup() { cancelAll(); }
     TimerGroup(const TimerGroup&) = delete;
     TimerGroup& operator=(const TimerGroup&) = delete;
 
     TimerHandle after(Ms delay, std::function<void()> fn);
     TimerHandle every(Ms interval, int count, std::function<void(const TimerTick&)> fn);
-    bool cancel(TimerHandle handle) { return timers_->cancel(handle); }
+    bool cancel(TimerHandle handle) { return live() && live()->cancel(handle); }
     // Cancels every pending timer of the group.
     void cancelAll();
     // How many of the group's timers will still fire.
@@ -37,7 +39,11 @@ class TimerGroup {
     // Drops the handles of timers that have fired or were cancelled.
     void prune();
 
+    // Null once the Timers are gone.
+    Timers* live() const { return lifetime_.expired() ? nullptr : timers_; }
+
     Timers* timers_;
+    std::weak_ptr<const void> lifetime_;
     std::vector<TimerHandle> handles_;
 };
 

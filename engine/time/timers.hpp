@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 namespace sw {
@@ -60,6 +61,9 @@ class Timers {
     std::size_t pendingCount() const;
     // Cancels every timer (used when the app stops).
     void cancelAll();
+    // Expires when these timers are destroyed, so an owner that may outlive them (a screen's
+    // TimerGroup in a game state torn down after the engine) can tell.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
     // Fires all timers due at or before t1 (see the policy above), then sets the clock to t1.
     // A t1 before the clock's time fires nothing and leaves the clock.
@@ -85,6 +89,7 @@ class Timers {
     TimerHandle add(Ms delay, Timer timer);
 
     Clock& clock_;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
     // Due order -> timer id; a timer is in `queue_` exactly while it is pending.
     std::map<Key, std::uint64_t> queue_;
     // Timer id -> state and the key under which it waits. Node-based, so an entry stays put

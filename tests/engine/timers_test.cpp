@@ -3,6 +3,7 @@
 #include "time/timer_group.hpp"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +182,17 @@ TEST(TimerGroup, CancelAllStopsEveryPendingTimerAlsoFromItsOwnCallback) {
     engine.step(2000);
     EXPECT_EQ(fired.back(), "reopened");
     EXPECT_EQ(engine.timers().pendingCount(), 0u);
+}
+
+// The game's state is torn down after the engine: a group whose timers are gone does nothing.
+TEST(TimerGroup, OutlivingItsTimersIsHarmless) {
+    auto engine = std::make_unique<sw::Engine>();
+    auto screen = std::make_unique<sw::TimerGroup>(engine->timers());
+    screen->after(100, [] {});
+    engine.reset();
+    EXPECT_EQ(screen->pendingCount(), 0u);
+    EXPECT_FALSE(screen->after(10, [] {}));
+    screen.reset(); // cancels nothing, touches nothing
 }
 
 } // namespace
