@@ -158,9 +158,10 @@ void vuurKogel(Vec2 van, Vec2 naar, std::function<void()> aangekomen) {
     VechtStaat& v = vechtStaat();
     if (!v.vechtGroup) return;
     const float lengte = 0.05f * W();
-    auto kogel = newImage(*v.vechtGroup, "images/bullet.png", van.x, van.y, lengte,
-                          lengte * 73.0f / 271.0f);
-    const float hoek = std::atan2(naar.y - van.y, naar.x - van.x) * 180.0f / std::numbers::pi_v<float>;
+    auto kogel =
+        newImage(*v.vechtGroup, "images/bullet.png", van.x, van.y, lengte, lengte * 73.0f / 271.0f);
+    const float hoek =
+        std::atan2(naar.y - van.y, naar.x - van.x) * 180.0f / std::numbers::pi_v<float>;
     kogel->setRotation(hoek);
     const std::weak_ptr<Image> zwak = kogel;
     engine().tweenTo(kogel, {.time = kogelVluchtMs,
@@ -258,18 +259,19 @@ void toonEinde(const std::string& tekst, AlertHandler actie) {
 }
 
 void stuurSluitGevecht() {
-    askServer({{"actie", "sluitgevecht"}}, [](const net::XmlElement&) { sluitGevecht(); },
-              [](const net::XmlElement* root, const std::string& tekst) {
-                  doNothing(root, tekst);
-                  // The server still holds a fight: show it as the server has it.
-                  if (root && root->childText(1) == "gevecht") {
-                      killVechtScherm();
-                      laatsteStatusUpdate();
-                      return;
-                  }
-                  // The fight is over either way; a lost answer must not keep its screen.
-                  sluitGevecht();
-              });
+    askServer(
+        {{"actie", "sluitgevecht"}}, [](const net::XmlElement&) { sluitGevecht(); },
+        [](const net::XmlElement* root, const std::string& tekst) {
+            doNothing(root, tekst);
+            // The server still holds a fight: show it as the server has it.
+            if (root && root->childText(1) == "gevecht") {
+                killVechtScherm();
+                laatsteStatusUpdate();
+                return;
+            }
+            // The fight is over either way; a lost answer must not keep its screen.
+            sluitGevecht();
+        });
 }
 
 void eindeMetSluiten(const std::string& tekst) {
@@ -285,13 +287,14 @@ void toonDood() {
                                         : lang().tekst("gevecht_tegenstanderwint", {v.naam});
     toonEinde(tekst, [](const TouchEvent& e) {
         killAlert(e);
-        askServer({{"actie", "overleden"}}, [](const net::XmlElement&) { spelerOverleden(); },
-                  [](const net::XmlElement* root, const std::string& ruw) {
-                      doNothing(root, ruw);
-                      // The game is lost whatever this answer says; the menu's "check" ends
-                      // a dead player's game on the server.
-                      spelerOverleden();
-                  });
+        askServer(
+            {{"actie", "overleden"}}, [](const net::XmlElement&) { spelerOverleden(); },
+            [](const net::XmlElement* root, const std::string& ruw) {
+                doNothing(root, ruw);
+                // The game is lost whatever this answer says; the menu's "check" ends
+                // a dead player's game on the server.
+                spelerOverleden();
+            });
     });
 }
 
@@ -420,8 +423,8 @@ void showVechtScherm() {
     achtergrond->setTouchListener([](const TouchEvent&) { return true; });
 
     if (v.politie)
-        v.vechtPicTegenstander = maakZijde(g, "images/politie.png", "images/politie.png",
-                                           s.inGevechtMetPolitie, false);
+        v.vechtPicTegenstander =
+            maakZijde(g, "images/politie.png", "images/politie.png", s.inGevechtMetPolitie, false);
     else
         v.vechtPicTegenstander = maakZijde(g, "images/sil-male.png", "images/sil-female.png",
                                            1 + s.inGevechtMetHoeren, false);
@@ -459,10 +462,8 @@ void showVechtScherm() {
                                       v.vechtKnopVlucht->y(), 0.5f, 0.5f, false);
     zetKnopTekst(true);
     zetKnopTekst(false);
-    spriteKnop(v.vechtKnopSchiet, knopPoort,
-               [](const TouchEvent& e) { touchVechtKnopSchiet(e); });
-    spriteKnop(v.vechtKnopVlucht, knopPoort,
-               [](const TouchEvent& e) { touchVechtKnopVlucht(e); });
+    spriteKnop(v.vechtKnopSchiet, knopPoort, [](const TouchEvent& e) { touchVechtKnopSchiet(e); });
+    spriteKnop(v.vechtKnopVlucht, knopPoort, [](const TouchEvent& e) { touchVechtKnopVlucht(e); });
 
     overlayOpen("vecht", killVechtScherm);
 
@@ -556,19 +557,18 @@ bool touchVechtKnopSchiet(const TouchEvent& event) {
         v.vechtGeraakt.clear();
     }
     v.schotOnderweg = true;
-    askServer(
-        {{"actie", "schiet"}, {"raak", v.vechtGeraakt}}, schietAnimatie,
-        [](const net::XmlElement* root, const std::string& tekst) {
-            VechtStaat& vs = vechtStaat();
-            vs.schotOnderweg = false;
-            doNothing(root, tekst);
-            // The server holds no gun for the player: neither does the client.
-            if (vs.open && root && root->childText(1) == "geenwapen") {
-                spelStaat().aantalWapens = 0;
-                updateStats();
-                infoAlert(lang().tekst("gevecht_koopwapen"));
-            }
-        });
+    askServer({{"actie", "schiet"}, {"raak", v.vechtGeraakt}}, schietAnimatie,
+              [](const net::XmlElement* root, const std::string& tekst) {
+                  VechtStaat& vs = vechtStaat();
+                  vs.schotOnderweg = false;
+                  doNothing(root, tekst);
+                  // The server holds no gun for the player: neither does the client.
+                  if (vs.open && root && root->childText(1) == "geenwapen") {
+                      spelStaat().aantalWapens = 0;
+                      updateStats();
+                      infoAlert(lang().tekst("gevecht_koopwapen"));
+                  }
+              });
     return true;
 }
 

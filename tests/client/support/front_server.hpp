@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace sw::client::testing {
 
@@ -16,9 +17,10 @@ class TijdelijkeMap;
 
 class FrontServer {
   public:
-    // Starts the server and waits until it listens. Throws std::runtime_error when it does
-    // not come up (the message holds its log).
-    FrontServer();
+    // Starts the server and waits until it listens; `extra` goes on its command line after
+    // the listen, store and thread options (such as {"--rules", path}). Throws
+    // std::runtime_error when it does not come up (the message holds its log).
+    explicit FrontServer(const std::vector<std::string>& extra = {});
     // Stops it with SIGTERM and waits for it.
     ~FrontServer();
     FrontServer(const FrontServer&) = delete;
