@@ -204,6 +204,37 @@ TEST_P(PolitieTest, ThreeCopsShotOneByOneWithTheReloadOnTheButton) {
     zoalsDeServer();
 }
 
+TEST_F(VechtTest, AHitTheServerDoesNotBelieveFliesWideAndTakesNoFigure) {
+    // The server judges shots at 21 % against three officers, and doubts readily: the first
+    // claimed hit stands, the second is booked as a miss.
+    ASSERT_NO_FATAL_FAILURE(begin(std::string(stillePolitie) +
+                                      "officersLo = 3\nofficersHi = 3\nshotChanceBase = 10\n"
+                                      "claimDoubtExponent = 1\n",
+                                  true));
+    VechtStaat& v = vechtStaat();
+    tikKnop(v.vechtKnopSchiet);
+    ASSERT_TRUE(spel->draaiTotDat([&] { return !v.schotOnderweg; }));
+    EXPECT_EQ(spelStaat().inGevechtMetPolitie, 2);
+    spel->draaiVoor(5200);
+    ASSERT_EQ(v.vechtPicTegenstander.size(), 2u);
+
+    tikKnop(v.vechtKnopSchiet);
+    ASSERT_TRUE(spel->draaiTotDat([&] { return !v.schotOnderweg; }));
+    EXPECT_EQ(v.vechtGeraakt, "politie");
+    EXPECT_EQ(spelStaat().inGevechtMetPolitie, 2);
+    // On its way to the top right corner, not to an officer.
+    spel->draaiVoor(kogelVluchtMs / 2);
+    const auto kogel = spel->beelden("images/bullet.png");
+    ASSERT_EQ(kogel.size(), 1u);
+    EXPECT_GT(kogel[0]->x(), 0.75f * spel->w());
+    EXPECT_LT(kogel[0]->y(), 0.5f * spel->h());
+    spel->draaiVoor(kogelVluchtMs);
+    EXPECT_EQ(v.vechtPicTegenstander.size(), 2u);
+    EXPECT_EQ(spel->beelden("images/politie.png").size(), 2u);
+    EXPECT_FALSE(spel->alertOpen());
+    zoalsDeServer();
+}
+
 TEST_F(VechtTest, ANamedOpponentWhoRunsEndsTheFight) {
     ASSERT_NO_FATAL_FAILURE(begin(R"(
 policeShare = 0
