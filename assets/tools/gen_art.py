@@ -230,8 +230,16 @@ def silhouette(path_d, rim, fid):
     return body
 
 
+# A cap with its brim to one side, so a mirrored figure shows which way it faces.
+def cap(rim):
+    return ('<path d="M49,40 C49,18 62,6 80,6 C98,6 111,18 111,38 L136,40 C140,41 140,47 135,47 '
+            'L108,46 C96,42 64,42 51,47 Z" fill="#10132a" stroke="%s" stroke-width="2.5" '
+            'stroke-linejoin="round"/><path d="M80,6 L80,42" stroke="%s" stroke-width="1.5" '
+            'opacity="0.6"/>' % (rim, rim))
+
+
 def build_figures(out):
-    out.add("images/sil-male", 160, 400, silhouette(man_path(), CYAN, "m"))
+    out.add("images/sil-male", 160, 400, silhouette(man_path(), CYAN, "m") + cap(CYAN))
     out.add("images/sil-female", 160, 400, silhouette(woman_path(), MAGENTA, "f"))
     # police officer: dark blue uniform, cap, reflective band with the word POLITIE
     body = "<defs>%s%s</defs>" % (glow_filter("pg", 4, 160, 400),
