@@ -102,17 +102,23 @@ void maakBankKnop(Group& g, int knop, Vec2 plek, Vec2 maat, const std::string& o
     }
     const std::weak_ptr<Image> rust = back;
     const std::weak_ptr<Image> ingedrukt = druk;
-    maakKnopActief(
-        vlak, plaatsPoort([knop] { return bankKnopActief(knop, app().hoofd.introStap); }),
-        [rust, ingedrukt] {
-            if (auto r = rust.lock()) r->setVisible(false);
-            if (auto d = ingedrukt.lock()) d->setVisible(true);
-        },
-        [rust, ingedrukt] {
-            if (auto r = rust.lock()) r->setVisible(true);
-            if (auto d = ingedrukt.lock()) d->setVisible(false);
-        },
-        [knop](const TouchEvent&) { touchBankKnop(knop); });
+    auto maakActief = [&](const std::shared_ptr<Object>& o) {
+        maakKnopActief(
+            o, plaatsPoort([knop] { return bankKnopActief(knop, app().hoofd.introStap); }),
+            [rust, ingedrukt] {
+                if (auto r = rust.lock()) r->setVisible(false);
+                if (auto d = ingedrukt.lock()) d->setVisible(true);
+            },
+            [rust, ingedrukt] {
+                if (auto r = rust.lock()) r->setVisible(true);
+                if (auto d = ingedrukt.lock()) d->setVisible(false);
+            },
+            [knop](const TouchEvent&) { touchBankKnop(knop); });
+    };
+    maakActief(vlak);
+    // A key without a caption is touched on its back, which hides while pressed: the pressed
+    // back takes the end of the touch.
+    if (vlak == back) maakActief(druk);
 }
 
 void verstuur() {

@@ -20,12 +20,16 @@ const char* const luisterRegel = "listening on 127.0.0.1:";
 
 } // namespace
 
-FrontServer::FrontServer() : map_(std::make_unique<TijdelijkeMap>()) {
+FrontServer::FrontServer() : FrontServer(std::vector<std::string>{}) {}
+
+FrontServer::FrontServer(std::vector<std::string> meerArgumenten)
+    : map_(std::make_unique<TijdelijkeMap>()) {
     const std::filesystem::path programma = testBin() / "straatwaarde-server";
     const std::string db = "sqlite:" + (map_->pad() / "server.db").string();
     const std::string logPad = (map_->pad() / "server.log").string();
     std::vector<std::string> argumenten{programma.string(), "--listen", "127.0.0.1:0", "--db", db,
                                         "--threads",        "2"};
+    argumenten.insert(argumenten.end(), meerArgumenten.begin(), meerArgumenten.end());
 
     // Everything the child needs is made before the fork: only async-signal-safe calls follow.
     std::vector<char*> argv;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace sw::client::testing {
 
@@ -19,6 +20,8 @@ class FrontServer {
     // Starts the server and waits until it listens. Throws std::runtime_error when it does
     // not come up (the message holds its log).
     FrontServer();
+    // The same with more arguments for the server (such as "--rules", FILE).
+    explicit FrontServer(std::vector<std::string> meerArgumenten);
     // Stops it with SIGTERM and waits for it.
     ~FrontServer();
     FrontServer(const FrontServer&) = delete;
