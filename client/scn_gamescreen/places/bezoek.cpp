@@ -250,7 +250,7 @@ PlaatsKnop plaatsKnop(Group& groep, const std::string& opschrift, float x, float
     knop.vlak->setStrokeColor(Color::rgb(0.1f, 0.05f, 0.08f));
     knop.vlak->setStrokeWidth(2.0f);
     knop.tekst =
-        plaatsTekst(groep, opschrift, x, y, 0.4f * std::min(h, 0.5f * w),
+        plaatsTekst(groep, opschrift, x, y, std::min(0.45f * h, 0.3f * w),
                     Color::rgb(0.08f, 0.04f, 0.06f), 0.5f, 0.5f, app().constanten.eigenFont);
     pasIn(*knop.tekst, 0.85f * w);
     const std::weak_ptr<RoundedRect> vlak = knop.vlak;

@@ -58,7 +58,7 @@ void bezoekHoeren() {
                               0.08f * sh, sh / 24.0f, tekstKleur);
     pasIn(*regelA, links + plaatsBreedte() - rand - naastX);
 
-    const float grootte = sh / 30.0f;
+    const float grootte = sh / 34.0f;
     const char* sleutels[] = {"hoeren_regelb", "hoeren_regelc"};
     float y = 0.47f * sh;
     for (const char* sleutel : sleutels) {

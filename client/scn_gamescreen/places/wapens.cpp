@@ -49,7 +49,7 @@ void bezoekWapenhandelaar() {
                              h / 14.0f, Color::white(), 0.5f, 0.5f, a.constanten.eigenFont);
     pasIn(*titel, 0.55f * breed);
 
-    const float gunW = 0.15f * breed;
+    const float gunW = 0.17f * breed;
     const float gunH = gunW * 256.0f / 384.0f;
     const float gunY = muurBoven + 0.42f * muurH;
     const float tagY = muurBoven + 0.6f * muurH;
