@@ -680,6 +680,68 @@ def build_walls(out):
 
 # ---------------------------------------------------------------- transport
 
+def build_cash_machine(out):
+    # pinautomaat.png: the front of the bank's cash machine, drawn to the place screen (70 % of
+    # a 16:9 screen's width, its full height). The game lays the display, the six soft keys and
+    # the keypad over the frames drawn here: the display at 0.32-0.68 of the screen's width and
+    # 0.09-0.45 of its height, soft keys at 0.275 and 0.725 of the width, the keypad around the
+    # middle from 0.56 of the height down, one key every 0.105 of the height.
+    w, h = 896, 720
+    d = "<defs>%s%s%s%s</defs>" % (
+        lin_grad("casing", [(0, "#5d6675", 1), (0.5, "#454d5b", 1), (1, "#2c323d", 1)]),
+        lin_grad("plate", [(0, "#8a93a3", 1), (1, "#5b6372", 1)]),
+        lin_grad("bezel", [(0, "#15181e", 1), (1, "#262b34", 1)]),
+        glow_filter("lamp", 5, w, h))
+    b = d + '<rect width="%d" height="%d" fill="#1a1e26"/>' % (w, h)
+    # the casing, set into the wall
+    b += '<rect x="24" y="12" width="848" height="700" rx="26" fill="url(#casing)" stroke="#11141a" ' \
+         'stroke-width="6"/>'
+    b += '<rect x="40" y="26" width="816" height="6" rx="3" fill="#ffffff" opacity="0.12"/>'
+    # the display's bezel and the marks that join each soft key to the display
+    b += '<rect x="192" y="42" width="512" height="304" rx="22" fill="url(#bezel)" stroke="#0b0d11" ' \
+         'stroke-width="4"/>'
+    b += '<rect x="212" y="60" width="472" height="268" rx="10" fill="#050807"/>'
+    for y in (118.8, 205.2, 291.6):
+        for x1, x2 in ((196, 206), (690, 700)):
+            b += '<rect x="%g" y="%g" width="%g" height="4" fill="#9aa3b2"/>' % (x1, y - 2, x2 - x1)
+    # rails the soft keys sit in
+    for x in (118, 698):
+        b += '<rect x="%d" y="70" width="80" height="260" rx="12" fill="#2a2f39" stroke="#1a1d24" ' \
+             'stroke-width="3"/>' % x
+    # the keypad's steel plate, with a hood against prying eyes
+    b += '<rect x="318" y="352" width="260" height="330" rx="18" fill="url(#plate)" stroke="#2a2f39" ' \
+         'stroke-width="4"/>'
+    b += '<path d="M306,356 L590,356 L574,340 L322,340 Z" fill="#20242c"/>'
+    # the card slot with its green light, and a card pictogram above it
+    b += '<rect x="642" y="392" width="176" height="120" rx="14" fill="#2a2f39" stroke="#1a1d24" ' \
+         'stroke-width="3"/>'
+    b += '<rect x="690" y="410" width="80" height="50" rx="6" fill="none" stroke="#c8d0dc" stroke-width="4"/>'
+    b += '<rect x="700" y="422" width="18" height="14" rx="2" fill="#e0b84a"/>'
+    b += '<rect x="662" y="478" width="136" height="12" rx="6" fill="#07090c"/>'
+    b += '<rect x="662" y="494" width="136" height="4" rx="2" fill="#38ff8a" filter="url(#lamp)"/>'
+    b += '<rect x="662" y="494" width="136" height="4" rx="2" fill="#b8ffd2"/>'
+    # the receipt slot
+    b += '<rect x="78" y="392" width="176" height="60" rx="12" fill="#2a2f39" stroke="#1a1d24" ' \
+         'stroke-width="3"/>'
+    b += '<rect x="98" y="416" width="136" height="10" rx="5" fill="#07090c"/>'
+    # the cash dispenser: a shutter behind a lit frame
+    b += '<rect x="78" y="540" width="176" height="110" rx="14" fill="#2a2f39" stroke="#1a1d24" ' \
+         'stroke-width="3"/>'
+    b += '<rect x="96" y="574" width="140" height="44" rx="6" fill="#07090c" stroke="%s" stroke-width="3" ' \
+         'filter="url(#lamp)"/>' % AMBER
+    b += '<rect x="96" y="574" width="140" height="44" rx="6" fill="#07090c" stroke="%s" stroke-width="2"/>' \
+         % AMBER_LIGHT
+    for y in range(582, 614, 8):
+        b += '<rect x="104" y="%d" width="124" height="3" fill="#1c2028"/>' % y
+    # the bank's sign on the right, a stack of coins
+    b += '<rect x="642" y="540" width="176" height="110" rx="14" fill="%s" stroke="#0b1230" ' \
+         'stroke-width="3"/>' % SIGN_BLUE
+    for i, y in enumerate((612, 598, 584, 570)):
+        b += '<ellipse cx="730" cy="%d" rx="40" ry="12" fill="%s" stroke="#7a5a10" stroke-width="3"/>' \
+             % (y, AMBER_LIGHT if i % 2 else AMBER)
+    return out.add("images/pinautomaat", w, h, b)
+
+
 def build_transport(out):
     st = 'stroke="%s" stroke-width="7" stroke-linejoin="round" stroke-linecap="round"' % OUTLINE
 
@@ -757,4 +819,5 @@ def build(out):
     build_guns(out)
     build_icons(out)
     build_walls(out)
+    build_cash_machine(out)
     build_transport(out)

@@ -177,6 +177,8 @@ def build_keypad(out):
     out.add("images/knoppen/spatie", 160, 160, sp)
     out.add("images/knoppen/ok", 240, 160, label_text(240, 160, "OK", size=104, fill="#7dffb0"))
     out.add("images/knoppen/max", 240, 160, label_text(240, 160, "MAX", size=104, fill=AMBER_LIGHT))
+    # the bank's own keypad ends in Stop
+    out.add("images/knoppen/stop", 160, 160, label_text(160, 160, "STOP", size=72))
     cross = ('<g transform="translate(120,80)" stroke-linecap="round">'
              '<path d="M-30,-30 L30,30 M30,-30 L-30,30" stroke="#000" stroke-opacity="0.55" stroke-width="22" '
              'transform="translate(3,4)"/>'

@@ -36,14 +36,15 @@ REQUIRED_IMAGES = (
      "knopleegdisabled", "klok", "keyb_arrowup", "keyb_backspace", "keyb_space", "keyb_prev", "keyb_next",
      "menu", "maprotterdam", "marker", "plaats_gwk", "plaats_hoeren", "plaats_wapens", "plaats_woekeraar",
      "plaats_ziekenhuis", "gezondheid_goed", "venster", "broekzak", "check", "muur", "exit-sign", "gevecht",
-     "politie", "sil-male", "sil-female", "bullet", "loanshark", "handpointing", "verkeerdsbordpijl"]
+     "politie", "sil-male", "sil-female", "bullet", "loanshark", "handpointing", "verkeerdsbordpijl",
+     "pinautomaat"]
     + ["gun%d" % i for i in range(1, 6)]
     + ["press_" + k for k in DISTRICTS]
     + ["bord_" + k for k in SIGNS]
     + ["transport_" + k for k in TRANSPORT]
     + ["knoppen/" + k for k in KEYPAD_LABELS]
     + ["knoppen/" + k for k in ("knop1", "knop1.5", "knoppress1", "knoppress1.5", "plus", "min", "links",
-                                "rechts")])
+                                "rechts", "stop")])
 REQUIRED = (sorted("images/%s.png" % n for n in REQUIRED_IMAGES)
             + ["fonts/default.ttf", "fonts/digit.ttf", "fonts/grimdale.otf", "fonts/myunderwood.otf",
                "vervelend.mp3"])
@@ -62,10 +63,11 @@ RATIOS = {
     "plaats_hoeren": (50, 122), "gezondheid_goed": (1, 1), "broekzak": (656, 765), "venster": (6, 9),
     "check": (1, 1), "bullet": (271, 73), "handpointing": (525, 281), "verkeerdsbordpijl": (1139, 805),
     # the place screens and the fight cover 70 % of a 16:9 screen's width and its full height
-    "muur": (0.7 * 16, 9), "gevecht": (0.7 * 16, 9), "menu": (0.5 * 16, 9),
+    "muur": (0.7 * 16, 9), "pinautomaat": (0.7 * 16, 9), "gevecht": (0.7 * 16, 9), "menu": (0.5 * 16, 9),
 }
 RATIOS.update({"bord_" + k: (200, 73) for k in SIGNS})
 RATIOS.update({"transport_" + k: (1, 1) for k in TRANSPORT})
+RATIOS["knoppen/stop"] = (1, 1)
 RATIOS.update({"knoppen/" + k: ((3, 2) if k in ("ok", "annuleren", "max") else (1, 1)) for k in KEYPAD_LABELS})
 # District highlights are drawn to their rectangles of the 640 x 480 map frame.
 HIGHLIGHTS = {"spangen": (86, 97), "tussendijken": (86, 65), "cs": (135, 34), "oudewesten": (59, 103),

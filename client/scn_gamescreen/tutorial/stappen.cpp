@@ -11,5 +11,6 @@ void introStapJ() {}
 void introStapL() {}
 void introStapQ() {}
 void introStapR() {}
+void introStapT() {}
 
 } // namespace sw::client

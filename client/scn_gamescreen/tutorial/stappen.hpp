@@ -21,5 +21,7 @@ void introStapL();
 void introStapQ();
 // The status panel has opened for the bank (step 12).
 void introStapR();
+// The bank has been left with Stop (step 20).
+void introStapT();
 
 } // namespace sw::client

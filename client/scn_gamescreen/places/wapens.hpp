@@ -1,0 +1,29 @@
+#pragma once
+
+// The arms dealer in district 6: five guns on a wall, one for sale at 15,000 (gun 4), the
+// other four sold out. The player carries at most 2 weapons plus 1 per prostitute. A purchase
+// keeps the screen open, so the player can buy again.
+
+#include "net/xml_tree.hpp"
+#include "scn_gamescreen/places/bezoek.hpp"
+
+#include <string>
+
+namespace sw::client {
+
+inline constexpr Geld prijsWapen = 15000;
+inline constexpr int wapenTeKoop = 4;
+inline constexpr int knopExit = 6;
+
+// The notice a touch of gun `wapen`'s tag shows: "wapens_nietmeer" (the limit is reached),
+// "wapens_geld", "wapens_wapenkopen" (the offer) or "wapens_wapenuitverkocht".
+std::string wapenUitkomst(int wapen, int aantalWapens, int aantalHoeren, Geld contant);
+
+void bezoekWapenhandelaar();
+// Tags 1 to 5 by their gun; 6 is the exit sign.
+void touchWapenKnop(int nummer);
+void killWapenhandelaar();
+// Success handler of "koopwapen".
+void updateWapens(const net::XmlElement& root);
+
+} // namespace sw::client
