@@ -108,12 +108,13 @@ int serve(sw::http::CommandLine options) {
         store->stop();
         return 1;
     }
+    // The stop signals are caught before anyone is told the server listens, so a SIGTERM
+    // sent at once stops it cleanly instead of killing it.
+    boost::asio::io_context control;
+    boost::asio::signal_set signals(control, SIGINT, SIGTERM);
     server->start();
     logger.always("listening on " + server->endpoint() + ", db " + store->describe() + ", " +
                   std::to_string(options.http.threads) + " threads");
-
-    boost::asio::io_context control;
-    boost::asio::signal_set signals(control, SIGINT, SIGTERM);
     boost::asio::steady_timer maintenance(control);
     std::function<void()> scheduleMaintenance = [&] {
         maintenance.expires_after(maintenanceInterval);
