@@ -7,6 +7,7 @@
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/numpad.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <algorithm>
@@ -62,25 +63,12 @@ float tekstGrootte() {
 
 std::shared_ptr<Text> tekst(Group& groep, const std::string& inhoud, float x, float y,
                             float ankerX) {
-    TextStyle stijl;
-    stijl.text = inhoud;
-    stijl.size = tekstGrootte();
-    stijl.color = zwart;
-    auto t = engine().newText(groep, stijl, x, y);
-    t->setAnchor(ankerX, 0.5f);
-    t->setPosition(x, y);
-    return t;
+    return maakTekst(groep, inhoud, x, y, tekstGrootte(), zwart, ankerX, 0.5f);
 }
 
 // Sets a text and shrinks it evenly when it would run out of its column.
 void zetPassend(const std::shared_ptr<Text>& t, const std::string& inhoud, float maxBreedte) {
-    if (!t) return;
-    t->setText(inhoud);
-    t->setScale(1.0f, 1.0f);
-    if (t->width() > maxBreedte && t->width() > 0.0f) {
-        const float schaal = maxBreedte / t->width();
-        t->setScale(schaal, schaal);
-    }
+    if (t) sw::client::zetPassend(*t, inhoud, maxBreedte);
 }
 
 std::shared_ptr<Sprite> rijKnop(Group& groep, float x, float y, const char* beeld) {

@@ -7,6 +7,7 @@
 #include "scn_gamescreen/vervoer.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 
 #include <algorithm>
 
@@ -33,20 +34,6 @@ float openX() {
     return breedte(0.5f) - 40.0f - breedte(0.25f);
 }
 
-std::shared_ptr<Text> tekst(Group& groep, const std::string& inhoud, float x, float y,
-                            float grootte, Color kleur, float ankerX, float ankerY,
-                            const std::string& font = {}) {
-    TextStyle stijl;
-    stijl.text = inhoud;
-    stijl.font = font;
-    stijl.size = grootte;
-    stijl.color = kleur;
-    auto t = engine().newText(groep, stijl, x, y);
-    t->setAnchor(ankerX, ankerY);
-    t->setPosition(x, y);
-    return t;
-}
-
 // The three info buttons act also at tutorial step 9.
 bool infoPoort() {
     return actiesMogelijk() || opIntroStap(9);
@@ -67,8 +54,8 @@ std::shared_ptr<Text> infoKnop(Group& groep, float x, const std::string& icoon,
     const float icoonH = 0.5f * zijde;
     newImage(groep, icoon, x, y - 0.14f * zijde, std::min(icoonH * icoonVerhouding, icoonH),
              icoonH);
-    auto waarde =
-        tekst(groep, "", x, y + 0.3f * zijde, a.scherm.screenH / 24.0f, Color::white(), 0.5f, 0.5f);
+    auto waarde = maakTekst(groep, "", x, y + 0.3f * zijde, a.scherm.screenH / 24.0f,
+                            Color::white(), 0.5f, 0.5f);
     waarde->data().set("maxBreedte", 0.85f * zijde);
     spriteKnop(knop, infoPoort, std::move(actie));
     return waarde;
@@ -77,9 +64,9 @@ std::shared_ptr<Text> infoKnop(Group& groep, float x, const std::string& icoon,
 // A finance row: the label at the left, the amount right-aligned at 8/20 of the width.
 std::shared_ptr<Text> financieRij(Group& groep, const char* sleutel, float zestienden) {
     const float grootte = app().scherm.screenH / 24.0f;
-    tekst(groep, lang().tekst(sleutel), breedte(0.05f), regel(zestienden), grootte, zwart, 0.0f,
-          0.0f);
-    return tekst(groep, "", breedte(0.4f), regel(zestienden), grootte, zwart, 1.0f, 0.0f);
+    maakTekst(groep, lang().tekst(sleutel), breedte(0.05f), regel(zestienden), grootte, zwart, 0.0f,
+              0.0f);
+    return maakTekst(groep, "", breedte(0.4f), regel(zestienden), grootte, zwart, 1.0f, 0.0f);
 }
 
 void streep(Group& groep, float y) {
@@ -100,7 +87,7 @@ std::shared_ptr<Text> strookVenster(Group& groep, float hoogteDeel, const std::s
     newImage(groep, icoon, x, y - 0.17f * vensterH, std::min(icoonH * icoonVerhouding, icoonH),
              icoonH);
     auto waarde =
-        tekst(groep, "", x, y + 0.22f * vensterH, a.scherm.screenH / 28.0f, zwart, 0.5f, 0.5f);
+        maakTekst(groep, "", x, y + 0.22f * vensterH, a.scherm.screenH / 28.0f, zwart, 0.5f, 0.5f);
     waarde->data().set("maxBreedte", 0.85f * breedte(0.06f));
     return waarde;
 }
@@ -110,9 +97,7 @@ void zetTekst(const std::shared_ptr<Text>& t, const std::string& inhoud) {
     if (!t) return;
     t->setText(inhoud);
     const float maxBreedte = t->data().value("maxBreedte", 0.0f);
-    if (maxBreedte <= 0.0f) return;
-    t->setScale(1.0f, 1.0f);
-    if (t->width() > maxBreedte) t->setScale(maxBreedte / t->width(), maxBreedte / t->width());
+    if (maxBreedte > 0.0f) pasIn(*t, maxBreedte);
 }
 
 std::string alsTekst(GrootGeld getal) {
@@ -205,8 +190,8 @@ void menuLinksInvulling() {
     p.wapensTekst = infoKnop(g, breedte(0.34f), "images/plaats_wapens.png", 1.0f,
                              [](const TouchEvent& e) { ontouchKnopWapens(e); });
 
-    auto kop = tekst(g, a.lang.tekst("menulinks_financien"), breedte(0.05f), regel(8.0f), h / 24.0f,
-                     zwart, 0.0f, 0.0f);
+    auto kop = maakTekst(g, a.lang.tekst("menulinks_financien"), breedte(0.05f), regel(8.0f),
+                         h / 24.0f, zwart, 0.0f, 0.0f);
     streep(g, kop->y() + kop->height() + 2.0f);
     p.contantTekst = financieRij(g, "menulinks_fin_contant", 9.0f);
     p.bankTekst = financieRij(g, "menulinks_fin_bank", 9.8f);

@@ -10,6 +10,7 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/knoppen.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <algorithm>
@@ -86,16 +87,11 @@ void zetPassend(const std::shared_ptr<Text>& t, const std::string& inhoud, float
     if (t->width() > maxBreedte) t->setScale(maxBreedte / t->width(), maxBreedte / t->width());
 }
 
-std::shared_ptr<Text> maakTekst(Group& groep, float grootte, Color kleur, float x, float y,
-                                float ankerX, float ankerY, bool relief) {
-    TextStyle stijl;
-    stijl.font = app().constanten.eigenFont;
-    stijl.size = grootte;
-    stijl.color = kleur;
-    stijl.embossed = relief;
-    auto t = engine().newText(groep, stijl, x, y);
-    t->setAnchor(ankerX, ankerY);
-    t->setPosition(x, y);
+// An embossed or plain text in the game's own font, anchored at (ankerX, ankerY).
+std::shared_ptr<Text> vechtTekst(Group& groep, float grootte, Color kleur, float x, float y,
+                                 float ankerX, float ankerY, bool relief) {
+    auto t = maakTekst(groep, "", x, y, grootte, kleur, ankerX, ankerY, app().constanten.eigenFont);
+    t->setEmbossed(relief);
     return t;
 }
 
@@ -434,7 +430,7 @@ void showVechtScherm() {
     // The headline at the top right; against a named opponent his health and weapons below.
     const float rechts = 0.85f * w - 0.02f * w;
     v.vechtTextRegelTegenstanderNaam =
-        maakTekst(g, h / 20.0f, Color::white(), rechts, 0.04f * h, 1.0f, 0.0f, true);
+        vechtTekst(g, h / 20.0f, Color::white(), rechts, 0.04f * h, 1.0f, 0.0f, true);
     zetPassend(v.vechtTextRegelTegenstanderNaam,
                v.politie ? lang().tekst("gevecht_politie") : lang().tekst("gevecht_naam", {v.naam}),
                0.66f * w);
@@ -442,9 +438,9 @@ void showVechtScherm() {
         const float onder = 0.04f * h + v.vechtTextRegelTegenstanderNaam->height() *
                                             v.vechtTextRegelTegenstanderNaam->yScale();
         v.vechtTextRegelTegenstanderGezondheid =
-            maakTekst(g, h / 26.0f, Color::white(), rechts, onder + 0.01f * h, 1.0f, 0.0f, true);
+            vechtTekst(g, h / 26.0f, Color::white(), rechts, onder + 0.01f * h, 1.0f, 0.0f, true);
         v.vechtTextRegelTegenstanderWapens =
-            maakTekst(g, h / 26.0f, Color::white(), rechts, onder + 0.06f * h, 1.0f, 0.0f, true);
+            vechtTekst(g, h / 26.0f, Color::white(), rechts, onder + 0.06f * h, 1.0f, 0.0f, true);
         zetTegenstanderRegels();
     }
 
@@ -454,12 +450,12 @@ void showVechtScherm() {
     const float knopH = knopW / 3.0f;
     v.vechtKnopSchiet = maakKnop(g, sheet, 0.29f * w, 0.52f * h, knopW, knopH);
     v.vechtKnopSchiet->setSequence("3normal");
-    v.vechtKnopSchietText = maakTekst(g, h / 18.0f, zwart, v.vechtKnopSchiet->x(),
-                                      v.vechtKnopSchiet->y(), 0.5f, 0.5f, false);
+    v.vechtKnopSchietText = vechtTekst(g, h / 18.0f, zwart, v.vechtKnopSchiet->x(),
+                                       v.vechtKnopSchiet->y(), 0.5f, 0.5f, false);
     v.vechtKnopVlucht = maakKnop(g, sheet, 0.71f * w, 0.52f * h, knopW, knopH);
     v.vechtKnopVlucht->setSequence("3normal");
-    v.vechtKnopVluchtText = maakTekst(g, h / 18.0f, zwart, v.vechtKnopVlucht->x(),
-                                      v.vechtKnopVlucht->y(), 0.5f, 0.5f, false);
+    v.vechtKnopVluchtText = vechtTekst(g, h / 18.0f, zwart, v.vechtKnopVlucht->x(),
+                                       v.vechtKnopVlucht->y(), 0.5f, 0.5f, false);
     zetKnopTekst(true);
     zetKnopTekst(false);
     spriteKnop(v.vechtKnopSchiet, knopPoort, [](const TouchEvent& e) { touchVechtKnopSchiet(e); });

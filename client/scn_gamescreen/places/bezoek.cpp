@@ -211,21 +211,7 @@ void updateGezondheid(const net::XmlElement& root) {
 std::shared_ptr<Text> plaatsTekst(Group& groep, const std::string& inhoud, float x, float y,
                                   float grootte, Color kleur, float ankerX, float ankerY,
                                   const std::string& font) {
-    TextStyle stijl;
-    stijl.text = inhoud;
-    stijl.font = font;
-    stijl.size = grootte;
-    stijl.color = kleur;
-    auto t = engine().newText(groep, stijl, x, y);
-    t->setAnchor(ankerX, ankerY);
-    t->setPosition(x, y);
-    return t;
-}
-
-void pasIn(Text& tekst, float breedte) {
-    tekst.setScale(1.0f, 1.0f);
-    if (tekst.width() > breedte && tekst.width() > 0.0f)
-        tekst.setScale(breedte / tekst.width(), breedte / tekst.width());
+    return maakTekst(groep, inhoud, x, y, grootte, kleur, ankerX, ankerY, font);
 }
 
 bool verzoekLoopt() {

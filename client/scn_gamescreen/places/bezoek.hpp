@@ -20,6 +20,7 @@
 #include "net/xml_tree.hpp"
 #include "scn_gamescreen/staat.hpp"
 #include "time/timer_group.hpp"
+#include "widgets/tekst.hpp"
 
 #include <functional>
 #include <memory>
@@ -86,12 +87,10 @@ void bezoekZiekenhuis();
 void updateGezondheid(const net::XmlElement& root);
 
 // --- shared by the place screens ------------------------------------------------------------
-// A text on a place screen, anchored at (ankerX, ankerY).
+// A text on a place screen, anchored at its top left unless said otherwise.
 std::shared_ptr<Text> plaatsTekst(Group& groep, const std::string& inhoud, float x, float y,
                                   float grootte, Color kleur, float ankerX = 0.0f,
                                   float ankerY = 0.0f, const std::string& font = {});
-// Shrinks a text evenly so that it is at most `breedte` wide.
-void pasIn(Text& tekst, float breedte);
 // A rounded button with a caption, its colour darkened while touched. A button whose gate is
 // shut, or under an alert the place raised, shows no pressed look and does nothing.
 struct PlaatsKnop {
