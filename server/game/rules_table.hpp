@@ -137,6 +137,21 @@ struct RulesTable {
     std::int64_t loanLarge = 20000;
     std::int64_t loanRefusedAbove = 50000;     // no loan at all above this debt
     std::int64_t loanLargeAllowedUpTo = 45000; // the large loan only up to this debt
+    // He doesn't like to wait: once a debt is more than loanDueTrips trips old (counted from
+    // when it rose from nothing; only paying it off stops the clock), every trip may meet his
+    // men instead of anyone else. They add their fee to the debt, take the cash the player
+    // carries towards it, and fight unless that paid it all. The bank's money is safe.
+    int loanDueTrips = 20;
+    int enforcerChance = 25;
+    int enforcerFeePercent = 10;
+    std::string enforcerName = "De mannen van de woekeraar";
+    int enforcerProstitutes = 2;
+    int enforcerWeapons = 4; // and never more than weaponBase + their prostitutes
+    int enforcerHealth = 100;
+
+    // Bank: interest per trip on the balance, in tenths of a percent, rounded down; it stops
+    // at maxMoney.
+    int bankInterestPermillePerTrip = 5;
 
     // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
     std::array<std::int64_t, transportCount> transportPrice{{0, 800, 2000, 5000, 10000, 100000}};
@@ -171,6 +186,10 @@ struct RulesTable {
     int rivalWeaponsLo = 1; // and never more than weaponBase + his prostitutes
     int rivalWeaponsHi = 4;
     int rivalHealth = 80;
+    // A rival who meets the player first takes this share of the cash he carries (the bank
+    // keeps its money safe), in percent.
+    int rivalRobPercentLo = 0;
+    int rivalRobPercentHi = 0;
     std::vector<std::string> rivalNames{
         "Kees de Kraker",    "Bolle Jan",       "Stille Willem", "Dikke Dirk",
         "Johnny Vijfvinger", "Sjaak Sleutel",   "Rooie Rinus",   "Mo Mes",
@@ -244,6 +263,10 @@ struct RulesTable {
 
     // Weapons at most, with a full group.
     int maxWeapons() const { return weaponBase + maxProstitutes; }
+    // The most health a named opponent starts with.
+    int maxOpponentHealth() const {
+        return rivalHealth > enforcerHealth ? rivalHealth : enforcerHealth;
+    }
     // Units of drugs at most, with a full group.
     int maxUnits() const { return pocketBase + pocketPerProstitute * maxProstitutes; }
 

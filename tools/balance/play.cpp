@@ -344,6 +344,7 @@ class Sim {
         act("aangekomen");
         if (!g().fight.running()) return;
         ++result.fights;
+        if (g().fight.name == R.enforcerName) ++result.enforcerFights;
         const bool police = g().fight.opponent == Opponent::police;
         bool shoot = police ? S.shootsPolice : S.shootsRivals;
         if (S.random) shoot = choice.percent(50);

@@ -298,6 +298,7 @@ double fightRate(int transport, int prostitutes) {
     g.owned = {true, true, true, true, true, true};
     g.transport = transport;
     g.prostitutes = prostitutes;
+    g.loan = 0; // no debt, so the loan shark's men never come
     Session s{g, static_cast<std::uint64_t>(transport * 100 + prostitutes)};
     Random route{77};
     const int trips = 4000;
