@@ -250,6 +250,14 @@ void fightTable(const RulesTable& R, int threads) {
                              std::min(R.rivalWeaponsHi, weaponLimit(R, R.rivalProstitutesHi));
                          g.fight.health = R.rivalHealth;
                      }});
+    kinds.push_back({"the loan shark's men", [&R](Game& g, Random&) {
+                         g.fight.opponent = Opponent::rival;
+                         g.fight.name = R.enforcerName;
+                         g.fight.prostitutes = R.enforcerProstitutes;
+                         g.fight.weapons =
+                             std::min(R.enforcerWeapons, weaponLimit(R, R.enforcerProstitutes));
+                         g.fight.health = R.enforcerHealth;
+                     }});
     const int fights = 4000;
     std::printf("\n| fight, from full health | dies running | dies shooting (1 gun) |\n"
                 "|---|---|---|\n");

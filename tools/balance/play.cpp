@@ -406,6 +406,7 @@ std::vector<Strategy> strategies(int shuttleA, int shuttleB) {
     tycoon.guns = 12; // as many as the group lets him carry
     tycoon.shootsPolice = true;
     tycoon.shootsRivals = true;
+    tycoon.healBelow = 50;
     out.push_back(tycoon);
 
     Strategy leech;
