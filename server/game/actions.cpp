@@ -47,9 +47,9 @@ Answer gameStatus(Turn& t) {
     return done(std::move(out), false);
 }
 
-// The move takes effect at once (district, prices, interest). Whoever the player meets on
-// the way is rolled now, so leaving out the arrival report skips no fight; the client
-// learns of the fight from the arrival's answer. The tour's trips meet nobody, and the
+// The move takes effect at once (district, prices, interest on the loan and the bank). Whoever the
+// player meets on the way is rolled now, so leaving out the arrival report skips no fight; the
+// client learns of the fight from the arrival's answer. The tour's trips meet nobody, and the
 // tour's mark counts only on the first trips of a game, where the tour makes them.
 Answer move(Turn& t) {
     const RulesTable& R = t.rules;
@@ -60,11 +60,13 @@ Answer move(Turn& t) {
     g.district = static_cast<int>(*to);
     g.trips = std::min(R.maxTrips, g.trips + 1);
     g.loan = loanAfterTrip(R, g.loan);
+    g.bank = bankAfterTrip(R, g.bank);
     const std::string message = rollPrices(R, g, t.rng, true);
     g.arrivalPending = true;
     g.letters.clear(); // the last fight's screen is gone
     if (g.tutorial.stap == 1) g.tutorial.travelled = true;
-    if (!sheltered) maybeStartFight(R, g, t.rng, t.nowMs);
+    if (!sheltered && !maybeSendEnforcers(R, g, t.rng, t.nowMs))
+        maybeStartFight(R, g, t.rng, t.nowMs);
     return done({numberElement("plaats", g.district), textElement("bericht", message),
                  numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank),
                  numberElement("lening", g.loan), numberElement("gezondheid", g.health),
@@ -230,6 +232,7 @@ Answer borrow(Turn& t) {
         return refuse(status::loanRefused);
     if (*amount > R.maxMoney - g.cash || *amount > R.maxMoney - g.loan)
         return refuse(status::tooMuch);
+    if (g.loan == 0) g.loanSince = g.trips; // a new debt: his clock starts now
     g.cash += *amount;
     g.loan += *amount;
     return done({numberElement("geldcontant", g.cash), numberElement("lening", g.loan)}, true);

@@ -159,10 +159,34 @@ void maybeStartFight(const RulesTable& R, Game& g, Random& rng, std::int64_t now
         f.weapons = std::min(rng.between(R.rivalWeaponsLo, R.rivalWeaponsHi),
                              weaponLimit(R, f.prostitutes));
         f.health = R.rivalHealth;
+        g.cash -= percentOf(g.cash, rng.between(R.rivalRobPercentLo, R.rivalRobPercentHi));
     }
     f.lastRoundMs = nowMs;
     f.openMs = nowMs;
     g.fight = f;
+}
+
+bool loanOverdue(const RulesTable& R, const Game& g) {
+    return g.loan > 0 && g.trips - g.loanSince > R.loanDueTrips;
+}
+
+bool maybeSendEnforcers(const RulesTable& R, Game& g, Random& rng, std::int64_t nowMs) {
+    if (!loanOverdue(R, g) || !rng.percent(R.enforcerChance)) return false;
+    g.loan = std::min(R.maxMoney, g.loan + percentOf(g.loan, R.enforcerFeePercent));
+    const std::int64_t taken = std::min(g.cash, g.loan);
+    g.cash -= taken;
+    g.loan -= taken;
+    if (g.loan == 0) return true; // paid in full: they leave it at that
+    Fight f;
+    f.opponent = Opponent::rival;
+    f.name = R.enforcerName;
+    f.prostitutes = R.enforcerProstitutes;
+    f.weapons = std::min(R.enforcerWeapons, weaponLimit(R, f.prostitutes));
+    f.health = R.enforcerHealth;
+    f.lastRoundMs = nowMs;
+    f.openMs = nowMs;
+    g.fight = f;
+    return true;
 }
 
 // One round per round time since his last round, so neither fast nor slow polling (nor

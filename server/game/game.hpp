@@ -83,6 +83,9 @@ struct Game {
     std::array<int, drugCount> units{};
     std::array<std::int64_t, drugCount> paid{};
     std::int64_t trips = 0;
+    // The trip count when the debt last rose from nothing (a new game's loan: 0); the loan
+    // shark sends his men once a debt is loanDueTrips trips old.
+    std::int64_t loanSince = 0;
     // A trip was asked for and its arrival has not been reported yet. A fight met on the
     // way is rolled at the start of the trip; the opponent begins once the player arrives.
     bool arrivalPending = false;

@@ -4,6 +4,8 @@
 // games are brought under the weapon limits that came with version 2. Version 3 added the
 // fight's opening time, the opponent's letters not yet reported and the records of claimed
 // dice; older games start them afresh (the opening time at the opponent's last round).
+// Version 4 added the trip at which the debt began; older games start its clock at their
+// trip count, so the loan shark's men give them the full time.
 
 #include "game/game.hpp"
 #include "game/rules.hpp"
@@ -18,12 +20,14 @@ namespace sw::game {
 
 namespace {
 
-constexpr std::string_view header = "straatwaarde-game 3";
+constexpr std::string_view header = "straatwaarde-game 4";
+constexpr std::string_view headerVersion3 = "straatwaarde-game 3";
 constexpr std::string_view headerVersion2 = "straatwaarde-game 2";
 constexpr std::string_view headerVersion1 = "straatwaarde-game 1";
 constexpr std::size_t maxTextSize = 4096;
 constexpr std::size_t maxNameSize = 40;
-constexpr std::size_t fieldCount = 31; // the lines after the header
+constexpr std::size_t fieldCount = 32; // the lines after the header
+constexpr std::size_t fieldCountVersion3 = 31;
 constexpr std::size_t fieldCountVersion2 = 26;
 constexpr std::size_t fieldCountVersion1 = 27;
 
@@ -155,7 +159,7 @@ bool isValid(const RulesTable& R, const Game& g) {
         carried += g.units[i];
     }
     if (carried > R.maxUnits()) return false;
-    if (!within(g.trips, 0, R.maxTrips)) return false;
+    if (!within(g.trips, 0, R.maxTrips) || !within(g.loanSince, 0, g.trips)) return false;
     const auto& t = g.tutorial;
     if (!within(t.stap, 0, 2) || !within(t.price, 0, R.maxPrice)) return false;
     if (t.stap == 0 && (t.price != 0 || t.travelled)) return false;
@@ -178,7 +182,7 @@ bool isValid(const RulesTable& R, const Game& g) {
         return f.officers == 0 && validRivalName(f.name) &&
                within(f.prostitutes, 0, R.maxProstitutes) &&
                within(f.weapons, 0, weaponLimit(R, f.prostitutes)) &&
-               within(f.health, 1, R.rivalHealth);
+               within(f.health, 1, R.maxOpponentHealth());
     }
     return false;
 }
@@ -210,6 +214,7 @@ std::string encodeGame(const Game& g) {
         {"units", joined(g.units)},
         {"paid", joined(g.paid)},
         {"trips", std::to_string(g.trips)},
+        {"loansince", std::to_string(g.loanSince)},
         {"arrival", g.arrivalPending ? "1" : "0"},
         {"tutorial", std::to_string(g.tutorial.stap)},
         {"tutorialprice", std::to_string(g.tutorial.price)},
@@ -246,6 +251,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     bool first = true;
     bool version1 = false;
     bool version2 = false;
+    bool version3 = false;
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         if (nl == std::string_view::npos) return std::nullopt; // every line ends in a newline
@@ -254,7 +260,8 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
         if (first) {
             version1 = line == headerVersion1;
             version2 = line == headerVersion2;
-            if (line != header && !version1 && !version2) return std::nullopt;
+            version3 = line == headerVersion3;
+            if (line != header && !version1 && !version2 && !version3) return std::nullopt;
             first = false;
             continue;
         }
@@ -264,6 +271,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     }
     const std::size_t expected = version1   ? fieldCountVersion1
                                  : version2 ? fieldCountVersion2
+                                 : version3 ? fieldCountVersion3
                                             : fieldCount;
     if (first || fields.size() != expected) return std::nullopt;
 
@@ -291,6 +299,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     }
     g.paid = in.list<drugCount>("paid");
     g.trips = in.integer("trips", 0, R.maxTrips);
+    g.loanSince = version1 || version2 || version3 ? g.trips : in.integer("loansince", 0, g.trips);
     g.arrivalPending = in.flag("arrival");
     if (version1) in.flag("arrivalintro");
     g.tutorial.stap = in.small("tutorial", 0, 2);
@@ -308,7 +317,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     g.fight.name = std::string{in.text("fightname")};
     g.fight.prostitutes = in.small("fightprostitutes", 0, R.maxProstitutes);
     g.fight.weapons = in.small("fightweapons", 0, R.maxWeapons());
-    g.fight.health = in.small("fighthealth", 0, R.rivalHealth);
+    g.fight.health = in.small("fighthealth", 0, R.maxOpponentHealth());
     g.fight.lastRoundMs = in.integer("fightround", -anyMs, anyMs);
     g.fight.shotFired = in.flag("fightshot");
     g.fight.lastShotMs = in.integer("fightshotms", -anyMs, anyMs);

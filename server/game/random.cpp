@@ -20,7 +20,8 @@ int Random::between(int lo, int hi) {
     constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t limit = top - top % span;
     std::uint64_t x = next();
-    while (x >= limit) x = next();
+    while (x >= limit)
+        x = next();
     return static_cast<int>(static_cast<std::int64_t>(lo) + static_cast<std::int64_t>(x % span));
 }
 

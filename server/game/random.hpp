@@ -7,7 +7,7 @@
 namespace sw::game {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
     // A whole number from lo to hi, both included, each equally likely (lo when hi <= lo).
@@ -16,7 +16,7 @@ public:
     // True with the given chance in percent (0 never, 100 always).
     bool percent(int chance) { return between(1, 100) <= chance; }
 
-private:
+  private:
     std::uint64_t next();
     std::uint64_t state_;
 };

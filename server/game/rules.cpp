@@ -50,6 +50,13 @@ std::int64_t loanAfterTrip(const RulesTable& R, std::int64_t loan) {
     return std::min(R.maxMoney, loan + interest);
 }
 
+std::int64_t bankAfterTrip(const RulesTable& R, std::int64_t bank) {
+    // Split so that no product can overflow, whatever the balance.
+    const std::int64_t p = R.bankInterestPermillePerTrip;
+    const std::int64_t interest = bank / 1000 * p + bank % 1000 * p / 1000;
+    return interest > R.maxMoney - bank ? R.maxMoney : bank + interest;
+}
+
 int unitsCarried(const Game& game) {
     int total = 0;
     for (const int u : game.units)

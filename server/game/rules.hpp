@@ -21,6 +21,9 @@ std::int64_t percentOf(std::int64_t value, std::int64_t percent);
 // The loan after one trip: 5 % interest rounded half up, never above maxMoney.
 std::int64_t loanAfterTrip(const RulesTable& rules, std::int64_t loan);
 
+// The bank balance after one trip: its interest rounded down, never above maxMoney.
+std::int64_t bankAfterTrip(const RulesTable& rules, std::int64_t bank);
+
 // Units the pocket still takes; below 0 when the group shrank under a full pocket.
 int pocketRoom(const RulesTable& rules, const Game& game);
 int unitsCarried(const Game& game);

@@ -117,6 +117,13 @@ const std::vector<Number>& numbers() {
         {"loanLarge", &R::loanLarge, 1, anyAmount},
         {"loanRefusedAbove", &R::loanRefusedAbove, 0, anyAmount},
         {"loanLargeAllowedUpTo", &R::loanLargeAllowedUpTo, 0, anyAmount},
+        {"loanDueTrips", &R::loanDueTrips, 0, 1'000'000'000},
+        {"enforcerChance", &R::enforcerChance, 0, percent},
+        {"enforcerFeePercent", &R::enforcerFeePercent, 0, 1000},
+        {"enforcerProstitutes", &R::enforcerProstitutes, 0, 10},
+        {"enforcerWeapons", &R::enforcerWeapons, 0, 1000},
+        {"enforcerHealth", &R::enforcerHealth, 1, 1000},
+        {"bankInterestPermillePerTrip", &R::bankInterestPermillePerTrip, 0, 1000},
         {"hospitalPerPoint", &R::hospitalPerPoint, 0, 1'000'000'000'000},
         {"hospitalBase", &R::hospitalBase, 0, anyAmount},
         {"prostitutePrice", &R::prostitutePrice, 0, 1'000'000'000'000},
@@ -139,6 +146,8 @@ const std::vector<Number>& numbers() {
         {"rivalWeaponsLo", &R::rivalWeaponsLo, 0, 1000},
         {"rivalWeaponsHi", &R::rivalWeaponsHi, 0, 1000},
         {"rivalHealth", &R::rivalHealth, 1, 1000},
+        {"rivalRobPercentLo", &R::rivalRobPercentLo, 0, percent},
+        {"rivalRobPercentHi", &R::rivalRobPercentHi, 0, percent},
         {"policeRoundMs", &R::policeRoundMs, 1, days},
         {"rivalRoundMs", &R::rivalRoundMs, 1, days},
         {"maxCatchUpRounds", &R::maxCatchUpRounds, 1, 1000},
@@ -240,6 +249,13 @@ void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
         const auto& list = array(key, node, transportCount, transportCount);
         for (std::size_t i = 0; i < transportCount; ++i)
             r.fightChanceByTransport[i] = static_cast<int>(integer(key, list[i], 0, percent));
+    } else if (key == "enforcerName") {
+        std::string name = text(key, node);
+        if (!validRivalName(name))
+            fail(key, "\"" + name +
+                          "\" is not a name of 1 to 40 letters, digits, blanks, dots, hyphens "
+                          "and apostrophes");
+        r.enforcerName = std::move(name);
     } else if (key == "rivalNames") {
         r.rivalNames.clear();
         for (const auto& entry : array(key, node, 1, 1000)) {
@@ -269,6 +285,8 @@ void checkTogether(const RulesTable& r) {
                 r.rivalProstitutesHi);
     orderedPair("rivalProstitutesHi", r.rivalProstitutesHi, "maxProstitutes", r.maxProstitutes);
     orderedPair("rivalWeaponsLo", r.rivalWeaponsLo, "rivalWeaponsHi", r.rivalWeaponsHi);
+    orderedPair("rivalRobPercentLo", r.rivalRobPercentLo, "rivalRobPercentHi", r.rivalRobPercentHi);
+    orderedPair("enforcerProstitutes", r.enforcerProstitutes, "maxProstitutes", r.maxProstitutes);
     orderedPair("policeDamageLo", r.policeDamageLo, "policeDamageHi", r.policeDamageHi);
     orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
     orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);

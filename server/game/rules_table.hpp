@@ -46,68 +46,72 @@ struct RulesTable {
     // the amount as typed, zeros in front included).
     int maxDigits = 18;
 
-    // Drugs, by drug number 1..11.
+    // Drugs, by drug number 1..11. Three dear ones, of about equal margins, make the money
+    // once the pocket is full; five middling ones and three cheap ones start a game.
     std::array<DrugRange, drugCount> drugs{{
-        {"Acid", 900, 3600},
-        {"Cocaine", 14000, 30000},
-        {"Heroin", 5000, 12500},
-        {"Hashish", 400, 1200},
-        {"Weed", 250, 800},
+        {"Acid", 4000, 8000},
+        {"Cocaine", 8000, 12000},
+        {"Heroin", 6000, 10000},
+        {"Hashish", 1200, 3200},
+        {"Weed", 800, 2800},
         {"Speed", 80, 260},
-        {"Ecstasy", 120, 420},
+        {"Ecstasy", 1000, 3000},
         {"Valium", 15, 70},
-        {"Shrooms", 550, 1400},
-        {"Peyote", 200, 700},
+        {"Shrooms", 1500, 3500},
+        {"Peyote", 700, 2700},
         {"PCP", 300, 1100},
     }};
-    // Drugs a district never sells, one bit per drug (bit 0 = drug 1), by district 1..8.
-    std::array<std::uint16_t, districtCount> neverSold{{
-        1u << 1,           // spangen: no cocaine
-        1u << 9,           // tussendijken: no peyote
-        1u << 7 | 1u << 8, // cs: no valium, no shrooms
-        1u << 0,           // oudewesten: no acid
-        1u << 3,           // dijkzigt: no hashish
-        1u << 6,           // tarwewijk: no ecstasy
-        1u << 2 | 1u << 5, // zuidplein: no heroin, no speed
-        1u << 4,           // hillesluis: no weed
-    }};
     // Each district's own character: drugs it sells cheaply (rolled in the lower part of
-    // their range) and drugs it pays well for (the upper part), so routes matter. One bit
-    // per drug, by district 1..8.
+    // their range) and drugs it pays well for (the upper part), so routes matter. The dear
+    // drugs go round tarwewijk -> cs -> zuidplein -> tarwewijk, the middling ones round
+    // spangen -> tussendijken -> dijkzigt -> hillesluis -> oudewesten -> spangen: every trip
+    // of a round can carry a good load, and no district sells the drug its neighbour back
+    // on the round pays well for, so a trader who only goes to and fro earns on one way.
+    // One bit per drug (bit 0 = drug 1), by district 1..8.
+    std::array<std::uint16_t, districtCount> neverSold{{
+        1u << 4, // spangen: no weed
+        1u << 9, // tussendijken: no peyote
+        1u << 0, // cs: no acid
+        1u << 6, // oudewesten: no ecstasy
+        1u << 8, // dijkzigt: no shrooms
+        1u << 2, // tarwewijk: no heroin
+        1u << 1, // zuidplein: no cocaine
+        1u << 3, // hillesluis: no hashish
+    }};
     std::array<std::uint16_t, districtCount> cheap{{
-        1u << 3,            // spangen: hashish
-        1u << 4 | 1u << 10, // tussendijken: weed, PCP
-        1u << 0,            // cs: acid
-        1u << 6,            // oudewesten: ecstasy
-        1u << 7,            // dijkzigt: valium
+        1u << 8 | 1u << 7,  // spangen: shrooms, valium
+        1u << 3,            // tussendijken: hashish
+        1u << 2 | 1u << 10, // cs: heroin, PCP
+        1u << 9,            // oudewesten: peyote
+        1u << 6 | 1u << 5,  // dijkzigt: ecstasy, speed
         1u << 1,            // tarwewijk: cocaine
-        1u << 8 | 1u << 9,  // zuidplein: shrooms, peyote
-        1u << 2 | 1u << 5,  // hillesluis: heroin, speed
+        1u << 0,            // zuidplein: acid
+        1u << 4,            // hillesluis: weed
     }};
     std::array<std::uint16_t, districtCount> dear{{
-        1u << 2 | 1u << 9,  // spangen: heroin, peyote
-        1u << 8,            // tussendijken: shrooms
-        1u << 1 | 1u << 6,  // cs: cocaine, ecstasy
-        1u << 4,            // oudewesten: weed
-        1u << 5,            // dijkzigt: speed
-        1u << 3,            // tarwewijk: hashish
-        1u << 0,            // zuidplein: acid
-        1u << 7 | 1u << 10, // hillesluis: valium, PCP
+        1u << 9,            // spangen: peyote
+        1u << 8 | 1u << 5,  // tussendijken: shrooms, speed
+        1u << 1,            // cs: cocaine
+        1u << 4 | 1u << 7,  // oudewesten: weed, valium
+        1u << 3,            // dijkzigt: hashish
+        1u << 0 | 1u << 10, // tarwewijk: acid, PCP
+        1u << 2,            // zuidplein: heroin
+        1u << 6,            // hillesluis: ecstasy
     }};
-    int cheapTopPercent = 50;   // a cheap drug's price stays in the lowest half of its range
-    int dearBottomPercent = 50; // a dear drug's price stays in the highest half
+    int cheapTopPercent = 40;   // a cheap drug's price stays in the lowest 40 % of its range
+    int dearBottomPercent = 60; // a dear drug's price stays in the highest 40 %
     // Chance in percent that a drug a district does sell is missing on an arrival.
     int absentChance = 15;
     // At least this many drugs are on sale after every arrival.
     int minOnSale = 5;
 
     // Price events: chance per trip, then a crash or a soar of one drug on sale.
-    int eventChance = 15;
+    int eventChance = 33;
     int crashShare = 50;     // percent of events that are crashes
-    int crashPercentLo = 20; // the new price in percent of the rolled one
-    int crashPercentHi = 45;
-    int soarPercentLo = 220;
-    int soarPercentHi = 400;
+    int crashPercentLo = 40; // the new price in percent of the rolled one
+    int crashPercentHi = 65;
+    int soarPercentLo = 160;
+    int soarPercentHi = 250;
     std::vector<EventText> crashTexts{
         {"The police raided a warehouse: ", " is dirt cheap here!"},
         {"A dealer dumps his stock: ", " for next to nothing!"},
@@ -137,6 +141,21 @@ struct RulesTable {
     std::int64_t loanLarge = 20000;
     std::int64_t loanRefusedAbove = 50000;     // no loan at all above this debt
     std::int64_t loanLargeAllowedUpTo = 45000; // the large loan only up to this debt
+    // He doesn't like to wait: once a debt is more than loanDueTrips trips old (counted from
+    // when it rose from nothing; only paying it off stops the clock), every trip may meet his
+    // men instead of anyone else. They add their fee to the debt, take the cash the player
+    // carries towards it, and fight unless that paid it all. The bank's money is safe.
+    int loanDueTrips = 20;
+    int enforcerChance = 25;
+    int enforcerFeePercent = 25;
+    std::string enforcerName = "De mannen van de woekeraar";
+    int enforcerProstitutes = 2;
+    int enforcerWeapons = 4; // and never more than weaponBase + their prostitutes
+    int enforcerHealth = 100;
+
+    // Bank: interest per trip on the balance, in tenths of a percent, rounded down; it stops
+    // at maxMoney.
+    int bankInterestPermillePerTrip = 5;
 
     // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
     std::array<std::int64_t, transportCount> transportPrice{{0, 800, 2000, 5000, 10000, 100000}};
@@ -157,20 +176,24 @@ struct RulesTable {
 
     // Fights, rolled when a trip starts and met on arrival: chance in percent by the means
     // of transport in use, more per prostitute in the group, capped.
-    std::array<int, transportCount> fightChanceByTransport{{20, 16, 13, 10, 8, 6}};
+    std::array<int, transportCount> fightChanceByTransport{{30, 27, 25, 23, 21, 19}};
     int fightChancePerProstitute = 2;
     int fightChanceMax = 45;
     int policeShare = 55; // percent of fights that are police fights
     // Officers: officersLo up to officersHi, one more possible per few prostitutes.
     int officersLo = 1;
     int officersHi = 4;
-    int prostitutesPerExtraOfficer = 4;
+    int prostitutesPerExtraOfficer = 6;
     int maxOfficers = 11; // as many as the fight screen can show
     int rivalProstitutesLo = 0;
     int rivalProstitutesHi = 4;
     int rivalWeaponsLo = 1; // and never more than weaponBase + his prostitutes
     int rivalWeaponsHi = 4;
     int rivalHealth = 80;
+    // A rival who meets the player first takes this share of the cash he carries (the bank
+    // keeps its money safe), in percent.
+    int rivalRobPercentLo = 10;
+    int rivalRobPercentHi = 30;
     std::vector<std::string> rivalNames{
         "Kees de Kraker",    "Bolle Jan",       "Stille Willem", "Dikke Dirk",
         "Johnny Vijfvinger", "Sjaak Sleutel",   "Rooie Rinus",   "Mo Mes",
@@ -187,13 +210,13 @@ struct RulesTable {
     // Letters kept for the next poll; beyond it the oldest are dropped (only an app that
     // never polls gets that far).
     int maxPendingLetters = 200;
-    int policeHitChance = 40; // every officer shoots every round
-    int policeDamageLo = 6;
-    int policeDamageHi = 14;
-    int rivalFireChance = 25; // each of his weapons, each round
-    int rivalHitChance = 40;
+    int policeHitChance = 25; // every officer shoots every round
+    int policeDamageLo = 5;
+    int policeDamageHi = 11;
+    int rivalFireChance = 20; // each of his weapons, each round
+    int rivalHitChance = 35;
     int rivalDamageLo = 5;
-    int rivalDamageHi = 12;
+    int rivalDamageHi = 10;
     // A rival who is losing (his health at most rivalFleeHealth and below the player's)
     // runs with this chance per round.
     int rivalFleeHealth = 35;
@@ -244,6 +267,10 @@ struct RulesTable {
 
     // Weapons at most, with a full group.
     int maxWeapons() const { return weaponBase + maxProstitutes; }
+    // The most health a named opponent starts with.
+    int maxOpponentHealth() const {
+        return rivalHealth > enforcerHealth ? rivalHealth : enforcerHealth;
+    }
     // Units of drugs at most, with a full group.
     int maxUnits() const { return pocketBase + pocketPerProstitute * maxProstitutes; }
 

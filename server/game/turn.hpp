@@ -82,7 +82,14 @@ inline Answer done(std::vector<Element> elements, bool changed) {
 std::vector<Element> fightElements(const Game& game);
 
 // Fights (fight.cpp).
+// Rolls whom a trip meets, if anyone: the police or a rival, who first robs the player of
+// part of his cash.
 void maybeStartFight(const RulesTable& rules, Game& game, Random& rng, std::int64_t nowMs);
+// Whether the debt is older than the loan shark lets it be.
+bool loanOverdue(const RulesTable& rules, const Game& game);
+// With an overdue debt, rolls whether the trip meets the loan shark's men: they add their
+// fee, take the cash towards the debt and fight unless that paid it. True when they came.
+bool maybeSendEnforcers(const RulesTable& rules, Game& game, Random& rng, std::int64_t nowMs);
 // Plays the opponent's rounds that are due by `nowMs`, keeping their letters for the next
 // poll; true when that changed the game.
 bool catchUp(const RulesTable& rules, Game& game, Random& rng, std::int64_t nowMs);

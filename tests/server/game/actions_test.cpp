@@ -1,4 +1,5 @@
 #include "game/rules.hpp"
+#include "game/turn.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,10 @@ TEST(Actions, NewGameStatusByName) {
     for (const auto& p : prices)
         onSale += p != "0" ? 1 : 0;
     EXPECT_GE(onSale, R.minOnSale);
-    EXPECT_EQ(prices[1], "0"); // spangen never sells cocaine
+    for (std::size_t i = 0; i < prices.size(); ++i)
+        if ((R.neverSold[0] >> i & 1U) != 0) {
+            EXPECT_EQ(prices[i], "0") << "drug " << i + 1;
+        }
 }
 
 TEST(Actions, StatusReportsOwnedTransportAndTheFight) {
@@ -334,6 +338,98 @@ TEST(Actions, TripAnswerAndInterest) {
     EXPECT_EQ(loanAfterTrip(R, 30), 32); // 1.5
     EXPECT_EQ(loanAfterTrip(R, R.maxMoney), R.maxMoney);
     EXPECT_EQ(loanAfterTrip(R, R.maxMoney - 1), R.maxMoney);
+}
+
+// The bank pays its interest on every trip, rounded down, up to the money cap.
+TEST(Actions, TheBankPaysInterestPerTrip) {
+    EXPECT_EQ(bankAfterTrip(R, 0), 0);
+    EXPECT_EQ(bankAfterTrip(R, 100000), 100000 + 100000 * R.bankInterestPermillePerTrip / 1000);
+    EXPECT_EQ(bankAfterTrip(R, 199), 199); // less than a unit of interest
+    EXPECT_EQ(bankAfterTrip(R, R.maxMoney), R.maxMoney);
+    EXPECT_EQ(bankAfterTrip(R, R.maxMoney - 1), R.maxMoney);
+    Session s{plainGame(), 21};
+    s.g().bank = 200000;
+    const Answer a = s.act("verplaats", fields({{"naarwijk", "7"}}));
+    EXPECT_EQ(child(a, 5), std::to_string(bankAfterTrip(R, 200000)));
+}
+
+// A rival who meets the player takes part of the cash he carries, never the bank's money;
+// the answer of the trip carries what is left.
+TEST(Actions, RivalsRobTheCashCarried) {
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        Session s{plainGame(), seed};
+        s.rules.fightChanceByTransport.fill(100);
+        s.rules.fightChanceMax = 100;
+        s.rules.policeShare = 0;
+        s.g().loan = 0;
+        s.g().cash = 100000;
+        s.g().bank = 5000;
+        const Answer a = s.act("verplaats", fields({{"naarwijk", "4"}}));
+        ASSERT_TRUE(s.g().fight.running());
+        EXPECT_GE(s.g().cash, 100000 - 100000 * R.rivalRobPercentHi / 100);
+        EXPECT_LE(s.g().cash, 100000 - 100000 * R.rivalRobPercentLo / 100);
+        EXPECT_EQ(child(a, 4), std::to_string(s.g().cash));
+        EXPECT_EQ(s.g().bank, bankAfterTrip(R, 5000));
+    }
+}
+
+// The loan shark doesn't like to wait: a debt older than its due time meets his men. They
+// add their fee, take the cash carried towards the debt and fight unless that paid it all.
+// Only paying the debt off stops his clock; a new debt starts it again.
+TEST(Actions, TheLoanSharksMenComeForAnOverdueDebt) {
+    struct Case {
+        const char* what;
+        std::int64_t trips;
+        std::int64_t cash;
+        bool come;
+        bool fight;
+    };
+    const std::vector<Case> cases{
+        {"not yet due", R.loanDueTrips - 1, 3000, false, false},
+        {"overdue, short of cash", R.loanDueTrips, 3000, true, true},
+        {"overdue, cash covers it", R.loanDueTrips, 50000, true, false},
+    };
+    for (const auto& c : cases) {
+        Session s{plainGame(), 3};
+        s.rules.enforcerChance = 100;
+        s.rules.fightChanceByTransport.fill(0);
+        s.g().loan = 10000;
+        s.g().loanSince = 0;
+        s.g().trips = c.trips; // the trip below makes it trips + 1
+        s.g().cash = c.cash;
+        const Answer a = s.act("verplaats", fields({{"naarwijk", "4"}}));
+        ASSERT_EQ(a.status, "ok") << c.what;
+        const std::int64_t owed = loanAfterTrip(R, 10000);
+        const std::int64_t withFee = owed + percentOf(owed, R.enforcerFeePercent);
+        const std::int64_t taken = c.come ? std::min(c.cash, withFee) : 0;
+        EXPECT_EQ(child(a, 4), std::to_string(c.cash - taken)) << c.what;
+        EXPECT_EQ(child(a, 6), std::to_string(c.come ? withFee - taken : owed)) << c.what;
+        EXPECT_EQ(s.g().fight.running(), c.fight) << c.what;
+        if (c.fight) {
+            EXPECT_EQ(s.g().fight.name, R.enforcerName);
+            EXPECT_EQ(s.g().fight.health, R.enforcerHealth);
+            EXPECT_EQ(s.g().fight.prostitutes, R.enforcerProstitutes);
+            EXPECT_EQ(named(s.act("aangekomen"), "gevechtnaam"), R.enforcerName);
+            // The stored game keeps his men, stronger than any rival, as they are.
+            EXPECT_EQ(decodeGame(R, encodeGame(s.g())), s.g());
+        }
+    }
+
+    // Borrowing from nothing starts the clock; borrowing more does not move it.
+    Session s{plainGame(), 4};
+    s.g().loan = 0;
+    s.g().trips = 40;
+    ASSERT_EQ(s.act("leen", fields({{"bedrag", "5000"}})).status, "ok");
+    EXPECT_EQ(s.g().loanSince, 40);
+    s.g().trips = 45;
+    ASSERT_EQ(s.act("leen", fields({{"bedrag", "5000"}})).status, "ok");
+    EXPECT_EQ(s.g().loanSince, 40);
+    EXPECT_FALSE(loanOverdue(R, s.g()));
+    s.g().trips = 40 + R.loanDueTrips + 1;
+    EXPECT_TRUE(loanOverdue(R, s.g()));
+    s.g().cash = 1'000'000;
+    ASSERT_EQ(s.act("betaalterug", fields({{"bedrag", "0"}})).status, "ok");
+    EXPECT_FALSE(loanOverdue(R, s.g()));
 }
 
 TEST(Actions, ArrivalAnswerByName) {

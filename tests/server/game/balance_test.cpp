@@ -107,11 +107,15 @@ TEST(Balance, ThePoliceAreARealThreat) {
         double lostLo, lostHi;
         double diedLo, diedHi;
     };
+    // A fight wears the player down, but none kills one at full health more than once in a
+    // hundred: it is the fights that follow without a visit to the hospital that do.
     const std::vector<Case> cases{
         {"one officer, shooting", policeFights(1, 1, 100, true), 1, 10, 0, 0.01},
-        {"three officers, shooting", policeFights(3, 1, 100, true), 20, 40, 0, 0.03},
-        {"four officers at half health", policeFights(4, 1, 50, true), 25, 50, 0.25, 0.65},
-        {"three officers, running", policeFights(3, 0, 100, false), 6, 20, 0, 0.03},
+        {"three officers, shooting", policeFights(3, 1, 100, true), 8, 25, 0, 0.01},
+        {"four officers, shooting", policeFights(4, 1, 100, true), 12, 35, 0, 0.01},
+        {"four officers, running", policeFights(4, 0, 100, false), 4, 15, 0, 0.01},
+        {"four officers at half health", policeFights(4, 1, 50, true), 15, 40, 0.03, 0.25},
+        {"three officers, running", policeFights(3, 0, 100, false), 3, 12, 0, 0.01},
     };
     for (const auto& c : cases) {
         EXPECT_GE(c.tally.meanHealthLost(), c.lostLo) << c.what;
@@ -132,7 +136,8 @@ TEST(Balance, RivalsFightBackAndRunOnlySometimes) {
     EXPECT_LE(armed.share(armed.died), 0.05);
     EXPECT_GE(armed.meanHealthLost(), 15);
 
-    EXPECT_GE(weak.share(weak.died), 0.15);
+    EXPECT_LE(armed.share(armed.died), 0.01);
+    EXPECT_GE(weak.share(weak.died), 0.05);
 
     // A second gun ends a fight sooner and cheaper.
     EXPECT_LT(wellArmed.meanHealthLost(), 0.9 * armed.meanHealthLost());

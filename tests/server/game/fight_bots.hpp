@@ -3,13 +3,15 @@
 // one rolls its shots and flights as the app does and polls on time; the cheating one
 // claims that every shot hits and every flight succeeds, at the first moment the reload
 // (or the wait after a flight) allows, and never polls. A career is one game: its record
-// of claimed dice runs on from fight to fight. Shared by the rules tests and the bench.
+// of claimed dice runs on from fight to fight. Shared by the rules tests, the bench and the
+// balance tool, which plays the fights of whole games with playRunning().
 
 #include "game/actions.hpp"
 #include "game/rules.hpp"
 #include "game/turn.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sw::game::bots {
@@ -38,25 +40,30 @@ inline Game fightFor(const RulesTable& rules, const Game& career, std::uint64_t 
     return g;
 }
 
-// One fight to its end. `dice` is the honest app's own random source (unused when
-// cheating). The career's record is kept in `career`.
-inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
-                      bool cheat, Random& dice, Outcome& out) {
-    std::optional<Game> game = fightFor(rules, career, fightSeed);
-    Random server{fightSeed * 31 + 7};
+enum class End { won, fled, died, other };
+
+// Plays the fight running in `game` to its end, from the server clock `startMs` (the
+// arrival), the way the app plays it: an honest app polls on time and rolls its own dice
+// (`dice`) at the client's odds; a cheating one claims every shot and flight at once and
+// never polls. Without a gun the player runs whatever the plan. `nowMs` ends at the time
+// the fight was over. `server` is the rules' random source.
+inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Random& server,
+                       std::int64_t startMs, Plan plan, bool cheat, Random& dice, Outcome& out,
+                       std::int64_t& nowMs) {
     const bool police = game->fight.opponent == Opponent::police;
     const std::int64_t period = police ? rules.policeRoundMs : rules.rivalRoundMs;
-    const std::int64_t limitMs = 30LL * 60 * 1000; // nobody fights for half an hour
+    const std::int64_t limitMs = startMs + 30LL * 60 * 1000; // nobody fights for half an hour
     const auto act = [&](std::string_view actie, const Fields& f, std::int64_t now) {
         return sw::game::act(rules, actie, f, game, server, now);
     };
     // The app shows the fight a moment after the arrival; the first touch comes soon after.
-    std::int64_t nextPoll = period;
-    std::int64_t nextMove = cheat ? 0 : 800;
-    enum class End { none, won, fled, died, other } end = End::none;
-    while (end == End::none) {
+    std::int64_t nextPoll = startMs + period;
+    std::int64_t nextMove = startMs + (cheat ? 0 : 800);
+    std::optional<End> end;
+    while (!end) {
         const bool poll = !cheat && nextPoll <= nextMove;
         const std::int64_t now = poll ? nextPoll : nextMove;
+        nowMs = now;
         if (now > limitMs) {
             end = End::other;
             break;
@@ -99,13 +106,24 @@ inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fight
                 ++out.refused;
             if (a.status == "ok" && !game->fight.running()) end = End::won;
         }
-        if (end == End::none && game->health <= 0) end = End::died;
-        if (end == End::none && !game->fight.running()) end = End::other; // he ran
+        if (!end && game->health <= 0) end = End::died;
+        if (!end && !game->fight.running()) end = End::other; // he ran
     }
     ++out.fights;
-    out.won += end == End::won ? 1 : 0;
-    out.fled += end == End::fled ? 1 : 0;
-    out.died += end == End::died ? 1 : 0;
+    out.won += *end == End::won ? 1 : 0;
+    out.fled += *end == End::fled ? 1 : 0;
+    out.died += *end == End::died ? 1 : 0;
+    return *end;
+}
+
+// One fight to its end. `dice` is the honest app's own random source (unused when
+// cheating). The career's record is kept in `career`.
+inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
+                      bool cheat, Random& dice, Outcome& out) {
+    std::optional<Game> game = fightFor(rules, career, fightSeed);
+    Random server{fightSeed * 31 + 7};
+    std::int64_t nowMs = 0;
+    playRunning(rules, game, server, 0, plan, cheat, dice, out, nowMs);
     career.shots = game->shots;
     career.directHits = game->directHits;
     career.flights = game->flights;

@@ -21,6 +21,7 @@ Game fightingGame() {
     g.units[10] = 5;
     g.paid[10] = 321;
     g.trips = 17;
+    g.loanSince = 17; // as older versions start the loan shark's clock
     g.arrivalPending = true;
     g.tutorial = Tutorial{2, 400, true};
     g.fight.opponent = Opponent::rival;
@@ -50,9 +51,16 @@ std::string withLine(const Game& g, const std::string& key, const std::string& l
     return withLine(encodeGame(g), key, line);
 }
 
-// The game as version 2 of the format stored it: without the fields version 3 added.
+// The game as version 3 of the format stored it: without the field version 4 added.
+std::string asVersion3(const Game& g) {
+    std::string text = withLine(g, "loansince", "");
+    text.replace(0, text.find('\n'), "straatwaarde-game 3");
+    return text;
+}
+
+// The game as version 2 of the format stored it: without the fields versions 3 and 4 added.
 std::string asVersion2(const Game& g) {
-    std::string text = encodeGame(g);
+    std::string text = asVersion3(g);
     for (const char* key : {"fightopen", "letters", "shots", "directhits", "flights"})
         text = withLine(text, key, "");
     text.replace(0, text.find('\n'), "straatwaarde-game 2");
@@ -81,9 +89,10 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"empty", ""},
         {"words", "hello world"},
-        {"header only", "straatwaarde-game 3\n"},
+        {"header only", "straatwaarde-game 4\n"},
         {"old header only", "straatwaarde-game 1\n"},
-        {"other version", "straatwaarde-game 4" + good.substr(good.find('\n'))},
+        {"other version", "straatwaarde-game 5" + good.substr(good.find('\n'))},
+        {"version 3 with the new key", "straatwaarde-game 3" + good.substr(good.find('\n'))},
         {"version 2 with the new keys", "straatwaarde-game 2" + good.substr(good.find('\n'))},
         {"old version without its own key", "straatwaarde-game 1" + good.substr(good.find('\n'))},
         {"old key in the new version", good + "arrivalintro=0\n"},
@@ -118,7 +127,9 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
         {"eleven prostitutes", withLine(g, "prostitutes", "prostitutes=11")},
         {"guns beyond the group", withLine(g, "weapons", "weapons=7")},
         {"rival's guns beyond his group", withLine(g, "fightweapons", "fightweapons=10")},
-        {"rival beyond full health", withLine(g, "fighthealth", "fighthealth=81")},
+        {"rival beyond full health",
+         withLine(g, "fighthealth", "fighthealth=" + std::to_string(R.maxOpponentHealth() + 1))},
+        {"debt older than the game", withLine(g, "loansince", "loansince=18")},
         {"unknown opponent", withLine(g, "fight", "fight=dragon")},
         {"rival without name", withLine(g, "fightname", "fightname=")},
         {"name with markup", withLine(g, "fightname", "fightname=<b>Kees</b>")},
@@ -177,6 +188,21 @@ TEST(GameText, ReadsTheSecondVersion) {
     EXPECT_EQ(*back, g);
     const Game calm = plainGame();
     EXPECT_EQ(decodeGame(R, asVersion2(calm)), calm);
+}
+
+// A game of version 3 reads back with the loan shark's clock started at its trip count,
+// whatever its debt: his men give it the full time.
+TEST(GameText, ReadsTheThirdVersion) {
+    Game g = fightingGame();
+    g.loan = 25000;
+    g.loanSince = 3;
+    const auto back = decodeGame(R, asVersion3(g));
+    ASSERT_TRUE(back.has_value()) << asVersion3(g);
+    Game expected = g;
+    expected.loanSince = g.trips;
+    EXPECT_EQ(*back, expected);
+    // The current version keeps the clock as it stood.
+    EXPECT_EQ(decodeGame(R, encodeGame(g)), g);
 }
 
 TEST(GameText, MangledTextsNeverThrow) {

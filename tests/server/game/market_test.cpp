@@ -66,9 +66,8 @@ TEST(Market, PricesStayInRangeExceptOneEventDrug) {
             EXPECT_FALSE(message.empty());
         }
     }
-    // About 15 % of trips bring an event; most of them push a price out of its range.
-    EXPECT_GT(events, trips * 10 / 100);
-    EXPECT_LT(events, trips * 20 / 100);
+    // About a third of the trips bring an event; most of them push a price out of its range.
+    EXPECT_NEAR(static_cast<double>(events) / trips, R.eventChance / 100.0, 0.04);
     EXPECT_GT(crashes, events / 4);
     EXPECT_GT(soars, events / 4);
 }
@@ -227,7 +226,9 @@ TEST(Arrival, TheFightIsMetEvenWithoutTheArrivalReport) {
             // A second trip before the arrival simply replaces the first one.
             ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "6"}})).status, "ok");
             EXPECT_EQ(s.g().district, 6);
-            EXPECT_EQ(s.g().cash, cash);
+            if (s.g().fight.opponent != Opponent::rival) {
+                EXPECT_EQ(s.g().cash, cash); // nobody robbed him on the way
+            }
             EXPECT_EQ(s.g().loan, loanAfterTrip(R, loanAfterTrip(R, R.startLoan)));
             EXPECT_TRUE(s.act("aangekomen").gameChanged);
         }
@@ -298,6 +299,7 @@ double fightRate(int transport, int prostitutes) {
     g.owned = {true, true, true, true, true, true};
     g.transport = transport;
     g.prostitutes = prostitutes;
+    g.loan = 0; // no debt, so the loan shark's men never come
     Session s{g, static_cast<std::uint64_t>(transport * 100 + prostitutes)};
     Random route{77};
     const int trips = 4000;

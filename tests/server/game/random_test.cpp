@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "game/random.hpp"
 
 #include <array>
 #include <climits>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "game/random.hpp"
 
 namespace sw::game {
 namespace {
@@ -12,7 +11,8 @@ namespace {
 std::vector<int> draws(std::uint64_t seed, int n) {
     Random rng{seed};
     std::vector<int> out;
-    for (int i = 0; i < n; ++i) out.push_back(rng.between(1, 1000));
+    for (int i = 0; i < n; ++i)
+        out.push_back(rng.between(1, 1000));
     return out;
 }
 

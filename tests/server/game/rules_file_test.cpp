@@ -63,6 +63,9 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"startHealth = 120\n", "startHealth"},
         {"policeRoundMs = 0\n", "policeRoundMs"},
         {"[fights]\nchance = 5\n", "fights"},
+        {"enforcerName = \"<b>Joop</b>\"\n", "enforcerName"},
+        {"rivalRobPercentLo = 40\nrivalRobPercentHi = 20\n", "rivalRobPercentLo"},
+        {"enforcerChance = 101\n", "enforcerChance"},
     };
     for (const auto& [text, named] : cases) {
         const ParsedRules parsed = parseRules(text);

@@ -1,0 +1,427 @@
+// The bots' games: one trip after another through act(), each fight played out by the
+// fight bots as the app plays it, the results counted per game.
+
+#include "play.hpp"
+
+#include "fight_bots.hpp"
+#include "game/actions.hpp"
+#include "game/rules.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace sw::balance {
+
+namespace {
+
+using namespace sw::game;
+
+using Means = std::array<std::array<double, drugCount>, districtCount>;
+
+bool hasBit(const std::array<std::uint16_t, districtCount>& masks, int d, std::size_t i) {
+    return (masks[static_cast<std::size_t>(d)] >> i & 1U) != 0;
+}
+
+// The mean price of every drug in every district (by index), as the rules roll it; 0 where
+// the district never sells it. Events and absences are left out: a player learns the
+// districts' characters, not their dice.
+Means meanPrices(const RulesTable& R) {
+    Means m{};
+    for (int d = 0; d < districtCount; ++d) {
+        for (std::size_t i = 0; i < drugCount; ++i) {
+            if (hasBit(R.neverSold, d, i)) continue;
+            const auto& r = R.drugs[i];
+            double lo = static_cast<double>(r.lo);
+            double hi = static_cast<double>(r.hi);
+            if (hasBit(R.cheap, d, i))
+                hi = static_cast<double>(r.lo + (r.hi - r.lo) * R.cheapTopPercent / 100);
+            if (hasBit(R.dear, d, i))
+                lo = static_cast<double>(r.lo + (r.hi - r.lo) * R.dearBottomPercent / 100);
+            m[static_cast<std::size_t>(d)][i] = (lo + hi) / 2;
+        }
+    }
+    return m;
+}
+
+struct Buy {
+    std::size_t drug = 0;
+    int units = 0;
+};
+
+class Sim {
+  public:
+    Sim(const RulesTable& rules, const Strategy& strategy, std::uint64_t seed)
+        : R(rules), S(strategy), server(seed * 2654435761ULL + 1), dice(seed * 40503ULL + 7),
+          choice(seed * 97ULL + 3), means(meanPrices(rules)) {
+        act("nieuwspel");
+    }
+
+    GameResult run(int trips) {
+        for (int t = 1; t <= trips && game; ++t) {
+            if (S.random)
+                randomStop();
+            else
+                tradeStop();
+            if (!game) break;
+            trip(t);
+            if (!game) break;
+            for (std::size_t h = 0; h < horizons.size(); ++h)
+                if (horizons[h] == t) result.worth[h] = worth();
+        }
+        return result;
+    }
+
+  private:
+    const RulesTable& R;
+    const Strategy& S;
+    std::optional<Game> game;
+    Random server;
+    Random dice;
+    Random choice;
+    Means means;
+    std::int64_t nowMs = 1'000'000;
+    GameResult result;
+    std::array<int, drugCount> boughtIn{}; // district (1..8) the units came from
+    std::int64_t lastFillCost = 0;
+
+    Game& g() { return *game; }
+
+    Answer act(std::string_view actie, const Fields& f = {}) {
+        return sw::game::act(R, actie, f, game, server, nowMs);
+    }
+    Answer act(std::string_view actie, std::string_view field, std::int64_t value) {
+        return act(actie, Fields{{std::string{field}, std::to_string(value)}});
+    }
+
+    std::int64_t worth() {
+        const Game& x = g();
+        std::int64_t w = x.cash + x.bank - x.loan;
+        for (std::size_t i = 0; i < drugCount; ++i)
+            w += x.units[i] * x.prices[i];
+        return w;
+    }
+
+    double mean(int district, std::size_t drug) const {
+        return means[static_cast<std::size_t>(district - 1)][drug];
+    }
+
+    std::int64_t hospitalPrice() const {
+        return (R.maxHealth - game->health) * R.hospitalPerPoint + R.hospitalBase;
+    }
+
+    // --- trading
+
+    void sell(std::size_t i, int units) {
+        const Game& x = g();
+        const std::int64_t profit = (x.prices[i] - x.paid[i]) * units;
+        const int from = boughtIn[i] > 0 ? boughtIn[i] : x.district;
+        if (act("verkoopdrugs",
+                {{"drugsnummer", std::to_string(i + 1)}, {"aantal", std::to_string(units)}})
+                .status == "ok") {
+            const int a = std::min(from, game->district) - 1;
+            const int b = std::max(from, game->district) - 1;
+            if (a != b) result.routeProfit[static_cast<std::size_t>(a * 8 + b)] += profit;
+        }
+    }
+
+    void buy(std::size_t i, int units) {
+        if (units <= 0) return;
+        if (act("koopdrugs",
+                {{"drugsnummer", std::to_string(i + 1)}, {"aantal", std::to_string(units)}})
+                .status == "ok")
+            boughtIn[i] = game->district;
+    }
+
+    void sellAll() {
+        for (std::size_t i = 0; i < drugCount; ++i)
+            if (g().units[i] > 0 && g().prices[i] > 0) sell(i, g().units[i]);
+    }
+
+    // The best pocket to fill here for `to`, with `cash` to spend: the drugs by margin per
+    // unit or by margin per money unit, whichever order makes more.
+    std::pair<double, std::vector<Buy>> fill(int to, std::int64_t cash) const {
+        const Game& x = *game;
+        std::vector<std::size_t> drugs;
+        for (std::size_t i = 0; i < drugCount; ++i)
+            if (x.prices[i] > 0 && mean(to, i) > static_cast<double>(x.prices[i]))
+                drugs.push_back(i);
+        double best = 0;
+        std::vector<Buy> bestBuys;
+        for (int order = 0; order < 2; ++order) {
+            auto key = [&](std::size_t i) {
+                const double margin = mean(to, i) - static_cast<double>(x.prices[i]);
+                return order == 0 ? margin : margin / static_cast<double>(x.prices[i]);
+            };
+            std::sort(drugs.begin(), drugs.end(),
+                      [&](std::size_t a, std::size_t b) { return key(a) > key(b); });
+            std::int64_t money = cash;
+            int room = pocketRoom(R, x);
+            double value = 0;
+            std::vector<Buy> buys;
+            for (const std::size_t i : drugs) {
+                const auto n = static_cast<int>(std::min<std::int64_t>(room, money / x.prices[i]));
+                if (n <= 0) continue;
+                buys.push_back({i, n});
+                value += n * (mean(to, i) - static_cast<double>(x.prices[i]));
+                money -= n * x.prices[i];
+                room -= n;
+            }
+            if (value > best) {
+                best = value;
+                bestBuys = buys;
+            }
+        }
+        // What is carried and not sold here goes along.
+        for (std::size_t i = 0; i < drugCount; ++i)
+            if (x.units[i] > 0) best += x.units[i] * mean(to, i) * 0.5;
+        return {best, bestBuys};
+    }
+
+    bool allowed(int to) const {
+        if (to == game->district) return false;
+        if (S.shuttleA == 0) return true;
+        return to == S.shuttleA || to == S.shuttleB;
+    }
+
+    int bestDestination(std::int64_t cash) const {
+        int best = 0;
+        double bestValue = -1;
+        for (int d = 1; d <= districtCount; ++d) {
+            if (!allowed(d)) continue;
+            const double v = fill(d, cash).first;
+            if (v > bestValue) {
+                bestValue = v;
+                best = d;
+            }
+        }
+        return best;
+    }
+
+    bool groupFull() const { return game->prostitutes >= R.maxProstitutes; }
+    bool stillBorrowing() const { return S.borrowsToCap && (!S.prostitutes || !groupFull()); }
+    int gunsWanted() const { return std::min(S.guns, weaponLimit(R, *game)); }
+
+    // Money to keep in the pocket for trading: enough for the last good fill, at least
+    // enough for a full pocket of a middling drug.
+    std::int64_t reserve() const { return std::max<std::int64_t>(20000, lastFillCost * 3 / 2); }
+
+    void places() {
+        Game& x = g();
+        const int here = x.district;
+        if (here == R.loanSharkDistrict) {
+            const bool mayRepay = S.repays && !stillBorrowing();
+            if (mayRepay && x.loan > 0 && x.cash >= x.loan) act("betaalterug", "bedrag", 0);
+            if (stillBorrowing()) {
+                while (act("leen", "bedrag", R.loanLarge).status == "ok") {
+                }
+                while (act("leen", "bedrag", R.loanSmall).status == "ok") {
+                }
+            }
+        }
+        if (here == R.prostitutesDistrict && S.prostitutes && !groupFull()) {
+            const std::int64_t spare = g().cash - 10000;
+            const std::int64_t n = std::min<std::int64_t>(R.maxProstitutes - g().prostitutes,
+                                                          spare / R.prostitutePrice);
+            if (n > 0) act("huurhoer", "aantal", n);
+        }
+        if (here == R.armsDealerDistrict)
+            while (g().weapons < gunsWanted() && g().cash >= R.weaponPrice + 5000 &&
+                   act("koopwapen", "id", R.weaponId).status == "ok") {
+            }
+        if (here == R.hospitalDistrict && S.healBelow > 0 && g().health < R.maxHealth &&
+            g().cash >= hospitalPrice())
+            act("opereer");
+        if (here == R.bankDistrict && S.banks) {
+            const std::int64_t keep = reserve();
+            if (g().cash > keep)
+                act("geldstorten", "bedrag", g().cash - keep);
+            else if (g().bank > 0)
+                act("geldopnemen", "bedrag", std::min(g().bank, keep - g().cash));
+        }
+        if (S.vehicles) {
+            for (int v = g().transport + 1; v <= transportCount; ++v) {
+                const std::int64_t price = R.transportPrice[static_cast<std::size_t>(v - 1)];
+                if (!g().owned[static_cast<std::size_t>(v - 1)] && g().cash >= 4 * price)
+                    act("koopvervoer", "vervoer", v);
+            }
+        }
+    }
+
+    void tradeStop() {
+        places();
+        sellAll();
+        Game& x = g();
+        int to = 0;
+        std::int64_t keep = 0;
+        const bool hurt = S.healBelow > 0 && x.health < S.healBelow;
+        if (hurt && x.district != R.hospitalDistrict && x.cash >= hospitalPrice()) {
+            to = R.hospitalDistrict;
+            keep = hospitalPrice();
+        } else if (hurt && S.banks && x.cash + x.bank >= hospitalPrice() && x.bank > 0 &&
+                   x.district != R.bankDistrict) {
+            to = R.bankDistrict;
+        } else if (S.repays && !stillBorrowing() && x.loan > 0 && x.cash >= x.loan + x.loan / 5 &&
+                   x.district != R.loanSharkDistrict) {
+            to = R.loanSharkDistrict;
+            keep = x.loan + x.loan / 5;
+        } else if (S.prostitutes && !groupFull() && x.district != R.prostitutesDistrict &&
+                   x.cash >= R.prostitutePrice + 10000) {
+            to = R.prostitutesDistrict;
+            keep = R.prostitutePrice;
+        } else if (x.weapons < gunsWanted() && x.district != R.armsDealerDistrict &&
+                   x.cash >= R.weaponPrice + 20000) {
+            to = R.armsDealerDistrict;
+            keep = R.weaponPrice;
+        } else if (S.banks && x.cash > 3 * reserve() && x.district != R.bankDistrict) {
+            to = R.bankDistrict;
+        } else if (S.banks && x.cash < 5000 && x.bank > 0 && x.district != R.bankDistrict) {
+            to = R.bankDistrict;
+        }
+        const std::int64_t spend = std::max<std::int64_t>(0, x.cash - keep);
+        if (to == 0) to = bestDestination(spend);
+        const auto buys = fill(to, spend).second;
+        std::int64_t cost = 0;
+        for (const Buy& b : buys) {
+            cost += b.units * g().prices[b.drug];
+            buy(b.drug, b.units);
+        }
+        if (cost > 0) lastFillCost = cost;
+        nextDistrict = to;
+    }
+
+    // --- random legal moves
+
+    int randomBetween(int lo, int hi) { return choice.between(lo, hi); }
+
+    void randomStop() {
+        Game& x = g();
+        for (std::size_t i = 0; i < drugCount; ++i)
+            if (x.units[i] > 0 && x.prices[i] > 0 && choice.percent(50))
+                sell(i, randomBetween(1, g().units[i]));
+        if (choice.percent(60)) {
+            std::vector<std::size_t> onSale;
+            for (std::size_t i = 0; i < drugCount; ++i)
+                if (g().prices[i] > 0 && g().prices[i] <= g().cash) onSale.push_back(i);
+            if (!onSale.empty()) {
+                const std::size_t i =
+                    onSale[static_cast<std::size_t>(randomBetween(0, int(onSale.size()) - 1))];
+                const auto most = static_cast<int>(
+                    std::min<std::int64_t>(pocketRoom(R, g()), g().cash / g().prices[i]));
+                if (most > 0) buy(i, randomBetween(1, most));
+            }
+        }
+        if (choice.percent(25)) {
+            const int here = g().district;
+            if (here == R.loanSharkDistrict)
+                act(choice.percent(50) ? "leen" : "betaalterug", "bedrag",
+                    choice.percent(50) ? R.loanSmall : R.loanLarge);
+            if (here == R.prostitutesDistrict) act("huurhoer", "aantal", 1);
+            if (here == R.armsDealerDistrict) act("koopwapen", "id", R.weaponId);
+            if (here == R.hospitalDistrict) act("opereer");
+            if (here == R.bankDistrict)
+                act(choice.percent(50) ? "geldstorten" : "geldopnemen", "bedrag",
+                    randomBetween(0, static_cast<int>(std::min<std::int64_t>(
+                                         1'000'000, std::max(g().cash, g().bank)))));
+        }
+        if (choice.percent(5)) act("koopvervoer", "vervoer", randomBetween(2, transportCount));
+        int to = randomBetween(1, districtCount - 1);
+        if (to >= g().district) ++to;
+        nextDistrict = to;
+    }
+
+    // --- the trip and its fight
+
+    int nextDistrict = 0;
+
+    void trip(int t) {
+        nowMs += 20'000;
+        const Answer moved = act("verplaats", "naarwijk", nextDistrict);
+        if (moved.status != "ok") return;
+        result.trips = t;
+        for (const auto& e : moved.elements)
+            if (e.name == "bericht" && !e.text.empty()) ++result.arrivalsWithEvent;
+        nowMs += 8'000;
+        act("aangekomen");
+        if (!g().fight.running()) return;
+        ++result.fights;
+        if (g().fight.name == R.enforcerName) ++result.enforcerFights;
+        const bool police = g().fight.opponent == Opponent::police;
+        bool shoot = police ? S.shootsPolice : S.shootsRivals;
+        if (S.random) shoot = choice.percent(50);
+        bots::Outcome out;
+        std::int64_t end = nowMs;
+        bots::playRunning(R, game, server, nowMs, shoot ? bots::Plan::shoot : bots::Plan::flee,
+                          false, dice, out, end);
+        nowMs = end + 3'000;
+        if (game->health <= 0) {
+            result.diedAtTrip = t;
+            act("overleden");
+            game.reset();
+            return;
+        }
+        if (g().fight.running()) {
+            // Half an hour of fighting: the app would still be there; count it as lost.
+            result.diedAtTrip = t;
+            game.reset();
+            return;
+        }
+        act("sluitgevecht");
+    }
+};
+
+} // namespace
+
+Strategy shuttle(int a, int b) {
+    Strategy s;
+    s.name = "shuttle " + std::to_string(a) + "-" + std::to_string(b);
+    s.shuttleA = a;
+    s.shuttleB = b;
+    return s;
+}
+
+std::vector<Strategy> strategies(int shuttleA, int shuttleB) {
+    std::vector<Strategy> out;
+    Strategy random;
+    random.name = "random";
+    random.random = true;
+    out.push_back(random);
+
+    Strategy greedy;
+    greedy.name = "greedy";
+    out.push_back(greedy);
+
+    Strategy careful;
+    careful.name = "careful";
+    careful.vehicles = true;
+    careful.healBelow = 65;
+    careful.banks = true;
+    careful.guns = 1;
+    careful.shootsRivals = true;
+    out.push_back(careful);
+
+    Strategy tycoon;
+    tycoon.name = "tycoon";
+    tycoon.borrowsToCap = true;
+    tycoon.prostitutes = true;
+    tycoon.guns = 12; // as many as the group lets him carry
+    tycoon.shootsPolice = true;
+    tycoon.shootsRivals = true;
+    tycoon.healBelow = 50;
+    out.push_back(tycoon);
+
+    Strategy leech;
+    leech.name = "leech";
+    leech.borrowsToCap = true;
+    leech.repays = false;
+    out.push_back(leech);
+
+    out.push_back(shuttle(shuttleA, shuttleB));
+    return out;
+}
+
+GameResult playGame(const RulesTable& rules, const Strategy& s, std::uint64_t seed, int trips) {
+    Sim sim{rules, s, seed};
+    return sim.run(trips);
+}
+
+} // namespace sw::balance
