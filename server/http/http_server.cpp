@@ -49,6 +49,24 @@ struct Shared {
     std::atomic<bool> stopping{false};
 };
 
+// A request may only be sent in chunks, and only once: any other transfer coding (or
+// "chunked" not last) leaves the body's end unknown, and the rest of its bytes would be
+// read as the next request.
+bool acceptableTransferEncoding(const bhttp::fields& header) {
+    int codings = 0;
+    bool chunked = false;
+    for (auto [it, end] = header.equal_range(bhttp::field::transfer_encoding); it != end; ++it) {
+        int inField = 0;
+        for (const auto coding : bhttp::token_list(it->value())) {
+            ++inField;
+            chunked = beast::iequals(coding, "chunked");
+        }
+        if (inField == 0) return false; // an empty value
+        codings += inField;
+    }
+    return codings == 0 || (codings == 1 && chunked);
+}
+
 std::string requestLogLine(const protocol::Reply& reply, double ms) {
     char duration[32] = {};
     std::snprintf(duration, sizeof duration, "%.3f", ms);
@@ -130,6 +148,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             ec == net::error::operation_aborted || ec == net::error::connection_reset)
             return close();
         if (ec) return refuse(bhttp::status::bad_request);
+        if (!acceptableTransferEncoding(parser_->get())) return refuse(bhttp::status::bad_request);
         stream_.expires_at(deadline_);
         bhttp::async_read(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&Connection::onRequest, shared_from_this()));

@@ -142,6 +142,39 @@ TEST_F(HttpTest, LimitsOnBodyAndHeader) {
     }
 }
 
+// Only a body sent in chunks, once, is read by its transfer coding; any other coding leaves
+// its end unknown, and what follows would be taken for a request of its own.
+TEST_F(HttpTest, TransferCodingsOtherThanChunkedAreRefused) {
+    const std::string chunks = "c\r\nactie=status\r\n0\r\n\r\n";
+    struct Case {
+        std::string headers;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"Transfer-Encoding: chunked\r\n", "200"},
+        {"Transfer-Encoding: CHUNKED\r\n", "200"},
+        {"Transfer-Encoding: chunked, identity\r\n", "400"},
+        {"Transfer-Encoding: identity, chunked\r\n", "400"},
+        {"Transfer-Encoding: xchunked\r\n", "400"},
+        {"Transfer-Encoding: identity\r\n", "400"},
+        {"Transfer-Encoding: gzip\r\n", "400"},
+        {"Transfer-Encoding: \r\n", "400"},
+        {"Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n", "400"},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "400"},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 31\r\n", "400"},
+    };
+    for (const auto& c : cases) {
+        RawConnection raw(server->port());
+        raw.send("POST /api HTTP/1.1\r\nHost: x\r\n" + c.headers + "Connection: close\r\n\r\n" +
+                 chunks);
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status))
+            << c.headers << answer.substr(0, 40);
+        EXPECT_TRUE(closed) << c.headers;
+    }
+}
+
 TEST_F(HttpTest, SlowAndIdleClientsAreDropped) {
     FixtureOptions options;
     options.http.headerTimeout = std::chrono::milliseconds(200);
