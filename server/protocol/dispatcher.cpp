@@ -311,10 +311,11 @@ void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) 
 }
 
 void Dispatcher::registerAccount(const CallPtr& call) {
-    const std::string_view name = field(call->fields, "name");
-    if (!validAccountName(name) || !validDigest(field(call->fields, "pass"))) {
+    std::string_view problem = newAccountNameProblem(field(call->fields, "name"));
+    if (problem.empty() && !validDigest(field(call->fields, "pass"))) problem = "fout";
+    if (!problem.empty()) {
         sw::game::Answer answer;
-        answer.elements.push_back(element("resultaat", "fout"));
+        answer.elements.push_back(element("resultaat", std::string(problem)));
         call->status = std::string(status::ok);
         call->body = writeAnswer(answer);
         return finish(call);

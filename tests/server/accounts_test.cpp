@@ -95,10 +95,16 @@ TEST_P(AccountsTest, RegistrationRefusals) {
     };
     const std::vector<Case> cases{
         {{{"name", "BEZET"}, {"pass", md5("anders1")}}, "bestaat"},
-        {{{"name", "ab"}, {"pass", md5("geheim1")}}, "fout"},
-        {{{"name", "a&b=c"}, {"pass", md5("geheim1")}}, "fout"},
+        {{{"name", "ab"}, {"pass", md5("geheim1")}}, "naamtekort"},
+        {{{"name", std::string(33, 'x')}, {"pass", md5("geheim1")}}, "naamtelang"},
+        {{{"name", "a&b=c"}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "   "}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "..."}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "bezet "}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", " bezet"}, {"pass", md5("geheim1")}}, "naamongeldig"},
         {{{"name", "goedenaam"}, {"pass", "geheim1"}}, "fout"}, // not a digest
         {{{"name", "goedenaam"}}, "fout"},
+        {{{"pass", md5("geheim1")}}, "naamtekort"},
     };
     for (auto c : cases) {
         c.fields["actie"] = "maakaccount";

@@ -135,6 +135,27 @@ TEST(CredentialsTest, ChecksNamesDigestsAndIds) {
     for (const char* name :
          {"ab", "", "piet&co", "piet\n", "ééé", "0123456789012345678901234567890123"})
         EXPECT_FALSE(validAccountName(name)) << name;
+    // A new account's name also needs a letter or digit and no space at either end.
+    const std::vector<std::pair<std::string, std::string>> newNames{
+        {"Piet de Boer", ""},
+        {"a.b", ""},
+        {"...a", ""},
+        {"007", ""},
+        {"ab", "naamtekort"},
+        {"", "naamtekort"},
+        {"   ", "naamongeldig"},
+        {"...", "naamongeldig"},
+        {"name ", "naamongeldig"},
+        {" name", "naamongeldig"},
+        {". .", "naamongeldig"},
+        {"piet&co", "naamongeldig"},
+        {"ééé", "naamongeldig"},
+        {std::string(33, 'a'), "naamtelang"},
+        {std::string(32, 'a'), ""},
+    };
+    for (const auto& [name, problem] : newNames)
+        EXPECT_EQ(newAccountNameProblem(name), problem) << '"' << name << '"';
+    EXPECT_TRUE(validAccountName("name ")); // an old account of that name still logs in
     EXPECT_EQ(accountNameKey("Piet de Boer"), "piet de boer");
     EXPECT_TRUE(validDigest(md5Hex("geheim")));
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
