@@ -430,11 +430,20 @@ void SqliteStore::stop() {
     }
     checkpointWanted_.notify_all();
     if (checkpointThread_.joinable()) checkpointThread_.join();
-    // The last connection to close checkpoints what is left and removes the log.
+    // The last connection to close checkpoints what is left and removes the log, but only
+    // one that may write can do that: the readers go first, the writer last.
+    for (std::size_t i = connections_.size(); i-- > 1;)
+        sqlite3_close(connections_[i]);
     sqlite3_close(checkpointer_);
     checkpointer_ = nullptr;
-    for (auto* db : connections_)
-        sqlite3_close(db);
+    if (!connections_.empty()) {
+        sqlite3* writer = connections_.front();
+        const int rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                 nullptr, nullptr);
+        if (rc != SQLITE_OK && path_ != ":memory:")
+            report(std::string("last checkpoint failed: ") + sqlite3_errmsg(writer));
+        if (sqlite3_close(writer) != SQLITE_OK) report("the database did not close cleanly");
+    }
     connections_.clear();
 }
 
