@@ -61,6 +61,7 @@ Dispatcher::Dispatcher(store::Store& store, HashPool& hashes, Clock clock,
                        DispatcherOptions options)
     : store_(store), hashes_(hashes), clock_(std::move(clock)), options_(std::move(options)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    dummyHash_ = hashPassword(randomToken(32), options_.passwordCost).value_or("");
 }
 
 bool Dispatcher::servesAction(std::string_view action) {
@@ -277,7 +278,7 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
                   },
                   [this, call, refused, registration](bool ok) {
                       if (!ok) return finish(call, status::failure);
-                      if (*refused) return refusePassword(call, registration);
+                      if (*refused) return refuseAfterHashing(call, registration);
                       issueSessionAfterCheck(call, registration);
                   }});
 }
@@ -290,6 +291,16 @@ void Dispatcher::refusePassword(const CallPtr& call, bool registration) const {
     call->status = std::string(status::ok);
     call->body = writeAnswer(answer);
     finish(call);
+}
+
+// A refusal that needs no hash still takes a hash's time, so that neither the answer nor
+// its timing tells whether the name exists or is throttled.
+void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
+    const bool queued = hashes_.submit([this, call, registration] {
+        verifyPassword(dummyHash_, field(call->fields, "pass"));
+        refusePassword(call, registration);
+    });
+    if (!queued) finish(call, status::busy);
 }
 
 // Checks the digest against the stored hash on the hash pool; a match clears the failures

@@ -100,6 +100,7 @@ class Dispatcher {
     void registerAccount(const CallPtr& call);
     void checkPassword(const CallPtr& call, bool registration);
     void refusePassword(const CallPtr& call, bool registration) const;
+    void refuseAfterHashing(const CallPtr& call, bool registration);
     void issueSessionAfterCheck(const CallPtr& call, bool registration);
     void createAccount(const CallPtr& call);
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
@@ -111,6 +112,9 @@ class Dispatcher {
     HashPool& hashes_;
     Clock clock_;
     DispatcherOptions options_;
+    // A hash of nothing anybody knows: a login that is refused without a hash to check
+    // (no such name, or throttled) is checked against it, so that it takes as long.
+    std::string dummyHash_;
 };
 
 } // namespace sw::protocol

@@ -3,8 +3,10 @@
 
 #include "backend_test.hpp"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace sw::test {
 namespace {
@@ -134,6 +136,30 @@ TEST_P(AccountsTest, WrongLoginsAreRefused) {
     EXPECT_EQ(api->send({{"actie", "login"}, {"name", "inlogger"}, {"pass", "geheim1"}})->status(),
               "fout");
     EXPECT_EQ(loginAnswer("inlogger", "geheim1")->status(), "ok");
+}
+
+// A login for a name nobody has, or one refused by the throttle, is checked against a hash
+// all the same, so it costs what a wrong password costs: with the hashing pool full it is
+// turned away as busy like any other, rather than answered at once.
+TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
+    ASSERT_TRUE(api->registerAccount("bestaand", "geheim1"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> running{0};
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        ASSERT_TRUE(server->hashes().submit([released, &running] {
+            ++running;
+            released.wait();
+        }));
+    while (running < 2)
+        std::this_thread::yield();
+    while (server->hashes().submit([] {})) {
+    }
+    for (const char* name : {"niemand", "bestaand"})
+        EXPECT_EQ(loginAnswer(name, "geheim2")->status(), "bezet") << name;
+    release.set_value();
+    EXPECT_EQ(loginAnswer("niemand", "geheim1")->status(), "fout");
+    EXPECT_EQ(loginAnswer("bestaand", "geheim1")->status(), "ok");
 }
 
 // Every way a session proof can be wrong, including another account's good session.
