@@ -181,7 +181,9 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         return false;
     }
     tx.saveGame(session->accountId, encoded, call.nowMs);
-    if (!call.requestId.empty()) tx.saveReply(session->id, call.requestId, call.body, call.nowMs);
+    if (!call.requestId.empty())
+        tx.saveReply(session->id, call.requestId, call.body, call.nowMs,
+                     options_.repliesPerSession);
     return true;
 }
 
@@ -203,7 +205,8 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
         // The same version also means no other request with this id was answered since.
         tx.saveGame(call.accountId, plan.game, call.nowMs);
         if (!call.requestId.empty())
-            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs);
+            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs,
+                         options_.repliesPerSession);
     }
     if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
 }
@@ -399,12 +402,21 @@ void Dispatcher::createAccount(const CallPtr& call) {
 }
 
 void Dispatcher::maintain(std::function<void(bool)> done) {
-    const std::int64_t now = clock_();
-    store_.write({[this, now](Transaction& tx) {
-                      tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
-                               options_.repliesPerSession, now - options_.loginFailureWindowMs);
+    pruneStep(clock_(), std::make_shared<std::function<void(bool)>>(std::move(done)));
+}
+
+// One small transaction of the pruning, then the next behind the writes queued meanwhile.
+void Dispatcher::pruneStep(std::int64_t now, std::shared_ptr<std::function<void(bool)>> done) {
+    auto removed = std::make_shared<int>(0);
+    store_.write({[this, now, removed](Transaction& tx) {
+                      *removed =
+                          tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
+                                   now - options_.loginFailureWindowMs, options_.pruneStepRows);
                   },
-                  std::move(done)});
+                  [this, now, removed, done](bool committed) {
+                      if (committed && *removed > 0) return pruneStep(now, done);
+                      if (*done) (*done)(committed);
+                  }});
 }
 
 } // namespace sw::protocol

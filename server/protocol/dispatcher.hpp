@@ -40,9 +40,13 @@ struct DispatcherOptions {
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000; // unused this long, it expires
     std::int64_t sessionTouchMs = 3600LL * 1000; // last use is written at most this often
     // Stored answers for repeated request ids: a retry comes within seconds, so a few
-    // dozen per session for a day is plenty. Maintenance trims them.
+    // dozen per session for a day is plenty. Storing one forgets the session's oldest
+    // beyond the count; maintenance removes those past their lifetime.
     int repliesPerSession = 50;
     std::int64_t replyLifetimeMs = 24LL * 3600 * 1000;
+    // Rows of each kind one maintenance transaction removes at most: a few milliseconds of
+    // the writer's time, so that the players' writes queued behind it hardly wait.
+    int pruneStepRows = 500;
     // After this many failed logins of one account from one address within the window,
     // that address's logins for the account are refused unchecked until the window has
     // moved past them. Other addresses are not affected, so nobody is locked out for good.
@@ -73,8 +77,8 @@ class Dispatcher {
     // store or hash thread.
     void handle(std::string_view body, std::string_view clientAddress, Respond respond);
 
-    // Deletes expired sessions, old answers and old login failures (asynchronously;
-    // `done` learns whether that was committed).
+    // Deletes expired sessions, old answers and old login failures, in small transactions
+    // one after the other (asynchronously; `done` learns whether all were committed).
     void maintain(std::function<void(bool committed)> done = {});
 
     // "checklogin", "login", "maakaccount" and the rules' actions.
@@ -93,6 +97,7 @@ class Dispatcher {
     struct Call;
     using CallPtr = std::shared_ptr<Call>;
 
+    void pruneStep(std::int64_t now, std::shared_ptr<std::function<void(bool)>> done);
     void finish(const CallPtr& call, std::string_view status) const;
     void finish(const CallPtr& call) const;
     void sessionAction(const CallPtr& call);

@@ -61,6 +61,8 @@ CREATE TABLE replies (
     created_ms INTEGER NOT NULL,
     PRIMARY KEY (session_id, request_id)) WITHOUT ROWID;
 )sql",
+        // Maintenance removes old answers a few at a time, oldest first.
+        "CREATE INDEX replies_created ON replies (created_ms);",
     };
 }
 
@@ -112,6 +114,7 @@ CREATE TABLE replies (
     created_ms BIGINT NOT NULL,
     PRIMARY KEY (session_id, request_id));
 )sql",
+        "CREATE INDEX replies_created ON replies (created_ms);",
     };
 }
 

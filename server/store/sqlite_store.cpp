@@ -204,7 +204,7 @@ class SqliteTransaction final : public Transaction {
         return s.text(0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
-                   std::int64_t nowMs) override {
+                   std::int64_t nowMs, int keepPerSession) override {
         statement("INSERT INTO replies (session_id, request_id, answer, created_ms) "
                   "VALUES (?, ?, ?, ?) ON CONFLICT (session_id, request_id) DO NOTHING")
             .start()
@@ -212,6 +212,15 @@ class SqliteTransaction final : public Transaction {
             .bind(requestId)
             .bind(answer)
             .bind(nowMs)
+            .run();
+        // At most keepPerSession + 1 rows to look at, found by the key's prefix.
+        statement("DELETE FROM replies WHERE session_id = ?1 AND request_id IN "
+                  "(SELECT request_id FROM replies WHERE session_id = ?1 "
+                  "ORDER BY created_ms DESC, request_id = ?2 DESC LIMIT -1 OFFSET ?3)")
+            .start()
+            .bind(sessionId)
+            .bind(requestId)
+            .bind(static_cast<std::int64_t>(keepPerSession < 1 ? 1 : keepPerSession))
             .run();
     }
 
@@ -252,29 +261,29 @@ class SqliteTransaction final : public Transaction {
             .run();
     }
 
-    void prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs, int repliesPerSession,
-               std::int64_t failuresBeforeMs) override {
-        statement("DELETE FROM replies WHERE session_id IN "
-                  "(SELECT id FROM sessions WHERE last_used_ms < ?)")
-            .start()
-            .bind(sessionsBeforeMs)
-            .run();
-        statement("DELETE FROM sessions WHERE last_used_ms < ?")
-            .start()
-            .bind(sessionsBeforeMs)
-            .run();
-        statement("DELETE FROM replies WHERE created_ms < ?").start().bind(repliesBeforeMs).run();
-        statement("DELETE FROM replies WHERE (session_id, request_id) IN (SELECT session_id, "
-                  "request_id FROM "
-                  "(SELECT session_id, request_id, row_number() OVER (PARTITION BY session_id "
-                  "ORDER BY created_ms DESC) AS newer FROM replies) AS ranked WHERE newer > ?)")
-            .start()
-            .bind(static_cast<std::int64_t>(repliesPerSession))
-            .run();
-        statement("DELETE FROM login_failures WHERE at_ms < ?")
-            .start()
-            .bind(failuresBeforeMs)
-            .run();
+    int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
+              std::int64_t failuresBeforeMs, int limit) override {
+        const auto rows = static_cast<std::int64_t>(limit);
+        int removed = statement("DELETE FROM replies WHERE (session_id, request_id) IN "
+                                "(SELECT session_id, request_id FROM replies "
+                                "WHERE created_ms < ? LIMIT ?)")
+                          .start()
+                          .bind(repliesBeforeMs)
+                          .bind(rows)
+                          .run();
+        removed += statement("DELETE FROM sessions WHERE id IN "
+                             "(SELECT id FROM sessions WHERE last_used_ms < ? LIMIT ?)")
+                       .start()
+                       .bind(sessionsBeforeMs)
+                       .bind(rows)
+                       .run();
+        removed += statement("DELETE FROM login_failures WHERE rowid IN "
+                             "(SELECT rowid FROM login_failures WHERE at_ms < ? LIMIT ?)")
+                       .start()
+                       .bind(failuresBeforeMs)
+                       .bind(rows)
+                       .run();
+        return removed;
     }
 
     void resetAll() {

@@ -241,6 +241,7 @@ class ThrottleTest : public AccountsTest {
         o.dispatcher.accountFailureLimit = 7;
         o.dispatcher.sessionsPerAccount = 3;
         o.dispatcher.repliesPerSession = 2;
+        o.dispatcher.pruneStepRows = 2;
         return o;
     }
 };
@@ -312,6 +313,55 @@ TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
     EXPECT_EQ(deposit("c")->child(3), "30");
     EXPECT_EQ(deposit("b")->child(3), "20");
     EXPECT_EQ(deposit("a")->child(3), "40"); // forgotten: done again
+}
+
+// The cap holds as answers are stored, so replayed request ids cannot pile up answers
+// until maintenance comes round: the session keeps its newest two.
+TEST_P(ThrottleTest, AnswersBeyondTheCapAreForgottenAsTheyAreStored) {
+    const Player p = newPlayer("stapelaar");
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(
+            api->act(p, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "r" + std::to_string(i)}})
+                ->status(),
+            "ok");
+        server->advance(1);
+    }
+    read([&](store::Transaction& tx) {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(tx.findReply(p.session, "r" + std::to_string(i)).has_value(), i >= 38) << i;
+    });
+}
+
+// Maintenance removes more than one of its small steps holds, and leaves what is young.
+TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
+    std::vector<Player> players{newPlayer("oudje1")};
+    players.push_back(*api->login("oudje1", "geheim1"));
+    players.push_back(*api->login("oudje1", "geheim1"));
+    int id = 0;
+    for (const auto& p : players)
+        for (int i = 0; i < 2; ++i)
+            api->act(p, "geldstorten",
+                     {{"bedrag", "1"}, {"verzoekid", "x" + std::to_string(id++)}});
+    const Player young = newPlayer("jong");
+    server->advance(25LL * 3600 * 1000);
+    ASSERT_EQ(api->act(young, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "nieuw"}})->status(),
+              "ok");
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        id = 0;
+        for (const auto& p : players)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_FALSE(tx.findReply(p.session, "x" + std::to_string(id++))) << id;
+        EXPECT_TRUE(tx.findReply(young.session, "nieuw"));
+    });
+    // And the sessions unused for thirty days, more of them than one step takes.
+    server->advance(30 * dayMs + 1);
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        for (const auto& p : players)
+            EXPECT_FALSE(tx.findSession(p.session));
+        EXPECT_FALSE(tx.findSession(young.session));
+    });
 }
 
 SW_INSTANTIATE_BACKENDS(AccountsTest);

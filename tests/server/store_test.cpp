@@ -168,7 +168,7 @@ TEST(MigrationTest, AnOldSqliteSchemaIsBroughtUpToDate) {
                          EXPECT_EQ(tx.findSession("s1")->accountId, 7);
                          EXPECT_EQ(tx.loadGame(7, false), "the game");
                          EXPECT_GE(tx.gameVersion(7, false), 0);
-                         tx.saveReply("s1", "r2", "new answer", 2);
+                         tx.saveReply("s1", "r2", "new answer", 2, 50);
                          EXPECT_EQ(tx.findReply("s1", "r2"), "new answer");
                      },
                      [&](bool ok) { done.set_value(ok); }});
