@@ -325,8 +325,9 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             exec(db, "PRAGMA foreign_keys=ON");
             // Each job's savepoint keeps a statement journal; in memory, not in a file.
             exec(db, "PRAGMA temp_store=MEMORY");
-            // Keep the log file from staying large after a burst.
-            exec(db, "PRAGMA journal_size_limit=67108864");
+            // Keep the log file from staying large after a burst: when the log starts
+            // again from its beginning, the file is cut back to this.
+            exec(db, "PRAGMA journal_size_limit=16777216");
         } else {
             exec(db, "PRAGMA query_only=1");
         }
@@ -458,6 +459,7 @@ void SqliteStore::stop() {
 
 int SqliteStore::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteStore*>(self);
+    store->logPages_ = pages;
     if (pages >= checkpointPages) {
         {
             std::lock_guard lock(store->checkpointMutex_);
@@ -530,7 +532,22 @@ void SqliteStore::writerLoop(sqlite3* db) {
         }
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
+        if (logPages_ >= restartPages) restartLog(db);
     }
+}
+
+// Copies the rest of the log into the database and waits (the busy timeout) until no
+// reader still reads from the log, so that the next commit writes it from the start. The
+// readers' transactions are short, and the ones that begin meanwhile read the database.
+void SqliteStore::restartLog(sqlite3* db) {
+    int logged = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    if (rc == SQLITE_OK)
+        logPages_ = 0;
+    else if (rc != SQLITE_BUSY)
+        report(std::string("log restart failed: ") + sqlite3_errmsg(db));
 }
 
 void SqliteStore::readerLoop(sqlite3* db) {
