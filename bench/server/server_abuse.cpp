@@ -380,6 +380,7 @@ struct Bench {
         const fs::path d = fresh("replies");
         const fs::path db = d / "server.db";
         std::vector<Player> players;
+        std::printf("replies:\n");
         {
             ServerProcess server(binary, db, d / "server.log");
             Client c(server.port(), "127.0.0.2");
@@ -387,14 +388,15 @@ struct Bench {
                 players.push_back(registerPlayer(c, "schrijver" + std::to_string(i)));
             const auto t0 = Clock::now();
             for (int i = 0; i < 5000; ++i)
-                c.request("/api", envelope(players[0], "geldstorten") + "&bedrag=1&verzoekid=r" +
-                                      std::to_string(i));
-            std::printf("replies: 5000 request ids from one session in %.1f s: %lld answers "
+                c.request("/api", envelope(players[0], i % 2 ? "geldopnemen" : "geldstorten") +
+                                      "&bedrag=1&verzoekid=r" + std::to_string(i));
+            std::printf("  5000 request ids from one session in %.1f s: %lld answers "
                         "stored for it\n",
                         msSince(t0) / 1000,
                         static_cast<long long>(count(db, "SELECT count(*) FROM replies WHERE "
                                                          "session_id = '" +
                                                              players[0].session + "'")));
+            writeFor(server.port(), players, "no maintenance:");
         }
         // A million answers of two days ago, spread over a thousand sessions.
         {
@@ -417,19 +419,30 @@ struct Bench {
         }
         std::printf("  %lld stored answers in the file before the restart\n",
                     static_cast<long long>(count(db, "SELECT count(*) FROM replies")));
-        ServerProcess server(binary, db, d / "server.log");
+        ServerProcess server(binary, db, d / "restarted.log");
+        writeFor(server.port(), players,
+                 "restart over 1,000,000 old answers (maintenance "
+                 "runs at start), then");
+        std::printf("  %lld old answers left\n",
+                    static_cast<long long>(
+                        count(db, "SELECT count(*) FROM replies WHERE session_id LIKE 'oud%'")));
+    }
+
+    // 16 connections writing for 4 s, each a request id of its own; what they waited.
+    static void writeFor(std::uint16_t port, const std::vector<Player>& players,
+                         const std::string& what) {
         std::vector<std::vector<double>> ms(players.size());
         std::atomic<int> failed{0};
         const auto until = Clock::now() + std::chrono::seconds(4);
         std::vector<std::thread> writers;
         for (std::size_t w = 0; w < players.size(); ++w)
             writers.emplace_back([&, w] {
-                Client c(server.port(), "127.0.0.2");
+                Client c(port, "127.0.0.2");
                 for (int i = 0; Clock::now() < until; ++i) {
                     const auto t0 = Clock::now();
-                    const auto a =
-                        c.request("/api", envelope(players[w], "geldstorten") +
-                                              "&bedrag=1&verzoekid=w" + std::to_string(i));
+                    const auto a = c.request(
+                        "/api", envelope(players[w], i % 2 ? "geldopnemen" : "geldstorten") +
+                                    "&bedrag=1&verzoekid=" + what.substr(0, 1) + std::to_string(i));
                     if (!a || element(*a, "status") != "ok") ++failed;
                     ms[w].push_back(msSince(t0));
                 }
@@ -439,12 +452,11 @@ struct Bench {
         std::vector<double> all;
         for (auto& m : ms)
             all.insert(all.end(), m.begin(), m.end());
-        std::printf("  restart, then 16 connections writing for 4 s: %zu writes, %d failed; "
-                    "p50 %.2f ms, p99 %.2f ms, longest %.2f ms; %lld old answers left\n",
-                    all.size(), failed.load(), percentile(all, 0.5), percentile(all, 0.99),
-                    all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()),
-                    static_cast<long long>(
-                        count(db, "SELECT count(*) FROM replies WHERE session_id LIKE 'oud%'")));
+        std::printf("  %s 16 connections writing for 4 s: %zu writes, %d failed; p50 %.2f ms, "
+                    "p99 %.2f ms, longest %.2f ms\n",
+                    what.c_str(), all.size(), failed.load(), percentile(all, 0.5),
+                    percentile(all, 0.99),
+                    all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()));
     }
 
     void wal() {
@@ -510,6 +522,7 @@ std::string usage() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Bench bench;
     bench.binary = (fs::path(argv[0]).parent_path() / "straatwaarde-server").string();
     std::vector<std::string> runs;

@@ -46,7 +46,7 @@ struct DispatcherOptions {
     std::int64_t replyLifetimeMs = 24LL * 3600 * 1000;
     // Rows of each kind one maintenance transaction removes at most: a few milliseconds of
     // the writer's time, so that the players' writes queued behind it hardly wait.
-    int pruneStepRows = 500;
+    int pruneStepRows = 100;
     // After this many failed logins of one account from one address within the window,
     // that address's logins for the account are refused unchecked until the window has
     // moved past them. Other addresses are not affected, so nobody is locked out for good.

@@ -213,10 +213,11 @@ class SqliteTransaction final : public Transaction {
             .bind(answer)
             .bind(nowMs)
             .run();
-        // At most keepPerSession + 1 rows to look at, found by the key's prefix.
+        // At most keepPerSession + 1 rows to look at, found by the key's prefix ("+" keeps
+        // the planner from walking the whole age index instead, for its order).
         statement("DELETE FROM replies WHERE session_id = ?1 AND request_id IN "
                   "(SELECT request_id FROM replies WHERE session_id = ?1 "
-                  "ORDER BY created_ms DESC, request_id = ?2 DESC LIMIT -1 OFFSET ?3)")
+                  "ORDER BY +created_ms DESC, request_id = ?2 DESC LIMIT -1 OFFSET ?3)")
             .start()
             .bind(sessionId)
             .bind(requestId)
@@ -482,6 +483,7 @@ void SqliteStore::checkpointLoop() {
         // leaves is taken by the next round.
         int logPages = 0;
         int copied = 0;
+        std::lock_guard running(checkpointRunning_);
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  &logPages, &copied);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
@@ -542,6 +544,8 @@ void SqliteStore::writerLoop(sqlite3* db) {
 void SqliteStore::restartLog(sqlite3* db) {
     int logged = 0;
     int copied = 0;
+    // One checkpoint at a time: a passive one under way would make this one give up.
+    std::lock_guard running(checkpointRunning_);
     const int rc =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
     if (rc == SQLITE_OK)

@@ -64,6 +64,7 @@ class SqliteStore final : public Store {
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
     std::atomic<int> logPages_{0};
+    std::mutex checkpointRunning_;
     bool checkpointStop_ = false;
     bool stopped_ = false;
 };
