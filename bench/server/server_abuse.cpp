@@ -310,21 +310,34 @@ struct Bench {
         const Player p = registerPlayer(setup, "eerlijk");
         std::printf("keepalive: 10000 connections from 40 addresses, each served once, then "
                     "idle\n");
-        std::vector<std::unique_ptr<Client>> idle;
+        std::vector<int> idle;
         int served = 0;
+        const std::string ask = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
         for (int a = 0; a < 40; ++a) {
             const std::string from = "127.0.1." + std::to_string(a + 1);
             for (int i = 0; i < 250; ++i) {
-                try {
-                    auto c = std::make_unique<Client>(server.port(), from);
-                    if (c->request("/healthz")) ++served;
-                    idle.push_back(std::move(c));
-                } catch (const std::exception&) {
+                const int fd = rawConnect(server.port(), from.c_str());
+                if (fd < 0) continue;
+                idle.push_back(fd);
+                timeval limit{1, 0};
+                setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                send(fd, ask.data(), ask.size(), MSG_NOSIGNAL);
+                std::string got;
+                char chunk[512];
+                while (got.find("\r\n\r\nok\n") == std::string::npos) {
+                    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+                    if (n <= 0) break;
+                    got.append(chunk, static_cast<std::size_t>(n));
                 }
+                if (got.find("\r\n\r\nok\n") != std::string::npos) ++served;
             }
         }
-        std::printf("  idle connections served once: %d\n", served);
+        std::printf("  idle connections served once: %d, still open: %d\n", served,
+                    stillOpen(idle));
         honestRequests(server.port(), p, honest);
+        std::printf("  idle connections still open after: %d\n", stillOpen(idle));
+        for (int fd : idle)
+            close(fd);
     }
 
     void timing() {

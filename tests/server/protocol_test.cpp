@@ -55,15 +55,16 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 }
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    const auto parsed =
-        sw::http::parseCommandLine({"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db",
-                                    "--threads", "3", "--log-level", "debug"});
+    const auto parsed = sw::http::parseCommandLine(
+        {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
+         "debug", "--max-conns-per-ip", "0"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
     EXPECT_EQ(parsed.options->db, "sqlite:/tmp/x.db");
     EXPECT_EQ(parsed.options->http.threads, 3);
     EXPECT_EQ(parsed.options->logLevel, sw::http::LogLevel::debug);
+    EXPECT_EQ(parsed.options->http.maxConnectionsPerAddress, 0u);
 
     const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -76,14 +77,24 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(defaults.options->http.port, 8080);
     EXPECT_TRUE(defaults.options->db.empty());
     EXPECT_GE(defaults.options->http.threads, 1);
+    EXPECT_EQ(defaults.options->http.maxConnectionsPerAddress, 256u);
 }
 
 TEST(CommandLineTest, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad{
-        {"--listen"},        {"--listen", "8080"},  {"--listen", "host:99999"},
-        {"--listen", ":80"}, {"--db", "mysql://x"}, {"--db", "sqlite:"},
-        {"--threads", "0"},  {"--threads", "two"},  {"--log-level", "loud"},
-        {"--frobnicate"},    {"--help=yes"},
+        {"--listen"},
+        {"--listen", "8080"},
+        {"--listen", "host:99999"},
+        {"--listen", ":80"},
+        {"--db", "mysql://x"},
+        {"--db", "sqlite:"},
+        {"--threads", "0"},
+        {"--threads", "two"},
+        {"--log-level", "loud"},
+        {"--frobnicate"},
+        {"--help=yes"},
+        {"--max-conns-per-ip", "-1"},
+        {"--max-conns-per-ip", "many"},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);
