@@ -239,6 +239,7 @@ void Dispatcher::issueSession(Transaction& tx, Call& call, bool registration) co
     session.createdMs = call.nowMs;
     session.lastUsedMs = call.nowMs;
     tx.createSession(session, options_.sessionsPerAccount);
+    tx.rememberLoginAddress(call.accountId, call.address, call.nowMs);
 
     sw::game::Answer answer;
     if (registration) answer.elements.push_back(element("resultaat", "ok"));
@@ -273,10 +274,14 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
                       call->accountName = account->name;
                       call->passwordHash = account->passwordHash;
                       const std::int64_t since = call->nowMs - options_.loginFailureWindowMs;
+                      // An address the owner logged in from before keeps its own budget
+                      // however many guesses come from elsewhere; any other address shares
+                      // the account's, so guesses from many addresses stay few.
                       *refused = tx.countLoginFailures(account->id, call->address, since) >=
                                      options_.loginFailureLimit ||
-                                 tx.countAccountLoginFailures(account->id, since) >=
-                                     options_.accountFailureLimit;
+                                 (!tx.knownLoginAddress(account->id, call->address) &&
+                                  tx.countAccountLoginFailures(account->id, since) >=
+                                      options_.accountFailureLimit);
                       if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
                   },
                   [this, call, refused, registration](bool ok) {

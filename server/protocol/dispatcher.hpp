@@ -52,8 +52,10 @@ struct DispatcherOptions {
     // moved past them. Other addresses are not affected, so nobody is locked out for good.
     int loginFailureLimit = 5;
     // Guesses spread over many addresses: past this many failures of the account within
-    // the window, its logins from every address wait for the window to move on.
-    int accountFailureLimit = 30;
+    // the window, its logins wait for the window to move on, except from the addresses it
+    // logged in from before (so an attacker cannot lock the owner out). Eight per quarter
+    // hour leave guessers a few dozen an hour however many addresses they have.
+    int accountFailureLimit = 8;
     std::int64_t loginFailureWindowMs = 15LL * 60 * 1000;
     // Sessions an account keeps at once; a new login forgets the least recently used.
     int sessionsPerAccount = 20;

@@ -152,6 +152,18 @@ class PostgresTransaction final : public Transaction {
               {std::to_string(accountId), std::string(address)});
     }
 
+    bool knownLoginAddress(std::int64_t accountId, std::string_view address) override {
+        auto r = query("SELECT 1 FROM login_addresses WHERE account_id = $1 AND address = $2",
+                       {std::to_string(accountId), std::string(address)});
+        return PQntuples(r.get()) > 0;
+    }
+    void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                              std::int64_t nowMs) override {
+        query("INSERT INTO login_addresses (account_id, address, last_ms) VALUES ($1, $2, $3) "
+              "ON CONFLICT (account_id, address) DO UPDATE SET last_ms = excluded.last_ms",
+              {std::to_string(accountId), std::string(address), std::to_string(nowMs)});
+    }
+
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
               std::int64_t failuresBeforeMs, int limit) override {
         const std::string rows = std::to_string(limit);

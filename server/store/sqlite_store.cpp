@@ -262,6 +262,24 @@ class SqliteTransaction final : public Transaction {
             .run();
     }
 
+    bool knownLoginAddress(std::int64_t accountId, std::string_view address) override {
+        auto& s = statement("SELECT 1 FROM login_addresses WHERE account_id = ? AND address = ?")
+                      .start()
+                      .bind(accountId)
+                      .bind(address);
+        return s.step();
+    }
+    void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                              std::int64_t nowMs) override {
+        statement("INSERT INTO login_addresses (account_id, address, last_ms) VALUES (?, ?, ?) "
+                  "ON CONFLICT (account_id, address) DO UPDATE SET last_ms = excluded.last_ms")
+            .start()
+            .bind(accountId)
+            .bind(address)
+            .bind(nowMs)
+            .run();
+    }
+
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
               std::int64_t failuresBeforeMs, int limit) override {
         const auto rows = static_cast<std::int64_t>(limit);

@@ -90,6 +90,10 @@ class Transaction {
     virtual void addLoginFailure(std::int64_t accountId, std::string_view address,
                                  std::int64_t nowMs) = 0;
     virtual void clearLoginFailures(std::int64_t accountId, std::string_view address) = 0;
+    // Addresses the account has logged in from (or registered from) before.
+    virtual bool knownLoginAddress(std::int64_t accountId, std::string_view address) = 0;
+    virtual void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                                      std::int64_t nowMs) = 0;
 
     // Deletes part of what has outlived its use: at most `limit` each of the sessions
     // unused since `sessionsBeforeMs`, the answers older than `repliesBeforeMs` (a

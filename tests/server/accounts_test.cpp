@@ -268,6 +268,31 @@ TEST_P(ThrottleTest, RepeatedFailedLoginsAreRefusedForAWhile) {
     EXPECT_EQ(loginAnswer("doelwit", "geheim1")->status(), "ok");
 }
 
+// Guesses from fifty addresses for an hour: they share the account's small budget, while
+// the owner, at an address it logged in from before, gets in at the first try.
+TEST_P(ThrottleTest, GuessersFromManyAddressesDoNotLockTheOwnerOut) {
+    ASSERT_TRUE(api->registerAccount("eigenaar", "geheim1"));
+    const std::int64_t id = server->accountId("eigenaar");
+    std::vector<std::unique_ptr<Protocol>> guessers;
+    for (int a = 0; a < 50; ++a)
+        guessers.push_back(
+            std::make_unique<Protocol>(server->port(), "127.0.1." + std::to_string(a + 1)));
+    int sent = 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        for (int round = 0; round < 4; ++round)
+            for (auto& g : guessers) {
+                EXPECT_EQ(loginAnswer("eigenaar", "gok" + std::to_string(sent++), *g)->status(),
+                          "fout");
+            }
+        EXPECT_EQ(loginAnswer("eigenaar", "geheim1")->status(), "ok") << quarter;
+        server->advance(15 * 60 * 1000 + 1);
+    }
+    int checked = 0;
+    read([&](store::Transaction& tx) { checked = tx.countAccountLoginFailures(id, 0); });
+    EXPECT_EQ(sent, 800);
+    EXPECT_LE(checked, 4 * 7); // the account's limit per window, four windows
+}
+
 // Guesses sent all at once are counted before they are checked, so no more of them are
 // checked than the limit allows.
 TEST_P(ThrottleTest, ParallelGuessesDoNotSlipPastTheLimit) {
