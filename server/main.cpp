@@ -14,15 +14,46 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sodium.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr auto maintenanceInterval = std::chrono::minutes(10);
+
+// What the bus-error handler writes, made before any signal can come: a handler may only
+// call what is safe in one, so it cannot format a line itself.
+char busErrorLine[1024] = "error fatal bus error (SIGBUS) on a memory-mapped file; exiting\n";
+
+// A bus error comes from a mapped file that lost its pages under us: SQLite's -shm file
+// truncated, or a disk that could not give it room. No error code can be made of it, and
+// carrying on would act on memory that is not there, so say so and exit.
+extern "C" void onBusError(int) {
+    const ssize_t ignored = write(STDERR_FILENO, busErrorLine, std::strlen(busErrorLine));
+    (void)ignored;
+    _exit(1);
+}
+
+void installFaultHandlers(const std::string& db) {
+    // Past a file-size limit a write then fails with EFBIG, which the store reports as a
+    // failed transaction ("storing"), instead of the signal ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string line = "error fatal bus error (SIGBUS) on a memory-mapped file";
+    if (db.starts_with("sqlite:"))
+        line += ", most likely the store's " + db.substr(7) +
+                "-shm, which was truncated or could not be given room";
+    line += "; exiting\n";
+    if (line.size() < sizeof busErrorLine) std::memcpy(busErrorLine, line.c_str(), line.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = onBusError;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
 
 // Raises the soft limit on open files to the hard one: every connection takes one, and
 // the usual default of 1024 would refuse connections long before the cap is reached.
@@ -78,11 +109,11 @@ int serve(sw::http::CommandLine options) {
     }
     std::unique_ptr<sw::store::Store> store;
     try {
-        store =
-            sw::store::openStore(options.db.empty() ? sw::store::defaultDatabaseSpec() : options.db,
-                                 [&logger](const std::string& message) {
-                                     logger.log(sw::http::LogLevel::error, "store: " + message);
-                                 });
+        const std::string db = options.db.empty() ? sw::store::defaultDatabaseSpec() : options.db;
+        installFaultHandlers(db);
+        store = sw::store::openStore(db, [&logger](const std::string& message) {
+            logger.log(sw::http::LogLevel::error, "store: " + message);
+        });
     } catch (const std::exception& e) {
         logger.log(sw::http::LogLevel::error, std::string("cannot open the store: ") + e.what());
         return 1;

@@ -54,6 +54,8 @@ std::string usage() {
            "  --threads N          I/O threads, 1 to 256 (default the cores, at most 8; here " +
            std::to_string(defaultThreads()) +
            ")\n"
+           "  --max-conns-per-ip N connections one client address may hold at once,\n"
+           "                       0 for no limit (default 256)\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
            "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
            "                       table (server/rules/default.toml has them all), the\n"
@@ -79,7 +81,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
-            name != "--rules")
+            name != "--rules" && name != "--max-conns-per-ip")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -101,6 +103,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             const auto threads = wholeNumber(*value, 1, 256);
             if (!threads) return {std::nullopt, "--threads wants a number from 1 to 256"};
             options.http.threads = *threads;
+        } else if (name == "--max-conns-per-ip") {
+            const auto limit = wholeNumber(*value, 0, 1'000'000);
+            if (!limit)
+                return {std::nullopt, "--max-conns-per-ip wants a number from 0 to 1000000"};
+            options.http.maxConnectionsPerAddress = static_cast<std::size_t>(*limit);
         } else {
             const auto level = parseLogLevel(*value);
             if (!level) return {std::nullopt, "--log-level wants error, warn, info or debug"};

@@ -47,7 +47,44 @@ struct Shared {
     Logger& logger;
     std::atomic<std::size_t> open{0};
     std::atomic<bool> stopping{false};
+    // Open connections per client address.
+    std::mutex addressMutex;
+    std::unordered_map<std::string, std::size_t> perAddress;
+
+    // Takes a place for a connection from `address`; false when that address has all its
+    // places taken.
+    bool takePlace(const std::string& address) {
+        std::lock_guard lock(addressMutex);
+        auto& count = perAddress[address];
+        if (options.maxConnectionsPerAddress > 0 && count >= options.maxConnectionsPerAddress)
+            return false;
+        ++count;
+        return true;
+    }
+    void givePlace(const std::string& address) {
+        std::lock_guard lock(addressMutex);
+        const auto it = perAddress.find(address);
+        if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+    }
 };
+
+// A request may only be sent in chunks, and only once: any other transfer coding (or
+// "chunked" not last) leaves the body's end unknown, and the rest of its bytes would be
+// read as the next request.
+bool acceptableTransferEncoding(const bhttp::fields& header) {
+    int codings = 0;
+    bool chunked = false;
+    for (auto [it, end] = header.equal_range(bhttp::field::transfer_encoding); it != end; ++it) {
+        int inField = 0;
+        for (const auto coding : bhttp::token_list(it->value())) {
+            ++inField;
+            chunked = beast::iequals(coding, "chunked");
+        }
+        if (inField == 0) return false; // an empty value
+        codings += inField;
+    }
+    return codings == 0 || (codings == 1 && chunked);
+}
 
 std::string requestLogLine(const protocol::Reply& reply, double ms) {
     char duration[32] = {};
@@ -58,11 +95,11 @@ std::string requestLogLine(const protocol::Reply& reply, double ms) {
 
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(tcp::socket socket, Shared& shared, Context& context)
-        : stream_(std::move(socket)), shared_(shared), context_(context) {
+    // `address` has its place taken already (Shared::takePlace); the connection gives it back.
+    Connection(tcp::socket socket, std::string address, Shared& shared, Context& context)
+        : stream_(std::move(socket)), shared_(shared), context_(context),
+          address_(std::move(address)) {
         beast::error_code ec;
-        const auto remote = stream_.socket().remote_endpoint(ec);
-        address_ = ec ? std::string("unknown") : remote.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
         std::lock_guard lock(context_.mutex);
         context_.connections.insert(this);
@@ -73,6 +110,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             std::lock_guard lock(context_.mutex);
             context_.connections.erase(this);
         }
+        shared_.givePlace(address_);
         --shared_.open;
         shared_.metrics.connectionClosed();
     }
@@ -93,10 +131,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
     }
 
+    // True once when the connection has been answered and waits for its next request; the
+    // caller then closes it through closeIdle(). Any thread.
+    bool claimIdle() { return idle_.exchange(false); }
+
+    // On the connection's own thread: near the cap, a kept-alive connection between
+    // requests gives its place to a new one.
+    void closeIdle() {
+        if (busy_ || buffer_.size() > 0) return;
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream_.socket().close(ec);
+    }
+
   private:
     void waitForRequest() {
         if (stopping_ || shared_.stopping) return close();
         if (buffer_.size() > 0) return readHeader(); // a pipelined request is waiting
+        idle_ = answered_;
         stream_.expires_after(shared_.options.idleTimeout);
         stream_.async_read_some(
             buffer_.prepare(4096),
@@ -104,7 +156,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     void onFirstBytes(beast::error_code ec, std::size_t bytes) {
-        if (ec) return close(); // idle timeout, the peer closed, or stop()
+        idle_ = false;
+        if (ec) return close(); // idle timeout, the peer closed, stop() or closeIdle()
         buffer_.commit(bytes);
         readHeader();
     }
@@ -130,6 +183,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             ec == net::error::operation_aborted || ec == net::error::connection_reset)
             return close();
         if (ec) return refuse(bhttp::status::bad_request);
+        if (!acceptableTransferEncoding(parser_->get())) return refuse(bhttp::status::bad_request);
         stream_.expires_at(deadline_);
         bhttp::async_read(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
@@ -229,6 +283,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void onWrite(beast::error_code ec, std::size_t) {
         busy_ = false;
+        answered_ = true;
         if (!ec && lingering_) return drain();
         if (ec || !response_.keep_alive()) return close();
         waitForRequest();
@@ -268,6 +323,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool busy_ = false;
     bool stopping_ = false;
     bool lingering_ = false;
+    bool answered_ = false;
+    std::atomic<bool> idle_{false};
     std::array<char, 4096> drainBuffer_{};
 };
 
@@ -276,7 +333,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 class HttpServer::Impl {
   public:
     Impl(HttpOptions options, protocol::Dispatcher& dispatcher, Metrics& metrics, Logger& logger)
-        : shared_{std::move(options), dispatcher, metrics, logger},
+        : shared_{std::move(options), dispatcher, metrics, logger, {0}, {false}, {}, {}},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),
                                   shared_.options.port);
@@ -357,17 +414,55 @@ class HttpServer::Impl {
                 });
                 return;
             }
-            if (shared_.open.load() >= shared_.options.maxConnections) {
+            beast::error_code ec2;
+            const auto remote = socket.remote_endpoint(ec2);
+            std::string address = ec2 ? std::string("unknown") : remote.address().to_string();
+            // Near the cap, kept-alive connections waiting between requests make room, one
+            // for each new connection, so that silent ones cannot keep newcomers out.
+            const std::size_t cap = shared_.options.maxConnections;
+            const std::size_t open = shared_.open.load();
+            bool admitted = shared_.takePlace(address);
+            if (admitted && open + std::max<std::size_t>(cap / 16, 1) >= cap) {
+                const bool freed = closeAnIdle();
+                if (open >= cap && !freed) {
+                    shared_.givePlace(address);
+                    admitted = false;
+                }
+            }
+            if (!admitted) {
                 shared_.metrics.connectionRefused();
                 beast::error_code ignored;
                 socket.close(ignored);
             } else {
                 ++shared_.open;
                 shared_.metrics.connectionOpened();
-                std::make_shared<Connection>(std::move(socket), shared_, next)->start();
+                std::make_shared<Connection>(std::move(socket), std::move(address), shared_, next)
+                    ->start();
             }
             accept();
         });
+    }
+
+    // Asks one kept-alive connection that waits between requests to close; false when there
+    // is none. The contexts are searched in turn from where the last search stopped.
+    bool closeAnIdle() {
+        for (std::size_t i = 0; i < contexts_.size(); ++i) {
+            Context& context = *contexts_[(nextIdle_++) % contexts_.size()];
+            std::shared_ptr<Connection> idle;
+            {
+                std::lock_guard lock(context.mutex);
+                for (Connection* c : context.connections) {
+                    if (!c->claimIdle()) continue;
+                    idle = c->weak_from_this().lock();
+                    if (idle) break;
+                }
+            }
+            if (idle) {
+                net::post(context.io, [idle] { idle->closeIdle(); });
+                return true;
+            }
+        }
+        return false;
     }
 
     Shared shared_;
@@ -376,6 +471,7 @@ class HttpServer::Impl {
     net::steady_timer retry_{contexts_.front()->io};
     std::vector<std::thread> threads_;
     std::size_t nextContext_ = 0;
+    std::size_t nextIdle_ = 0;
     std::uint16_t boundPort_ = 0;
     bool started_ = false;
     bool stopped_ = false;

@@ -20,6 +20,9 @@ struct HttpOptions {
     std::uint16_t port = 8080; // 0: any free port (see HttpServer::port())
     int threads = 1;
     std::size_t maxConnections = 10000;
+    // Connections from one address at once (0: no limit). A carrier's NAT puts many phones
+    // behind one address, so this is far above what one phone opens.
+    std::size_t maxConnectionsPerAddress = 256;
     std::size_t headerLimit = 8 * 1024;
     std::size_t bodyLimit = 16 * 1024;
     // Waiting for the first byte of the next request on a kept-alive connection.

@@ -32,6 +32,15 @@ bool validAccountName(std::string_view name) {
     return true;
 }
 
+std::string_view newAccountNameProblem(std::string_view name) {
+    if (name.size() < 3) return "naamtekort";
+    if (name.size() > 32) return "naamtelang";
+    if (!validAccountName(name) || name.front() == ' ' || name.back() == ' ') return "naamongeldig";
+    for (char c : name)
+        if (isAlnum(c)) return "";
+    return "naamongeldig";
+}
+
 std::string accountNameKey(std::string_view name) {
     std::string key(name);
     for (char& c : key)

@@ -18,7 +18,13 @@ struct PasswordCost {
 };
 
 // 3 to 32 of the characters the game's keyboard types: letters, digits, "." and space.
+// Logins take every such name, since accounts made before the rule below have them.
 bool validAccountName(std::string_view name);
+// What is wrong with the name of a new account, as the answer of "maakaccount" says it:
+// "naamtekort" (fewer than 3 characters), "naamtelang" (more than 32), "naamongeldig"
+// (other characters, no letter or digit at all, or a space at either end, which would
+// make a twin of another name), or "" for a good name.
+std::string_view newAccountNameProblem(std::string_view name);
 // The name as the store looks it up: letters folded to lower case, so that "Piet" and
 // "piet" are one account.
 std::string accountNameKey(std::string_view name);

@@ -61,6 +61,7 @@ Dispatcher::Dispatcher(store::Store& store, HashPool& hashes, Clock clock,
                        DispatcherOptions options)
     : store_(store), hashes_(hashes), clock_(std::move(clock)), options_(std::move(options)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    dummyHash_ = hashPassword(randomToken(32), options_.passwordCost).value_or("");
 }
 
 bool Dispatcher::servesAction(std::string_view action) {
@@ -181,7 +182,9 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         return false;
     }
     tx.saveGame(session->accountId, encoded, call.nowMs);
-    if (!call.requestId.empty()) tx.saveReply(session->id, call.requestId, call.body, call.nowMs);
+    if (!call.requestId.empty())
+        tx.saveReply(session->id, call.requestId, call.body, call.nowMs,
+                     options_.repliesPerSession);
     return true;
 }
 
@@ -203,7 +206,8 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
         // The same version also means no other request with this id was answered since.
         tx.saveGame(call.accountId, plan.game, call.nowMs);
         if (!call.requestId.empty())
-            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs);
+            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs,
+                         options_.repliesPerSession);
     }
     if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
 }
@@ -236,6 +240,7 @@ void Dispatcher::issueSession(Transaction& tx, Call& call, bool registration) co
     session.createdMs = call.nowMs;
     session.lastUsedMs = call.nowMs;
     tx.createSession(session, options_.sessionsPerAccount);
+    tx.rememberLoginAddress(call.accountId, call.address, call.nowMs);
 
     sw::game::Answer answer;
     if (registration) answer.elements.push_back(element("resultaat", "ok"));
@@ -270,15 +275,19 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
                       call->accountName = account->name;
                       call->passwordHash = account->passwordHash;
                       const std::int64_t since = call->nowMs - options_.loginFailureWindowMs;
+                      // An address the owner logged in from before keeps its own budget
+                      // however many guesses come from elsewhere; any other address shares
+                      // the account's, so guesses from many addresses stay few.
                       *refused = tx.countLoginFailures(account->id, call->address, since) >=
                                      options_.loginFailureLimit ||
-                                 tx.countAccountLoginFailures(account->id, since) >=
-                                     options_.accountFailureLimit;
+                                 (!tx.knownLoginAddress(account->id, call->address) &&
+                                  tx.countAccountLoginFailures(account->id, since) >=
+                                      options_.accountFailureLimit);
                       if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
                   },
                   [this, call, refused, registration](bool ok) {
                       if (!ok) return finish(call, status::failure);
-                      if (*refused) return refusePassword(call, registration);
+                      if (*refused) return refuseAfterHashing(call, registration);
                       issueSessionAfterCheck(call, registration);
                   }});
 }
@@ -291,6 +300,16 @@ void Dispatcher::refusePassword(const CallPtr& call, bool registration) const {
     call->status = std::string(status::ok);
     call->body = writeAnswer(answer);
     finish(call);
+}
+
+// A refusal that needs no hash still takes a hash's time, so that neither the answer nor
+// its timing tells whether the name exists or is throttled.
+void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
+    const bool queued = hashes_.submit([this, call, registration] {
+        verifyPassword(dummyHash_, field(call->fields, "pass"));
+        refusePassword(call, registration);
+    });
+    if (!queued) finish(call, status::busy);
 }
 
 // Checks the digest against the stored hash on the hash pool; a match clears the failures
@@ -312,10 +331,11 @@ void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) 
 }
 
 void Dispatcher::registerAccount(const CallPtr& call) {
-    const std::string_view name = field(call->fields, "name");
-    if (!validAccountName(name) || !validDigest(field(call->fields, "pass"))) {
+    std::string_view problem = newAccountNameProblem(field(call->fields, "name"));
+    if (problem.empty() && !validDigest(field(call->fields, "pass"))) problem = "fout";
+    if (!problem.empty()) {
         sw::game::Answer answer;
-        answer.elements.push_back(element("resultaat", "fout"));
+        answer.elements.push_back(element("resultaat", std::string(problem)));
         call->status = std::string(status::ok);
         call->body = writeAnswer(answer);
         return finish(call);
@@ -388,12 +408,21 @@ void Dispatcher::createAccount(const CallPtr& call) {
 }
 
 void Dispatcher::maintain(std::function<void(bool)> done) {
-    const std::int64_t now = clock_();
-    store_.write({[this, now](Transaction& tx) {
-                      tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
-                               options_.repliesPerSession, now - options_.loginFailureWindowMs);
+    pruneStep(clock_(), std::make_shared<std::function<void(bool)>>(std::move(done)));
+}
+
+// One small transaction of the pruning, then the next behind the writes queued meanwhile.
+void Dispatcher::pruneStep(std::int64_t now, std::shared_ptr<std::function<void(bool)>> done) {
+    auto removed = std::make_shared<int>(0);
+    store_.write({[this, now, removed](Transaction& tx) {
+                      *removed =
+                          tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
+                                   now - options_.loginFailureWindowMs, options_.pruneStepRows);
                   },
-                  std::move(done)});
+                  [this, now, removed, done](bool committed) {
+                      if (committed && *removed > 0) return pruneStep(now, done);
+                      if (*done) (*done)(committed);
+                  }});
 }
 
 } // namespace sw::protocol

@@ -41,16 +41,22 @@ struct DispatcherOptions {
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000; // unused this long, it expires
     std::int64_t sessionTouchMs = 3600LL * 1000; // last use is written at most this often
     // Stored answers for repeated request ids: a retry comes within seconds, so a few
-    // dozen per session for a day is plenty. Maintenance trims them.
+    // dozen per session for a day is plenty. Storing one forgets the session's oldest
+    // beyond the count; maintenance removes those past their lifetime.
     int repliesPerSession = 50;
     std::int64_t replyLifetimeMs = 24LL * 3600 * 1000;
+    // Rows of each kind one maintenance transaction removes at most: a few milliseconds of
+    // the writer's time, so that the players' writes queued behind it hardly wait.
+    int pruneStepRows = 100;
     // After this many failed logins of one account from one address within the window,
     // that address's logins for the account are refused unchecked until the window has
     // moved past them. Other addresses are not affected, so nobody is locked out for good.
     int loginFailureLimit = 5;
     // Guesses spread over many addresses: past this many failures of the account within
-    // the window, its logins from every address wait for the window to move on.
-    int accountFailureLimit = 30;
+    // the window, its logins wait for the window to move on, except from the addresses it
+    // logged in from before (so an attacker cannot lock the owner out). Eight per quarter
+    // hour leave guessers a few dozen an hour however many addresses they have.
+    int accountFailureLimit = 8;
     std::int64_t loginFailureWindowMs = 15LL * 60 * 1000;
     // Sessions an account keeps at once; a new login forgets the least recently used.
     int sessionsPerAccount = 20;
@@ -76,8 +82,8 @@ class Dispatcher {
     // store or hash thread.
     void handle(std::string_view body, std::string_view clientAddress, Respond respond);
 
-    // Deletes expired sessions, old answers and old login failures (asynchronously;
-    // `done` learns whether that was committed).
+    // Deletes expired sessions, old answers and old login failures, in small transactions
+    // one after the other (asynchronously; `done` learns whether all were committed).
     void maintain(std::function<void(bool committed)> done = {});
 
     // "checklogin", "login", "maakaccount" and the rules' actions.
@@ -96,6 +102,7 @@ class Dispatcher {
     struct Call;
     using CallPtr = std::shared_ptr<Call>;
 
+    void pruneStep(std::int64_t now, std::shared_ptr<std::function<void(bool)>> done);
     void finish(const CallPtr& call, std::string_view status) const;
     void finish(const CallPtr& call) const;
     void sessionAction(const CallPtr& call);
@@ -103,6 +110,7 @@ class Dispatcher {
     void registerAccount(const CallPtr& call);
     void checkPassword(const CallPtr& call, bool registration);
     void refusePassword(const CallPtr& call, bool registration) const;
+    void refuseAfterHashing(const CallPtr& call, bool registration);
     void issueSessionAfterCheck(const CallPtr& call, bool registration);
     void createAccount(const CallPtr& call);
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
@@ -114,6 +122,9 @@ class Dispatcher {
     HashPool& hashes_;
     Clock clock_;
     DispatcherOptions options_;
+    // A hash of nothing anybody knows: a login that is refused without a hash to check
+    // (no such name, or throttled) is checked against it, so that it takes as long.
+    std::string dummyHash_;
 };
 
 } // namespace sw::protocol

@@ -61,6 +61,12 @@ CREATE TABLE replies (
     created_ms INTEGER NOT NULL,
     PRIMARY KEY (session_id, request_id)) WITHOUT ROWID;
 )sql",
+        // Maintenance removes old answers a few at a time, oldest first.
+        "CREATE INDEX replies_created ON replies (created_ms);",
+        // Where each account logged in from: those addresses keep their own login budget
+        // while others guess.
+        "CREATE TABLE login_addresses (account_id INTEGER NOT NULL, address TEXT NOT NULL, "
+        "last_ms INTEGER NOT NULL, PRIMARY KEY (account_id, address));",
     };
 }
 
@@ -112,6 +118,9 @@ CREATE TABLE replies (
     created_ms BIGINT NOT NULL,
     PRIMARY KEY (session_id, request_id));
 )sql",
+        "CREATE INDEX replies_created ON replies (created_ms);",
+        "CREATE TABLE login_addresses (account_id BIGINT NOT NULL, address TEXT NOT NULL, "
+        "last_ms BIGINT NOT NULL, PRIMARY KEY (account_id, address));",
     };
 }
 

@@ -112,11 +112,17 @@ class PostgresTransaction final : public Transaction {
         return text(r, 0, 0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
-                   std::int64_t nowMs) override {
+                   std::int64_t nowMs, int keepPerSession) override {
         query("INSERT INTO replies (session_id, request_id, answer, created_ms) "
               "VALUES ($1, $2, $3, $4) ON CONFLICT (session_id, request_id) DO NOTHING",
               {std::string(sessionId), std::string(requestId), std::string(answer),
                std::to_string(nowMs)});
+        // At most keepPerSession + 1 rows to look at, found by the key's prefix.
+        query("DELETE FROM replies WHERE session_id = $1 AND request_id IN "
+              "(SELECT request_id FROM replies WHERE session_id = $1 "
+              "ORDER BY created_ms DESC, request_id = $2 DESC OFFSET $3)",
+              {std::string(sessionId), std::string(requestId),
+               std::to_string(keepPerSession < 1 ? 1 : keepPerSession)});
     }
 
     int countLoginFailures(std::int64_t accountId, std::string_view address,
@@ -146,19 +152,31 @@ class PostgresTransaction final : public Transaction {
               {std::to_string(accountId), std::string(address)});
     }
 
-    void prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs, int repliesPerSession,
-               std::int64_t failuresBeforeMs) override {
-        query("DELETE FROM replies WHERE session_id IN "
-              "(SELECT id FROM sessions WHERE last_used_ms < $1)",
-              {std::to_string(sessionsBeforeMs)});
-        query("DELETE FROM sessions WHERE last_used_ms < $1", {std::to_string(sessionsBeforeMs)});
-        query("DELETE FROM replies WHERE created_ms < $1", {std::to_string(repliesBeforeMs)});
-        query("DELETE FROM replies WHERE (session_id, request_id) IN (SELECT session_id, "
-              "request_id FROM "
-              "(SELECT session_id, request_id, row_number() OVER (PARTITION BY session_id "
-              "ORDER BY created_ms DESC) AS newer FROM replies) AS ranked WHERE newer > $1)",
-              {std::to_string(repliesPerSession)});
-        query("DELETE FROM login_failures WHERE at_ms < $1", {std::to_string(failuresBeforeMs)});
+    bool knownLoginAddress(std::int64_t accountId, std::string_view address) override {
+        auto r = query("SELECT 1 FROM login_addresses WHERE account_id = $1 AND address = $2",
+                       {std::to_string(accountId), std::string(address)});
+        return PQntuples(r.get()) > 0;
+    }
+    void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                              std::int64_t nowMs) override {
+        query("INSERT INTO login_addresses (account_id, address, last_ms) VALUES ($1, $2, $3) "
+              "ON CONFLICT (account_id, address) DO UPDATE SET last_ms = excluded.last_ms",
+              {std::to_string(accountId), std::string(address), std::to_string(nowMs)});
+    }
+
+    int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
+              std::int64_t failuresBeforeMs, int limit) override {
+        const std::string rows = std::to_string(limit);
+        int removed = changed(query("DELETE FROM replies WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
+                                    "replies WHERE created_ms < $1 LIMIT $2))",
+                                    {std::to_string(repliesBeforeMs), rows}));
+        removed += changed(query("DELETE FROM sessions WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
+                                 "sessions WHERE last_used_ms < $1 LIMIT $2))",
+                                 {std::to_string(sessionsBeforeMs), rows}));
+        removed += changed(query("DELETE FROM login_failures WHERE ctid = ANY (ARRAY(SELECT ctid "
+                                 "FROM login_failures WHERE at_ms < $1 LIMIT $2))",
+                                 {std::to_string(failuresBeforeMs), rows}));
+        return removed;
     }
 
   private:
@@ -188,6 +206,10 @@ class PostgresTransaction final : public Transaction {
     static std::string text(const Result& r, int row, int column) {
         return std::string(PQgetvalue(r.get(), row, column),
                            static_cast<std::size_t>(PQgetlength(r.get(), row, column)));
+    }
+    static int changed(const Result& r) {
+        const char* rows = PQcmdTuples(r.get());
+        return rows && *rows ? std::atoi(rows) : 0;
     }
     static std::int64_t integer(const Result& r, int row, int column) {
         return std::stoll(text(r, row, column));

@@ -204,7 +204,7 @@ class SqliteTransaction final : public Transaction {
         return s.text(0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
-                   std::int64_t nowMs) override {
+                   std::int64_t nowMs, int keepPerSession) override {
         statement("INSERT INTO replies (session_id, request_id, answer, created_ms) "
                   "VALUES (?, ?, ?, ?) ON CONFLICT (session_id, request_id) DO NOTHING")
             .start()
@@ -212,6 +212,16 @@ class SqliteTransaction final : public Transaction {
             .bind(requestId)
             .bind(answer)
             .bind(nowMs)
+            .run();
+        // At most keepPerSession + 1 rows to look at, found by the key's prefix ("+" keeps
+        // the planner from walking the whole age index instead, for its order).
+        statement("DELETE FROM replies WHERE session_id = ?1 AND request_id IN "
+                  "(SELECT request_id FROM replies WHERE session_id = ?1 "
+                  "ORDER BY +created_ms DESC, request_id = ?2 DESC LIMIT -1 OFFSET ?3)")
+            .start()
+            .bind(sessionId)
+            .bind(requestId)
+            .bind(static_cast<std::int64_t>(keepPerSession < 1 ? 1 : keepPerSession))
             .run();
     }
 
@@ -252,29 +262,47 @@ class SqliteTransaction final : public Transaction {
             .run();
     }
 
-    void prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs, int repliesPerSession,
-               std::int64_t failuresBeforeMs) override {
-        statement("DELETE FROM replies WHERE session_id IN "
-                  "(SELECT id FROM sessions WHERE last_used_ms < ?)")
+    bool knownLoginAddress(std::int64_t accountId, std::string_view address) override {
+        auto& s = statement("SELECT 1 FROM login_addresses WHERE account_id = ? AND address = ?")
+                      .start()
+                      .bind(accountId)
+                      .bind(address);
+        return s.step();
+    }
+    void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                              std::int64_t nowMs) override {
+        statement("INSERT INTO login_addresses (account_id, address, last_ms) VALUES (?, ?, ?) "
+                  "ON CONFLICT (account_id, address) DO UPDATE SET last_ms = excluded.last_ms")
             .start()
-            .bind(sessionsBeforeMs)
+            .bind(accountId)
+            .bind(address)
+            .bind(nowMs)
             .run();
-        statement("DELETE FROM sessions WHERE last_used_ms < ?")
-            .start()
-            .bind(sessionsBeforeMs)
-            .run();
-        statement("DELETE FROM replies WHERE created_ms < ?").start().bind(repliesBeforeMs).run();
-        statement("DELETE FROM replies WHERE (session_id, request_id) IN (SELECT session_id, "
-                  "request_id FROM "
-                  "(SELECT session_id, request_id, row_number() OVER (PARTITION BY session_id "
-                  "ORDER BY created_ms DESC) AS newer FROM replies) AS ranked WHERE newer > ?)")
-            .start()
-            .bind(static_cast<std::int64_t>(repliesPerSession))
-            .run();
-        statement("DELETE FROM login_failures WHERE at_ms < ?")
-            .start()
-            .bind(failuresBeforeMs)
-            .run();
+    }
+
+    int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
+              std::int64_t failuresBeforeMs, int limit) override {
+        const auto rows = static_cast<std::int64_t>(limit);
+        int removed = statement("DELETE FROM replies WHERE (session_id, request_id) IN "
+                                "(SELECT session_id, request_id FROM replies "
+                                "WHERE created_ms < ? LIMIT ?)")
+                          .start()
+                          .bind(repliesBeforeMs)
+                          .bind(rows)
+                          .run();
+        removed += statement("DELETE FROM sessions WHERE id IN "
+                             "(SELECT id FROM sessions WHERE last_used_ms < ? LIMIT ?)")
+                       .start()
+                       .bind(sessionsBeforeMs)
+                       .bind(rows)
+                       .run();
+        removed += statement("DELETE FROM login_failures WHERE rowid IN "
+                             "(SELECT rowid FROM login_failures WHERE at_ms < ? LIMIT ?)")
+                       .start()
+                       .bind(failuresBeforeMs)
+                       .bind(rows)
+                       .run();
+        return removed;
     }
 
     void resetAll() {
@@ -316,8 +344,9 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             exec(db, "PRAGMA foreign_keys=ON");
             // Each job's savepoint keeps a statement journal; in memory, not in a file.
             exec(db, "PRAGMA temp_store=MEMORY");
-            // Keep the log file from staying large after a burst.
-            exec(db, "PRAGMA journal_size_limit=67108864");
+            // Keep the log file from staying large after a burst: when the log starts
+            // again from its beginning, the file is cut back to this.
+            exec(db, "PRAGMA journal_size_limit=16777216");
         } else {
             exec(db, "PRAGMA query_only=1");
         }
@@ -430,16 +459,26 @@ void SqliteStore::stop() {
     }
     checkpointWanted_.notify_all();
     if (checkpointThread_.joinable()) checkpointThread_.join();
-    // The last connection to close checkpoints what is left and removes the log.
+    // The last connection to close checkpoints what is left and removes the log, but only
+    // one that may write can do that: the readers go first, the writer last.
+    for (std::size_t i = connections_.size(); i-- > 1;)
+        sqlite3_close(connections_[i]);
     sqlite3_close(checkpointer_);
     checkpointer_ = nullptr;
-    for (auto* db : connections_)
-        sqlite3_close(db);
+    if (!connections_.empty()) {
+        sqlite3* writer = connections_.front();
+        const int rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                                 nullptr, nullptr);
+        if (rc != SQLITE_OK && path_ != ":memory:")
+            report(std::string("last checkpoint failed: ") + sqlite3_errmsg(writer));
+        if (sqlite3_close(writer) != SQLITE_OK) report("the database did not close cleanly");
+    }
     connections_.clear();
 }
 
 int SqliteStore::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteStore*>(self);
+    store->logPages_ = pages;
     if (pages >= checkpointPages) {
         {
             std::lock_guard lock(store->checkpointMutex_);
@@ -462,6 +501,7 @@ void SqliteStore::checkpointLoop() {
         // leaves is taken by the next round.
         int logPages = 0;
         int copied = 0;
+        std::lock_guard running(checkpointRunning_);
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  &logPages, &copied);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
@@ -512,7 +552,24 @@ void SqliteStore::writerLoop(sqlite3* db) {
         }
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
+        if (logPages_ >= restartPages) restartLog(db);
     }
+}
+
+// Copies the rest of the log into the database and waits (the busy timeout) until no
+// reader still reads from the log, so that the next commit writes it from the start. The
+// readers' transactions are short, and the ones that begin meanwhile read the database.
+void SqliteStore::restartLog(sqlite3* db) {
+    int logged = 0;
+    int copied = 0;
+    // One checkpoint at a time: a passive one under way would make this one give up.
+    std::lock_guard running(checkpointRunning_);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    if (rc == SQLITE_OK)
+        logPages_ = 0;
+    else if (rc != SQLITE_BUSY)
+        report(std::string("log restart failed: ") + sqlite3_errmsg(db));
 }
 
 void SqliteStore::readerLoop(sqlite3* db) {

@@ -8,6 +8,7 @@
 #include "store/job_queue.hpp"
 #include "store/store.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,12 @@ class SqliteStore final : public Store {
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
     static constexpr int checkpointPages = 1000;
+    // Log pages past which the writer, between batches, waits for the readers to leave the
+    // log and starts it again from its beginning (16 MiB of 4 KiB pages). A passive
+    // checkpoint cannot do that while readers keep coming, and the log would grow without
+    // end under steady writes.
+    static constexpr int restartPages = 4096;
+    void restartLog(sqlite3* db);
     void report(const std::string& message) const noexcept;
 
     std::string path_;
@@ -56,6 +63,8 @@ class SqliteStore final : public Store {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
+    std::atomic<int> logPages_{0};
+    std::mutex checkpointRunning_;
     bool checkpointStop_ = false;
     bool stopped_ = false;
 };

@@ -74,9 +74,10 @@ class Transaction {
     // The answer given earlier to this request id of this session.
     virtual std::optional<std::string> findReply(std::string_view sessionId,
                                                  std::string_view requestId) = 0;
-    // Stores an answer. Old answers go in prune(), so that a write touches one row only.
+    // Stores an answer and forgets the session's oldest beyond its newest `keepPerSession`,
+    // so that replayed request ids cannot pile up answers between two maintenance runs.
     virtual void saveReply(std::string_view sessionId, std::string_view requestId,
-                           std::string_view answer, std::int64_t nowMs) = 0;
+                           std::string_view answer, std::int64_t nowMs, int keepPerSession) = 0;
 
     // Holds the account's row until the transaction ends, so that two logins of one
     // account count and record their attempts one after the other.
@@ -89,12 +90,18 @@ class Transaction {
     virtual void addLoginFailure(std::int64_t accountId, std::string_view address,
                                  std::int64_t nowMs) = 0;
     virtual void clearLoginFailures(std::int64_t accountId, std::string_view address) = 0;
+    // Addresses the account has logged in from (or registered from) before.
+    virtual bool knownLoginAddress(std::int64_t accountId, std::string_view address) = 0;
+    virtual void rememberLoginAddress(std::int64_t accountId, std::string_view address,
+                                      std::int64_t nowMs) = 0;
 
-    // Deletes what has outlived its use: sessions unused since `sessionsBeforeMs` (with
-    // their answers), answers older than `repliesBeforeMs` and those of a session beyond
-    // its newest `repliesPerSession`, failures older than `failuresBeforeMs`.
-    virtual void prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
-                       int repliesPerSession, std::int64_t failuresBeforeMs) = 0;
+    // Deletes part of what has outlived its use: at most `limit` each of the sessions
+    // unused since `sessionsBeforeMs`, the answers older than `repliesBeforeMs` (a
+    // session's answers go by age, which comes well before the session's own end) and the
+    // failures older than `failuresBeforeMs`. Returns how many rows went; a caller repeats
+    // it in transactions of their own until none do, so that no write waits for all.
+    virtual int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
+                      std::int64_t failuresBeforeMs, int limit) = 0;
 };
 
 // A unit of work for a store thread. `run` executes inside the transaction; `done` is

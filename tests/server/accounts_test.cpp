@@ -3,8 +3,10 @@
 
 #include "backend_test.hpp"
 
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace sw::test {
 namespace {
@@ -95,10 +97,16 @@ TEST_P(AccountsTest, RegistrationRefusals) {
     };
     const std::vector<Case> cases{
         {{{"name", "BEZET"}, {"pass", md5("anders1")}}, "bestaat"},
-        {{{"name", "ab"}, {"pass", md5("geheim1")}}, "fout"},
-        {{{"name", "a&b=c"}, {"pass", md5("geheim1")}}, "fout"},
+        {{{"name", "ab"}, {"pass", md5("geheim1")}}, "naamtekort"},
+        {{{"name", std::string(33, 'x')}, {"pass", md5("geheim1")}}, "naamtelang"},
+        {{{"name", "a&b=c"}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "   "}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "..."}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", "bezet "}, {"pass", md5("geheim1")}}, "naamongeldig"},
+        {{{"name", " bezet"}, {"pass", md5("geheim1")}}, "naamongeldig"},
         {{{"name", "goedenaam"}, {"pass", "geheim1"}}, "fout"}, // not a digest
         {{{"name", "goedenaam"}}, "fout"},
+        {{{"pass", md5("geheim1")}}, "naamtekort"},
     };
     for (auto c : cases) {
         c.fields["actie"] = "maakaccount";
@@ -128,6 +136,30 @@ TEST_P(AccountsTest, WrongLoginsAreRefused) {
     EXPECT_EQ(api->send({{"actie", "login"}, {"name", "inlogger"}, {"pass", "geheim1"}})->status(),
               "fout");
     EXPECT_EQ(loginAnswer("inlogger", "geheim1")->status(), "ok");
+}
+
+// A login for a name nobody has, or one refused by the throttle, is checked against a hash
+// all the same, so it costs what a wrong password costs: with the hashing pool full it is
+// turned away as busy like any other, rather than answered at once.
+TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
+    ASSERT_TRUE(api->registerAccount("bestaand", "geheim1"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> running{0};
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        ASSERT_TRUE(server->hashes().submit([released, &running] {
+            ++running;
+            released.wait();
+        }));
+    while (running < 2)
+        std::this_thread::yield();
+    while (server->hashes().submit([] {})) {
+    }
+    for (const char* name : {"niemand", "bestaand"})
+        EXPECT_EQ(loginAnswer(name, "geheim2")->status(), "bezet") << name;
+    release.set_value();
+    EXPECT_EQ(loginAnswer("niemand", "geheim1")->status(), "fout");
+    EXPECT_EQ(loginAnswer("bestaand", "geheim1")->status(), "ok");
 }
 
 // Every way a session proof can be wrong, including another account's good session.
@@ -209,6 +241,7 @@ class ThrottleTest : public AccountsTest {
         o.dispatcher.accountFailureLimit = 7;
         o.dispatcher.sessionsPerAccount = 3;
         o.dispatcher.repliesPerSession = 2;
+        o.dispatcher.pruneStepRows = 2;
         return o;
     }
 };
@@ -233,6 +266,31 @@ TEST_P(ThrottleTest, RepeatedFailedLoginsAreRefusedForAWhile) {
 
     server->advance(15 * 60 * 1000 + 1);
     EXPECT_EQ(loginAnswer("doelwit", "geheim1")->status(), "ok");
+}
+
+// Guesses from fifty addresses for an hour: they share the account's small budget, while
+// the owner, at an address it logged in from before, gets in at the first try.
+TEST_P(ThrottleTest, GuessersFromManyAddressesDoNotLockTheOwnerOut) {
+    ASSERT_TRUE(api->registerAccount("eigenaar", "geheim1"));
+    const std::int64_t id = server->accountId("eigenaar");
+    std::vector<std::unique_ptr<Protocol>> guessers;
+    for (int a = 0; a < 50; ++a)
+        guessers.push_back(
+            std::make_unique<Protocol>(server->port(), "127.0.1." + std::to_string(a + 1)));
+    int sent = 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        for (int round = 0; round < 4; ++round)
+            for (auto& g : guessers) {
+                EXPECT_EQ(loginAnswer("eigenaar", "gok" + std::to_string(sent++), *g)->status(),
+                          "fout");
+            }
+        EXPECT_EQ(loginAnswer("eigenaar", "geheim1")->status(), "ok") << quarter;
+        server->advance(15 * 60 * 1000 + 1);
+    }
+    int checked = 0;
+    read([&](store::Transaction& tx) { checked = tx.countAccountLoginFailures(id, 0); });
+    EXPECT_EQ(sent, 800);
+    EXPECT_LE(checked, 4 * 7); // the account's limit per window, four windows
 }
 
 // Guesses sent all at once are counted before they are checked, so no more of them are
@@ -281,6 +339,60 @@ TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
     EXPECT_EQ(deposit("c")->child(3), "30");
     EXPECT_EQ(deposit("b")->child(3), "20");
     EXPECT_EQ(deposit("a")->child(3), "40"); // forgotten: done again
+}
+
+// The cap holds as answers are stored, so replayed request ids cannot pile up answers
+// until maintenance comes round: the session keeps its newest two.
+TEST_P(ThrottleTest, AnswersBeyondTheCapAreForgottenAsTheyAreStored) {
+    const Player p = newPlayer("stapelaar");
+    changeGame(p, [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(
+            api->act(p, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "r" + std::to_string(i)}})
+                ->status(),
+            "ok");
+        server->advance(1);
+    }
+    read([&](store::Transaction& tx) {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(tx.findReply(p.session, "r" + std::to_string(i)).has_value(), i >= 38) << i;
+    });
+}
+
+// Maintenance removes more than one of its small steps holds, and leaves what is young.
+TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
+    std::vector<Player> players{newPlayer("oudje1")};
+    players.push_back(*api->login("oudje1", "geheim1"));
+    players.push_back(*api->login("oudje1", "geheim1"));
+    changeGame(players[0],
+               [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    int id = 0;
+    for (const auto& p : players)
+        for (int i = 0; i < 2; ++i)
+            api->act(p, "geldstorten",
+                     {{"bedrag", "1"}, {"verzoekid", "x" + std::to_string(id++)}});
+    const Player young = newPlayer("jong");
+    changeGame(young,
+               [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    server->advance(25LL * 3600 * 1000);
+    ASSERT_EQ(api->act(young, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "nieuw"}})->status(),
+              "ok");
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        id = 0;
+        for (const auto& p : players)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_FALSE(tx.findReply(p.session, "x" + std::to_string(id++))) << id;
+        EXPECT_TRUE(tx.findReply(young.session, "nieuw"));
+    });
+    // And the sessions unused for thirty days, more of them than one step takes.
+    server->advance(30 * dayMs + 1);
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        for (const auto& p : players)
+            EXPECT_FALSE(tx.findSession(p.session));
+        EXPECT_FALSE(tx.findSession(young.session));
+    });
 }
 
 SW_INSTANTIATE_BACKENDS(AccountsTest);

@@ -20,7 +20,9 @@ using tcp = net::ip::tcp;
 // so a server that never closes fails the test instead of hanging it.
 class RawConnection {
   public:
-    explicit RawConnection(std::uint16_t port) {
+    explicit RawConnection(std::uint16_t port, const std::string& from = "127.0.0.1") {
+        socket_.open(tcp::v4());
+        socket_.bind(tcp::endpoint(net::ip::make_address(from), 0));
         socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         timeval limit{10, 0};
         setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -47,6 +49,8 @@ class RawConnection {
             }
         }
     }
+
+    tcp::socket& socket() { return socket_; }
 
   private:
     net::io_context io_;
@@ -142,6 +146,39 @@ TEST_F(HttpTest, LimitsOnBodyAndHeader) {
     }
 }
 
+// Only a body sent in chunks, once, is read by its transfer coding; any other coding leaves
+// its end unknown, and what follows would be taken for a request of its own.
+TEST_F(HttpTest, TransferCodingsOtherThanChunkedAreRefused) {
+    const std::string chunks = "c\r\nactie=status\r\n0\r\n\r\n";
+    struct Case {
+        std::string headers;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"Transfer-Encoding: chunked\r\n", "200"},
+        {"Transfer-Encoding: CHUNKED\r\n", "200"},
+        {"Transfer-Encoding: chunked, identity\r\n", "400"},
+        {"Transfer-Encoding: identity, chunked\r\n", "400"},
+        {"Transfer-Encoding: xchunked\r\n", "400"},
+        {"Transfer-Encoding: identity\r\n", "400"},
+        {"Transfer-Encoding: gzip\r\n", "400"},
+        {"Transfer-Encoding: \r\n", "400"},
+        {"Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n", "400"},
+        {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "400"},
+        {"Transfer-Encoding: chunked\r\nContent-Length: 31\r\n", "400"},
+    };
+    for (const auto& c : cases) {
+        RawConnection raw(server->port());
+        raw.send("POST /api HTTP/1.1\r\nHost: x\r\n" + c.headers + "Connection: close\r\n\r\n" +
+                 chunks);
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status))
+            << c.headers << answer.substr(0, 40);
+        EXPECT_TRUE(closed) << c.headers;
+    }
+}
+
 TEST_F(HttpTest, SlowAndIdleClientsAreDropped) {
     FixtureOptions options;
     options.http.headerTimeout = std::chrono::milliseconds(200);
@@ -179,10 +216,11 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
     FixtureOptions options;
     options.http.maxConnections = 2;
     start(options);
-    auto first = std::make_unique<Client>(server->port());
-    Client second(server->port());
-    EXPECT_EQ(first->request("GET", "/healthz").status, 200);
-    EXPECT_EQ(second.request("GET", "/healthz").status, 200);
+    // Two connections in the middle of a request: neither can make room.
+    auto first = std::make_unique<RawConnection>(server->port());
+    RawConnection second(server->port(), "127.0.0.2");
+    first->send("GET /healthz HTTP/1.1\r\n");
+    second.send("GET /healthz HTTP/1.1\r\n");
     {
         RawConnection third(server->port());
         third.send(request("GET", "/healthz", ""));
@@ -202,6 +240,76 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
     }
     EXPECT_TRUE(served);
     EXPECT_NE(server->metrics().find("straatwaarde_refused_connections_total "), std::string::npos);
+}
+
+// One address cannot take every place: past its own limit its connections are closed at
+// once, while another address is still served.
+TEST_F(HttpTest, OneAddressHasAPlaceLimitOfItsOwn) {
+    FixtureOptions options;
+    options.http.maxConnectionsPerAddress = 3;
+    start(options);
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < 3; ++i)
+        silent.push_back(std::make_unique<RawConnection>(server->port()));
+    // Accepted in order: the three are the server's before the fourth comes.
+    Client probe(server->port(), "127.0.0.2");
+    EXPECT_EQ(probe.request("GET", "/healthz").status, 200);
+    {
+        RawConnection fourth(server->port());
+        fourth.send(request("GET", "/healthz", ""));
+        bool closed = false;
+        EXPECT_EQ(fourth.readToEnd(closed), "");
+        EXPECT_TRUE(closed);
+    }
+    Client other(server->port(), "127.0.0.3");
+    EXPECT_EQ(other.request("GET", "/healthz").status, 200);
+    // A place given back is taken again.
+    silent.pop_back();
+    bool served = false;
+    for (int attempt = 0; attempt < 200 && !served; ++attempt) {
+        RawConnection again(server->port());
+        again.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+        bool closed = false;
+        served = again.readToEnd(closed).starts_with("HTTP/1.1 200");
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(served);
+}
+
+// At the cap, a kept-alive connection waiting between requests gives its place to a new
+// one, so idle connections cannot keep newcomers out.
+TEST_F(HttpTest, AtTheCapAnIdleKeptAliveConnectionMakesRoom) {
+    FixtureOptions options;
+    options.http.maxConnections = 2;
+    start(options);
+    RawConnection first(server->port(), "127.0.0.2");
+    RawConnection second(server->port(), "127.0.0.3");
+    for (RawConnection* c : {&first, &second})
+        c->send(request("GET", "/healthz", ""));
+    // Read both answers (each ends with "ok\n"), so both connections are idle.
+    for (RawConnection* c : {&first, &second}) {
+        std::string got;
+        char chunk[512];
+        while (got.find("\r\n\r\nok\n") == std::string::npos) {
+            boost::system::error_code ec;
+            const std::size_t n = c->socket().read_some(net::buffer(chunk), ec);
+            if (ec) break;
+            got.append(chunk, n);
+        }
+        ASSERT_TRUE(got.starts_with("HTTP/1.1 200")) << got;
+    }
+    RawConnection third(server->port(), "127.0.0.4");
+    third.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+    bool closed = false;
+    EXPECT_TRUE(third.readToEnd(closed).starts_with("HTTP/1.1 200"));
+    // One of the idle two was closed to make room.
+    bool firstClosed = false;
+    bool secondClosed = false;
+    first.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+    second.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+    const bool firstServed = first.readToEnd(firstClosed).starts_with("HTTP/1.1 200");
+    const bool secondServed = second.readToEnd(secondClosed).starts_with("HTTP/1.1 200");
+    EXPECT_NE(firstServed, secondServed);
 }
 
 TEST_F(HttpTest, MetricsCountRequestsPerActionAndStatus) {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <regex>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace {
 // straatwaarde-server as a child process, its stderr collected through a pipe.
 class ServerProcess {
   public:
-    explicit ServerProcess(std::vector<std::string> args) {
+    // `fileSizeLimit`: the child's RLIMIT_FSIZE in bytes (0: as inherited).
+    explicit ServerProcess(std::vector<std::string> args, rlim_t fileSizeLimit = 0) {
         int pipeFds[2] = {-1, -1};
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
@@ -27,6 +29,12 @@ class ServerProcess {
             dup2(pipeFds[1], STDOUT_FILENO);
             close(pipeFds[0]);
             close(pipeFds[1]);
+            if (fileSizeLimit > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = fileSizeLimit;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             std::vector<char*> argv{const_cast<char*>(SERVER_BINARY)};
             for (auto& a : args)
                 argv.push_back(a.data());
@@ -137,6 +145,57 @@ TEST(ProcessTest, RulesFileIsCheckedAtStart) {
         {"--rules", RULES_DIR "/default.toml", "--db", db, "--listen", "127.0.0.1:0"});
     EXPECT_GT(good.waitForPort(), 0);
     EXPECT_EQ(good.stop(SIGTERM), 0);
+}
+
+// Past a file-size limit (a disk quota does the same) the store's writes fail: those are
+// answered "storing", the failure is logged, and the server goes on serving.
+TEST(ProcessTest, AFileSizeLimitIsAnsweredStoringAndTheServerGoesOn) {
+    TempDir dir;
+    ServerProcess server({"--listen", "127.0.0.1:0", "--db",
+                          "sqlite:" + (dir.path() / "server.db").string(), "--threads", "1"},
+                         256 * 1024);
+    Protocol api(server.waitForPort());
+    const auto first = api.registerAccount("eerste", "geheim1");
+    ASSERT_TRUE(first);
+    std::string status;
+    int made = 0;
+    for (int i = 0; i < 300 && status != "storing"; ++i) {
+        const auto answer = api.send({{"actie", "maakaccount"},
+                                      {"name", "vuller" + std::to_string(i)},
+                                      {"pass", md5("geheim1")},
+                                      {"gratis", "1"}});
+        status = answer->status();
+        if (status == "ok") ++made;
+    }
+    EXPECT_EQ(status, "storing");
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(api.client().request("GET", "/healthz").status, 200);
+    EXPECT_EQ(api.act(*first, "checklogin")->status(), "ok"); // reads still work
+    EXPECT_EQ(api.send({{"actie", "status"}})->status(), "sessie");
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_NE(server.log().find("store: write batch rolled back"), std::string::npos)
+        << server.log();
+}
+
+// A bus error (here: the SQLite -shm file cut short under the server) cannot be turned into
+// an error; the server says what happened and exits with a failure, not with the signal.
+TEST(ProcessTest, ABusErrorEndsTheServerWithAClearLine) {
+    TempDir dir;
+    const std::string db = (dir.path() / "server.db").string();
+    ServerProcess server({"--listen", "127.0.0.1:0", "--db", "sqlite:" + db, "--threads", "1"});
+    Protocol api(server.waitForPort());
+    const auto player = api.registerAccount("geheugen", "geheim1");
+    ASSERT_TRUE(player);
+    ASSERT_EQ(truncate((db + "-shm").c_str(), 0), 0);
+    try {
+        api.act(*player, "checklogin");
+        api.act(*player, "nieuwspel");
+    } catch (const std::exception&) {
+        // The connection closes with the process.
+    }
+    EXPECT_EQ(server.stop(0), 1);
+    EXPECT_NE(server.log().find("bus error (SIGBUS)"), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find(db + "-shm"), std::string::npos) << server.log();
 }
 
 std::string backendName(const ::testing::TestParamInfo<std::string>& info) {

@@ -55,15 +55,16 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 }
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    const auto parsed =
-        sw::http::parseCommandLine({"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db",
-                                    "--threads", "3", "--log-level", "debug"});
+    const auto parsed = sw::http::parseCommandLine(
+        {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
+         "debug", "--max-conns-per-ip", "0"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
     EXPECT_EQ(parsed.options->db, "sqlite:/tmp/x.db");
     EXPECT_EQ(parsed.options->http.threads, 3);
     EXPECT_EQ(parsed.options->logLevel, sw::http::LogLevel::debug);
+    EXPECT_EQ(parsed.options->http.maxConnectionsPerAddress, 0u);
 
     const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -76,14 +77,24 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(defaults.options->http.port, 8080);
     EXPECT_TRUE(defaults.options->db.empty());
     EXPECT_GE(defaults.options->http.threads, 1);
+    EXPECT_EQ(defaults.options->http.maxConnectionsPerAddress, 256u);
 }
 
 TEST(CommandLineTest, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad{
-        {"--listen"},        {"--listen", "8080"},  {"--listen", "host:99999"},
-        {"--listen", ":80"}, {"--db", "mysql://x"}, {"--db", "sqlite:"},
-        {"--threads", "0"},  {"--threads", "two"},  {"--log-level", "loud"},
-        {"--frobnicate"},    {"--help=yes"},
+        {"--listen"},
+        {"--listen", "8080"},
+        {"--listen", "host:99999"},
+        {"--listen", ":80"},
+        {"--db", "mysql://x"},
+        {"--db", "sqlite:"},
+        {"--threads", "0"},
+        {"--threads", "two"},
+        {"--log-level", "loud"},
+        {"--frobnicate"},
+        {"--help=yes"},
+        {"--max-conns-per-ip", "-1"},
+        {"--max-conns-per-ip", "many"},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);
@@ -135,6 +146,27 @@ TEST(CredentialsTest, ChecksNamesDigestsAndIds) {
     for (const char* name :
          {"ab", "", "piet&co", "piet\n", "ééé", "0123456789012345678901234567890123"})
         EXPECT_FALSE(validAccountName(name)) << name;
+    // A new account's name also needs a letter or digit and no space at either end.
+    const std::vector<std::pair<std::string, std::string>> newNames{
+        {"Piet de Boer", ""},
+        {"a.b", ""},
+        {"...a", ""},
+        {"007", ""},
+        {"ab", "naamtekort"},
+        {"", "naamtekort"},
+        {"   ", "naamongeldig"},
+        {"...", "naamongeldig"},
+        {"name ", "naamongeldig"},
+        {" name", "naamongeldig"},
+        {". .", "naamongeldig"},
+        {"piet&co", "naamongeldig"},
+        {"ééé", "naamongeldig"},
+        {std::string(33, 'a'), "naamtelang"},
+        {std::string(32, 'a'), ""},
+    };
+    for (const auto& [name, problem] : newNames)
+        EXPECT_EQ(newAccountNameProblem(name), problem) << '"' << name << '"';
+    EXPECT_TRUE(validAccountName("name ")); // an old account of that name still logs in
     EXPECT_EQ(accountNameKey("Piet de Boer"), "piet de boer");
     EXPECT_TRUE(validDigest(md5Hex("geheim")));
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");

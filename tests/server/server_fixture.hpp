@@ -79,6 +79,7 @@ class TestServer {
     void advance(std::int64_t ms) { now_ += ms; }
     std::int64_t now() const { return now_; }
     store::Store& store() { return *store_; }
+    protocol::HashPool& hashes() { return *hashes_; }
     // The --db value of this server's store, so that a spawned program can open it.
     const std::string& dbSpec() const { return dbSpec_; }
     void stop();

@@ -95,6 +95,50 @@ TEST_P(StoreTest, GameVersionsCountWrites) {
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
+// A clean stop leaves the database whole in its file: the log is copied back and removed,
+// however busy the readers were.
+TEST(SqliteStoreTest, ACleanStopLeavesNoLog) {
+    TempDir dir;
+    const auto path = dir.path() / "s.db";
+    {
+        store::SqliteStore store(path.string(), 3);
+        std::int64_t id = 0;
+        std::promise<bool> made;
+        store.write({[&](store::Transaction& tx) { id = *tx.createAccount("a", "a", "h", "", 1); },
+                     [&](bool ok) { made.set_value(ok); }});
+        ASSERT_TRUE(made.get_future().get());
+        std::vector<std::promise<bool>> done(600);
+        for (std::size_t i = 0; i < done.size(); ++i) {
+            auto job = store::Job{[&, i](store::Transaction& tx) {
+                                      if (i % 2 == 0)
+                                          tx.saveGame(id, std::string(2000, 'g'), 2);
+                                      else
+                                          tx.loadGame(id, false);
+                                  },
+                                  [&done, i](bool ok) { done[i].set_value(ok); }};
+            if (i % 2 == 0)
+                store.write(std::move(job));
+            else
+                store.read(std::move(job));
+        }
+        for (auto& d : done)
+            ASSERT_TRUE(d.get_future().get());
+        ASSERT_TRUE(std::filesystem::exists(path.string() + "-wal"));
+        store.stop();
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-shm"));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
 // A database made by the first schema, with an account, a session and a game in it.
 TEST(MigrationTest, AnOldSqliteSchemaIsBroughtUpToDate) {
     TempDir dir;
@@ -124,7 +168,7 @@ TEST(MigrationTest, AnOldSqliteSchemaIsBroughtUpToDate) {
                          EXPECT_EQ(tx.findSession("s1")->accountId, 7);
                          EXPECT_EQ(tx.loadGame(7, false), "the game");
                          EXPECT_GE(tx.gameVersion(7, false), 0);
-                         tx.saveReply("s1", "r2", "new answer", 2);
+                         tx.saveReply("s1", "r2", "new answer", 2, 50);
                          EXPECT_EQ(tx.findReply("s1", "r2"), "new answer");
                      },
                      [&](bool ok) { done.set_value(ok); }});
