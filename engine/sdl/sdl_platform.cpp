@@ -48,9 +48,10 @@ int SdlPlatform::showAlert(const std::string& title, const std::string& message,
                                  nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        log_ << "alert: " << title << ": " << message << " (cannot show it: " << sdlErrorText()
+        // No message system (a bare Wayland or KMS session, no zenity): the app shows it.
+        log_ << "alert: " << title << ": " << message << " (no native box: " << sdlErrorText()
              << ")\n";
-        return 0;
+        return alertToFallback(title, message, buttons);
     }
     // -1: closed without a button, which is no answer; the caller treats it as no button.
     return pressed < 0 ? -1 : pressed;
