@@ -54,7 +54,7 @@ void killNumpad();
 // only while the returned handle is held, so a keypad keeps it while it is open and drops it
 // when it closes. The phone's back key is not taken: it still leaves the game screen.
 //
-//     staat.toetsenbord = koppelNumpadToetsenbord([](int index) { bankToets(index); });
+//     staat.echtToetsenbord = koppelNumpadToetsenbord([](int index) { mijnToets(index); });
 [[nodiscard]] std::shared_ptr<const KeyListener>
 koppelNumpadToetsenbord(std::function<void(int index)> toets);
 
