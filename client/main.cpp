@@ -4,6 +4,7 @@
 #include "app.hpp"
 #include "app/options.hpp"
 #include "app/run.hpp"
+#include "widgets/alert.hpp"
 
 #include <iostream>
 #include <memory>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     // touch the engine once it is gone.
     std::unique_ptr<sw::client::App> spel;
     const int code = sw::run(opties.run, [&](sw::Engine& engine) {
+        // Where the system has no message box, the game shows its stop alerts itself.
+        sw::client::vervangSysteemAlerts(engine.platform());
         spel = std::make_unique<sw::client::App>(engine, config);
     });
     spel.reset();

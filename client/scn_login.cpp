@@ -68,7 +68,7 @@ void knoppenWeerAan() {
 
 // An alert with a single Ok that closes it and enables the form's buttons
 // again.
-void meldFout(std::string_view sleutel) {
+void meldFoutTekst(const std::string& tekst) {
     closeWachtklok();
     App& a = app();
     alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), [](const TouchEvent& event) {
@@ -77,7 +77,11 @@ void meldFout(std::string_view sleutel) {
                                  }}};
     // Should another alert be open (the quit question), the message is dropped;
     // the buttons must not stay disabled for it.
-    if (!createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties)) knoppenWeerAan();
+    if (!createAlert(tekst, alertStaat().alertOpties)) knoppenWeerAan();
+}
+
+void meldFout(std::string_view sleutel) {
+    meldFoutTekst(app().lang.tekst(sleutel));
 }
 
 // An alert with a single Ok that only closes it.
@@ -187,6 +191,7 @@ void bouwFormulier(bool registreren) {
                                 s.wachtwoordRect, touchWachtwoordRect);
 
     s.naamTekst->keyboardtype = "text";
+    s.naamTekst->keyboardMaxLengte = maxNaamLengte;
     s.naamTekst->keyboardPrevActive = false;
     s.naamTekst->keyboardNextActive = true;
     s.naamTekst->keyboardNextAction = [] { alsAanraking(loginStaat().wachtwoordRect); };
@@ -373,6 +378,12 @@ void loginListener(const net::XmlElement* root) {
 void maakAccountListener(const net::XmlElement& root) {
     const std::string_view uitkomst = root.childText(2);
     if (uitkomst == "ok" && neemSessie(root, 3)) return;
+    if (uitkomst == "naamlengte") {
+        meldFoutTekst(
+            app().lang.tekst("login_naamlengte", {static_cast<long long>(minNaamLengte),
+                                                  static_cast<long long>(maxNaamLengte)}));
+        return;
+    }
     meldFout(uitkomst == "bestaat" ? "login_bestaat" : "login_fout");
 }
 

@@ -68,7 +68,9 @@ bool knopAnnuleerLoginListener(const TouchEvent& event);
 // The answer of "login" (success and failure alike; nullptr when it was not
 // XML).
 void loginListener(const net::XmlElement* root);
-// The success handler of "maakaccount".
+// The success handler of "maakaccount". Its 2nd element says what happened: "ok" (the
+// session follows), "bestaat" (the name is taken), "naamlengte" (the server's length rule
+// for names refused it), anything else "Something went wrong".
 void maakAccountListener(const net::XmlElement& root);
 // The success handler of "checklogin".
 void inlogOk(const net::XmlElement& root);
@@ -82,5 +84,8 @@ bool neemSessie(const net::XmlElement& root, std::size_t k);
 // The shortest name and password the forms accept.
 inline constexpr std::size_t minNaamLengte = 3;
 inline constexpr std::size_t minWachtwoordLengte = 6;
+// The longest name the game server takes (its account names are 3 to 32 characters); the
+// name field types no more.
+inline constexpr std::size_t maxNaamLengte = 32;
 
 } // namespace sw::client

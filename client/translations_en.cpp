@@ -41,6 +41,7 @@ Taaltabel tabelEn() {
         {"login_wachtwoord", t("Password")},
         {"login_annuleren", t("Cancel")},
         {"login_naamtekort", t("Your name has to be longer than 2 characters.")},
+        {"login_naamlengte", op({"Your name has to be ", " to ", " characters long."})},
         {"login_wachtwoordtekort", t("Your password has to be longer than 5 characters.")},
 
         {"valuta", t("$")},

@@ -41,6 +41,7 @@ Taaltabel tabelNl() {
         {"login_wachtwoord", t("Wachtwoord")},
         {"login_annuleren", t("Annuleren")},
         {"login_naamtekort", t("Je naam moet langer zijn dan 2 tekens.")},
+        {"login_naamlengte", op({"Je naam moet ", " tot ", " tekens lang zijn."})},
         {"login_wachtwoordtekort", t("Je wachtwoord moet langer zijn dan 5 tekens.")},
 
         {"valuta", t("€")},

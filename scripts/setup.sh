@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages that are missing:
+#
+#   scripts/setup.sh          what building and playing need (scripts/packages.txt)
+#   scripts/setup.sh --test   that and what the test suite needs (scripts/packages-test.txt)
+#
 # Uses sudo only when not running as root. Safe to run again: it installs nothing
 # when everything is present.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$here/packages.txt")
+lists=("$here/packages.txt")
+case "${1:-}" in
+  "") ;;
+  --test) lists+=("$here/packages-test.txt") ;;
+  *) echo "setup: unknown argument '$1' (try --test)" >&2; exit 64 ;;
+esac
+
+mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A real window: under Xvfb the game opens its window on an X server, plays the splash for
-# about three seconds of real time and exits cleanly. Then, against a real game server on
-# loopback with an account of its own, it starts a new game and makes one trip on the map.
-# The last frames and display lists are checked on the way out.
+# about three seconds of real time and exits cleanly. Its last frame and display list are
+# checked on the way out. A second window, asked twice as large as the X screen, is shrunk to
+# fit it in the same proportions. Then, against a real game server on loopback with an account
+# of its own, it starts a new game and makes one trip on the map.
 #
 #   scripts/xvfb-smoke.sh [path/to/straatwaarde]
 #
@@ -51,6 +52,22 @@ size=$(stat -c %s "$work/end.png")
 # A flat 1280x720 PNG compresses to a few kilobytes; the splash does not.
 [ "$size" -gt 20000 ] || fail "the screenshot looks blank ($size bytes)"
 [ -s "$work/data/settings.xml" ] || fail "the settings file was not created"
+
+# --size larger than the display: the window shrinks to fit, 16:9 still.
+status=0
+timeout 60 xvfb-run -a -s "-screen 0 1280x720x24" \
+  "$game" --size 2560x1440 --run-ms 300 --data-dir "$work/data" \
+  --server http://127.0.0.1:9/api --dump "$work/big.json" >"$work/out.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the oversized window exited with $status"
+screen=$(grep -o '"screen": *\[[0-9]*, *[0-9]*\]' "$work/big.json" | grep -o '[0-9][0-9]*' | tr '\n' ' ')
+read -r big_w big_h <<<"$screen"
+[ -n "${big_h:-}" ] || fail "the dump of the oversized window has no screen size"
+[ "$big_w" -le 1280 ] && [ "$big_h" -le 720 ] || fail "the window is ${big_w}x${big_h}, larger than the display"
+[ $((big_w * 9)) -ge $((big_h * 16 - 16)) ] && [ $((big_w * 9)) -le $((big_h * 16 + 16)) ] ||
+  fail "the window is ${big_w}x${big_h}, no longer 16:9"
+grep -q "shrunk from 2560x1440" "$work/out.log" || fail "the game did not say it shrank the window"
+echo "xvfb-smoke: the window opened, the splash ran for 3 s and the game exited cleanly;" \
+  "an oversized window became ${big_w}x${big_h}"
 
 # --- a new game and one trip, against the real server -------------------------------------
 server=$(dirname "$game")/straatwaarde-server

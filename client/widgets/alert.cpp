@@ -2,6 +2,9 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "net.hpp"
+
+#include <sstream>
 
 namespace sw::client {
 
@@ -18,6 +21,36 @@ float knopMidden(int i, int n, float breedte, float w) {
     return 0.25f * w + 1.01f * static_cast<float>(i) * breedte - breedte / 2.0f;
 }
 
+// Breaks a message into lines of about `breedte` characters at its spaces, so a long message
+// keeps a readable size instead of shrinking to half the screen's width on one line.
+std::string breekRegels(const std::string& bericht, std::size_t breedte) {
+    std::istringstream woorden(bericht);
+    std::string woord;
+    std::string uit;
+    std::size_t regel = 0;
+    while (woorden >> woord) {
+        if (regel > 0 && regel + 1 + woord.size() > breedte) {
+            uit += '\n';
+            regel = 0;
+        } else if (regel > 0) {
+            uit += ' ';
+            ++regel;
+        }
+        uit += woord;
+        regel += woord.size();
+    }
+    return uit;
+}
+
+// Removes the open alert at once, without the 200 ms after it.
+void ruimAlertOp() {
+    AlertStaat& wg = alertStaat();
+    if (!wg.alertGroep) return;
+    TouchEvent einde;
+    einde.phase = TouchPhase::ended;
+    killAlert(einde);
+}
+
 } // namespace
 
 AlertStaat& alertStaat() {
@@ -27,7 +60,7 @@ AlertStaat& alertStaat() {
 bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties) {
     App& a = app();
     AlertStaat& wg = alertStaat();
-    if (a.hoofd.alertActief) return false;
+    if (a.hoofd.alertActief || wg.systeemAlertOpen) return false;
     a.hoofd.alertActief = true;
 
     const float w = a.scherm.screenW;
@@ -148,6 +181,43 @@ void sluitSpelAf() {
         {lang().tekst("alert_annuleren"), [](const TouchEvent& event) { killAlert(event); }},
     };
     createAlert(lang().tekst("afsluitenzeker"), wg.alertOpties);
+}
+
+void toonAlertVoorSysteem(const std::string& titel, const std::string& bericht,
+                          const std::vector<std::string>& knoppen,
+                          std::function<void(int knop)> uitkomst) {
+    App& a = app();
+    AlertStaat& wg = alertStaat();
+    if (wg.systeemAlertOpen) return;
+    ruimAlertOp();
+    a.hoofd.alertActief = false;
+
+    std::vector<std::string> labels = knoppen;
+    if (labels.empty()) labels.push_back(lang().tekst("alert_ok"));
+    std::vector<AlertOptie> opties;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        opties.push_back({labels[i], [i, uitkomst](const TouchEvent& event) {
+                              alertStaat().systeemAlertOpen = false;
+                              killAlert(event);
+                              if (uitkomst) uitkomst(static_cast<int>(i));
+                          }});
+    }
+    const std::string tekst = bericht.empty() ? titel : titel + "\n" + breekRegels(bericht, 32);
+    if (!createAlert(tekst, opties)) return;
+    wg.systeemAlertOpen = true;
+    // Modal, as the native box: nothing beneath takes a touch while it is open.
+    if (wg.alertGrijs) wg.alertGrijs->setTouchListener([](const TouchEvent&) { return true; });
+}
+
+void vervangSysteemAlerts(Platform& platform) {
+    platform.setAlertFallback([](const std::string& titel, const std::string& bericht,
+                                 const std::vector<std::string>& knoppen) {
+        if (!appLoopt()) return;
+        // The native alerts are the request channel's stop alerts: their Ok leaves the app.
+        toonAlertVoorSysteem(titel, bericht, knoppen, [](int knop) {
+            if (knop == 0) alertOk();
+        });
+    });
 }
 
 } // namespace sw::client

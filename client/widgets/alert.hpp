@@ -10,6 +10,7 @@
 //
 // Every handler closes the alert with killAlert(event), as a rule before its own work.
 
+#include "app/platform.hpp"
 #include "display/group.hpp"
 #include "display/image.hpp"
 #include "display/shapes.hpp"
@@ -45,6 +46,9 @@ struct AlertStaat {
     std::vector<std::shared_ptr<Image>> alertKnopPress;
     std::vector<std::shared_ptr<Text>> alertKnop;
     float knopBreedte = 0.0f;
+    // An alert in place of a native one is open: it stays until its button is pressed, and no
+    // other alert replaces it.
+    bool systeemAlertOpen = false;
 };
 
 AlertStaat& alertStaat();
@@ -65,5 +69,18 @@ void killAlert(const TouchEvent& event);
 
 // Asks "Are you sure you want to quit?": "Ok" leaves the app, "Cancel" closes the question.
 void sluitSpelAf();
+
+// The game's own alert in place of a native one the system cannot show: the title on the
+// first line, the message below it, one button per native button (an "Ok" when there is
+// none). It is modal as the native box is: it closes any alert that is open, holds every
+// touch off the screen beneath, and no other alert comes over it. `uitkomst` gets the index
+// of the button pressed, as the native box would have answered it, after the alert closed.
+void toonAlertVoorSysteem(const std::string& titel, const std::string& bericht,
+                          const std::vector<std::string>& knoppen,
+                          std::function<void(int knop)> uitkomst);
+// Sends the alerts the platform cannot show to toonAlertVoorSysteem, with the outcome of the
+// native ones: the request channel's "Error" and "Please update" end the app on their Ok
+// (alertOk). The start of the program (and of a test's game) calls it once.
+void vervangSysteemAlerts(Platform& platform);
 
 } // namespace sw::client

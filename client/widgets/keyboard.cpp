@@ -3,7 +3,9 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "display/image.hpp"
+#include "display/screen_box.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -90,6 +92,24 @@ const char* toetsAfbeelding(const std::string& label, float& zijde) {
     return nullptr;
 }
 
+// A text that grows to the right and has become wider than its frame loses characters at the
+// front until it fits, with the same margin on the right as on the left: the field scrolls to
+// its end. Only the shown text changes; keyboardtext keeps them all.
+void houdBinnenFrame(KeyboardVeld& veld) {
+    const KeyboardStaat& k = toetsenbord();
+    if (!veld.keyboardBack || k.keyboardinputAlign.x != 0.0f) return;
+    const Bounds frame = screenBox(*veld.keyboardBack).aabb;
+    const float links = screenBox(*veld.tekst).aabb.left;
+    const float marge = std::max(links - frame.left, 0.0f);
+    const float ruimte = frame.right() - marge - links;
+    if (ruimte <= 0.0f) return;
+    std::string getoond = veld.tekst->text();
+    while (!getoond.empty() && screenBox(*veld.tekst).width > ruimte) {
+        getoond.erase(0, 1);
+        veld.tekst->setText(getoond);
+    }
+}
+
 // Puts the field's text on the screen: the real text, all stars, or stars with the last
 // character in clear, and keeps the alignment point where the keyboard was told.
 void tekenVeld(bool laatsteZichtbaar) {
@@ -108,6 +128,7 @@ void tekenVeld(bool laatsteZichtbaar) {
     }
     veld.tekst->setAnchor(k.keyboardinputAlign.x, k.keyboardinputAlign.y);
     veld.tekst->setPosition(k.keyboardinputX, k.keyboardinputY);
+    houdBinnenFrame(veld);
 }
 
 // Letters show as capitals while caps is on; digits and "." never change.
@@ -146,6 +167,46 @@ void zetToetsZichtbaar(std::size_t rij, std::size_t i, bool zichtbaar) {
     k.keyboardKeysShadowB[rij][i]->setVisible(zichtbaar);
     k.keyboardKeysShadowC[rij][i]->setVisible(zichtbaar);
     k.keyboardKeysText[rij][i]->setVisible(zichtbaar);
+}
+
+bool vol(const KeyboardVeld& veld) {
+    return veld.keyboardMaxLengte > 0 && veld.keyboardtext.size() >= veld.keyboardMaxLengte;
+}
+
+// The computer's Backspace, Tab and Enter; other keys go on (Escape to the back key).
+bool echteToets(const KeyEvent& event) {
+    const bool volgende =
+        event.name == "Tab" || event.name == "Return" || event.name == "Keypad Enter";
+    if (event.name != "Backspace" && !volgende) return false;
+    if (event.phase == KeyPhase::down) {
+        if (!volgende) {
+            drukToets("Backspace");
+        } else if (toetsenbord().keyboardNextActive) {
+            drukToets("Volgende");
+        }
+    }
+    return true;
+}
+
+// Typed text, character by character, as the keys that carry them.
+bool echteTekst(const TextEvent& event) {
+    for (const char c : event.text) {
+        // A key may have closed the keyboard (Enter on the last field never types, but a
+        // screen's action might).
+        if (!app().hoofd.keyboardActive) break;
+        if (c >= 'a' && c <= 'z') {
+            drukToets(std::string(1, static_cast<char>(c - 'a' + 'A')));
+        } else if (c >= 'A' && c <= 'Z') {
+            // Typed as a capital: as Shift and then the key.
+            if (toetsenbord().keyboardCaps != "on") zetCaps("on");
+            drukToets(std::string(1, c));
+        } else if ((c >= '0' && c <= '9') || c == '.') {
+            drukToets(std::string(1, c));
+        } else if (c == ' ') {
+            drukToets("Spatie");
+        }
+    }
+    return true;
 }
 
 bool touchCloseBack(const TouchEvent& event) {
@@ -279,6 +340,7 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
         app().hoofd.keyboardActive = true;
         ++k.keyboardGeneratie;
         bouwKeyboard();
+        k.echtToetsenbord = e.input().addKeyListener({echteToets, echteTekst});
     } else {
         herlabelToetsen();
     }
@@ -296,6 +358,7 @@ void killKeyboard() {
     KeyboardStaat& k = toetsenbord();
     Engine& e = engine();
     app().hoofd.keyboardActive = false;
+    k.echtToetsenbord = nullptr;
 
     if (k.keyboardInputTarget) {
         if (k.keyboardInputTarget->keyboardBack) {
@@ -341,7 +404,6 @@ void killKeyboard() {
 }
 
 bool touchKeyboardButton(const TouchEvent& event) {
-    KeyboardStaat& k = toetsenbord();
     alleToetsenGrijs();
     auto* vlak = event.target.get();
     if (!vlak) return true;
@@ -350,8 +412,13 @@ bool touchKeyboardButton(const TouchEvent& event) {
         return true;
     }
 
-    const std::string label = vlak->data().value<std::string>("toets", "");
-    if (!k.keyboardInputTarget) return true;
+    drukToets(vlak->data().value<std::string>("toets", ""));
+    return true;
+}
+
+void drukToets(const std::string& label) {
+    KeyboardStaat& k = toetsenbord();
+    if (!k.keyboardInputTarget) return;
     const bool hoofdletters = k.keyboardCaps == "on";
     bool tekenToegevoegd = false;
 
@@ -369,18 +436,16 @@ bool touchKeyboardButton(const TouchEvent& event) {
             tekst.clear();
             zetCaps("on");
         }
-    } else if (label == "Spatie") {
-        k.keyboardInputTarget->keyboardtext += ' ';
-        tekenToegevoegd = true;
-    } else if (!label.empty()) {
-        k.keyboardInputTarget->keyboardtext += hoofdletters ? label : kleineLetter(label);
+    } else if (!label.empty() && !vol(*k.keyboardInputTarget)) {
+        k.keyboardInputTarget->keyboardtext += label == "Spatie" ? std::string(" ")
+                                               : hoofdletters    ? label
+                                                                 : kleineLetter(label);
         tekenToegevoegd = true;
     }
     // Capitals hold for one character.
     if (tekenToegevoegd && hoofdletters) zetCaps("off");
 
     tekenVeld(isTeken(label));
-    return true;
 }
 
 } // namespace sw::client

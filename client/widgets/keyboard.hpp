@@ -2,16 +2,27 @@
 
 // The game's own on-screen keyboard: four rows of keys that slide up over the lower part of
 // the screen and type into an input field of the caller's (the login and register forms).
+//
+// On a computer the real keyboard types into the field too, while the on-screen keyboard is
+// open, by the same rules as touching its keys: a letter is its key (a capital when the
+// capitals are on, or when it was typed as one), digits, "." and the space are theirs,
+// Backspace is "Backspace", Tab and Enter are "Volgende" (when the field offers it). Other
+// characters are not on the keys and type nothing; Escape stays the back key.
+//
+// The field shows the end of its text: a text wider than its frame scrolls to the left, so
+// the last characters typed stay in view and nothing runs past the frame.
 
 #include "display/group.hpp"
 #include "display/shapes.hpp"
 #include "display/text.hpp"
 #include "geometry/color.hpp"
 #include "geometry/vec2.hpp"
+#include "input/key_event.hpp"
 #include "input/touch_event.hpp"
 #include "time/timers.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +49,8 @@ struct KeyboardVeld {
     std::function<void()> keyboardPrevAction;
     bool keyboardNextActive = false;
     std::function<void()> keyboardNextAction;
+    // The most characters the field takes; 0 = no limit. Keys typed past it type nothing.
+    std::size_t keyboardMaxLengte = 0;
 };
 
 // The labels of the four rows of keys, left to right.
@@ -69,6 +82,8 @@ struct KeyboardStaat {
     std::uint64_t keyboardGeneratie = 0;
     // The timer that clears maakKeyboardOpen.
     TimerHandle maakOpenTimer;
+    // The computer's keyboard, held while the keyboard is open.
+    std::shared_ptr<const KeyListener> echtToetsenbord;
 };
 
 // The keyboard state of the running app. keyboardActive and maakKeyboardOpen live with the
@@ -85,5 +100,8 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
 void killKeyboard();
 // The touch handler of every key.
 bool touchKeyboardButton(const TouchEvent& event);
+// What a key does when a touch ends on it, by its label ("Q", "7", "Shift", "Backspace",
+// "Spatie", "Vorige", "Volgende"); the computer's keyboard types through it too.
+void drukToets(const std::string& label);
 
 } // namespace sw::client

@@ -97,6 +97,28 @@ void toetsLos(int index) {
 
 } // namespace
 
+std::shared_ptr<const KeyListener> koppelNumpadToetsenbord(std::function<void(int index)> toets) {
+    auto opToets = [toets](const KeyEvent& event) {
+        const bool enter = event.name == "Return" || event.name == "Keypad Enter";
+        const bool escape = event.name == "back" && event.key == "Escape";
+        if (event.name != "Backspace" && !enter && !escape) return false;
+        // Escape acts when it is released, as the back key does, so its release cannot reach
+        // the back key once the keypad has closed; the others act at once.
+        const KeyPhase wanneer = escape ? KeyPhase::up : KeyPhase::down;
+        if (event.phase == wanneer && toets) {
+            toets(event.name == "Backspace" ? toetsC : enter ? toetsOk : toetsAnnuleren);
+        }
+        return true;
+    };
+    auto opTekst = [toets](const TextEvent& event) {
+        for (const char c : event.text) {
+            if (c >= '0' && c <= '9' && toets) toets(1 + (c - '0'));
+        }
+        return true;
+    };
+    return engine().input().addKeyListener({opToets, opTekst});
+}
+
 NumpadStaat& numpadStaat() {
     return app().state<NumpadStaat>();
 }
@@ -143,6 +165,10 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
     NumpadStaat& n = numpadStaat();
     n.maximum = maximum;
     n.actie = std::move(actie);
+    // A key typed on the computer acts as the same key touched, by the same rules.
+    n.echtToetsenbord = koppelNumpadToetsenbord([](int index) {
+        if (app().hoofd.numpadAan && toetsActief(index)) toetsLos(index);
+    });
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
     n.groep = newGroup(laag(Laag::overlays));
@@ -239,6 +265,7 @@ void killNumpad() {
     n.groep.reset();
     n.display.reset();
     n.actie = nullptr;
+    n.echtToetsenbord = nullptr;
 }
 
 } // namespace sw::client

@@ -10,6 +10,7 @@
 
 #include "display/group.hpp"
 #include "display/text.hpp"
+#include "input/key_event.hpp"
 #include "input/touch_event.hpp"
 
 #include <functional>
@@ -23,6 +24,8 @@ struct NumpadStaat {
     std::shared_ptr<Text> display;
     long long maximum = 0;
     std::function<void()> actie;
+    // The computer's keyboard, held while the keypad is open.
+    std::shared_ptr<const KeyListener> echtToetsenbord;
 };
 
 NumpadStaat& numpadStaat();
@@ -44,5 +47,15 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
 std::string numpadToets(const std::string& display, int index, long long maximum);
 // Closes the keypad; does nothing while it is closed. The back key also calls it.
 void killNumpad();
+
+// The computer's keyboard on a keypad of keys with the indices above: a typed digit is its key
+// (index 1-10 for "0"-"9"), Backspace is "c" (32), Enter is "ok" (39) and Escape is
+// "annuleren" (40). `toets` gets the index, as when a touch ends on that key; the keys act
+// only while the returned handle is held, so a keypad keeps it while it is open and drops it
+// when it closes. The phone's back key is not taken: it still leaves the game screen.
+//
+//     staat.echtToetsenbord = koppelNumpadToetsenbord([](int index) { mijnToets(index); });
+[[nodiscard]] std::shared_ptr<const KeyListener>
+koppelNumpadToetsenbord(std::function<void(int index)> toets);
 
 } // namespace sw::client

@@ -17,6 +17,15 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 
 } // namespace
 
+int Platform::alertToFallback(const std::string& title, const std::string& message,
+                              const std::vector<std::string>& buttons) {
+    if (!alertFallback_) return 0;
+    // A copy: the fallback may set another one.
+    const AlertFallback fallback = alertFallback_;
+    fallback(title, message, buttons);
+    return -1;
+}
+
 ImageSize Platform::imageSize(const std::string& resourcePath) {
     const std::filesystem::path file = this->resourcePath(resourcePath);
     std::ifstream in(file, std::ios::binary);

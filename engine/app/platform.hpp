@@ -3,6 +3,7 @@
 #include "app/audio.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,29 @@ struct ImageSize {
     friend constexpr bool operator==(ImageSize, ImageSize) = default;
 };
 
+// Shows a native alert's title, message and buttons some other way (the app's own alert) when
+// the system has no message box to show it in; acts on its buttons itself.
+using AlertFallback = std::function<void(const std::string& title, const std::string& message,
+                                         const std::vector<std::string>& buttons)>;
+
 // The services of the system the game reaches through engine.platform(). The window and
 // headless runs provide SDL-backed ones; tests use RecordingPlatform.
 class Platform {
   public:
     virtual ~Platform() = default;
 
+    // Where showAlert sends an alert the system cannot show; empty: nowhere.
+    void setAlertFallback(AlertFallback fallback) { alertFallback_ = std::move(fallback); }
+
     // Opens a web address in the system's browser (headless: writes "open URL <url>" to
     // stderr).
     virtual void openUrl(const std::string& url) = 0;
 
     // A native modal alert; returns the index of the button pressed, -1 when the box was
-    // closed without one, 0 when it could not be shown. Headless: writes the title and the
-    // message to stderr and answers 0.
+    // closed without one. When the system cannot show it (no message box), the alert goes to
+    // the fallback, if one is set, and the answer is -1: no button has been pressed, the
+    // fallback acts on its own buttons later. Without a fallback such an alert answers 0.
+    // Headless: writes the title and the message to stderr and answers 0.
     virtual int showAlert(const std::string& title, const std::string& message,
                           const std::vector<std::string>& buttons) = 0;
 
@@ -50,6 +61,15 @@ class Platform {
     // Throws AssetError when it is missing or not an image. By default it reads the header of
     // a PNG file; the SDL platform asks SDL_image (any format it reads).
     virtual ImageSize imageSize(const std::string& resourcePath);
+
+  protected:
+    // For showAlert when the system cannot show an alert: hands it to the fallback and
+    // answers -1, or answers 0 without one.
+    int alertToFallback(const std::string& title, const std::string& message,
+                        const std::vector<std::string>& buttons);
+
+  private:
+    AlertFallback alertFallback_;
 };
 
 } // namespace sw

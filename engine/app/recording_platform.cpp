@@ -77,6 +77,7 @@ RecordingPlatform::RecordingPlatform(std::filesystem::path documentsDir,
 int RecordingPlatform::showAlert(const std::string& title, const std::string& message,
                                  const std::vector<std::string>& buttons) {
     alerts.push_back({title, message, buttons});
+    if (alertsUnavailable) return alertToFallback(title, message, buttons);
     return alertAnswer;
 }
 

@@ -46,7 +46,8 @@ class RecordingAudio : public Audio {
 };
 
 // A platform for tests: remembers opened addresses and alerts, answers alerts with a set
-// button, and keeps files in a given documents folder.
+// button (or, with alertsUnavailable, acts as a system without message boxes), and keeps
+// files in a given documents folder.
 class RecordingPlatform : public Platform {
   public:
     struct Alert {
@@ -71,6 +72,8 @@ class RecordingPlatform : public Platform {
     std::vector<std::string> openedUrls;
     std::vector<Alert> alerts;
     int alertAnswer = 0;
+    // No message box on this system: every alert goes to the fallback (see Platform).
+    bool alertsUnavailable = false;
     std::string language;
     RecordingAudio& recordingAudio() { return audio_; }
 

@@ -47,10 +47,10 @@ struct Runtime {
         setup.screenWidth = display.width();
         setup.screenHeight = display.height();
         setup.textMeasurer = std::make_shared<TtfTextMeasurer>(fonts);
-        setup.platform = std::make_unique<SdlPlatform>(
-            SdlPlatformSetup{options.headless, options.dataDir, display.window(),
-                             options.documentsName}, textures,
-            std::cerr);
+        setup.platform =
+            std::make_unique<SdlPlatform>(SdlPlatformSetup{options.headless, options.dataDir,
+                                                           display.window(), options.documentsName},
+                                          textures, std::cerr);
         return setup;
     }
 
@@ -87,6 +87,9 @@ std::vector<ScriptCommand> feedScript(Engine& engine, ScriptPlayer& player, Ms f
         case ScriptAction::key:
             in.pushKey(cmd.argument, KeyPhase::down);
             in.pushKey(cmd.argument, KeyPhase::up);
+            break;
+        case ScriptAction::text:
+            in.pushText(cmd.argument);
             break;
         default:
             after.push_back(std::move(cmd));
@@ -147,11 +150,17 @@ bool pumpEvents(Engine& engine) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat != 0) break;
-            const std::string name = keyName(e.key.keysym.sym);
-            if (name.empty()) break;
-            engine.input().pushKey(name, e.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up);
+            KeyEvent key =
+                keyEventOf(e.key.keysym.sym, e.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up);
+            if (key.name.empty()) break;
+            engine.input().pushKey(std::move(key));
             break;
         }
+        case SDL_TEXTINPUT:
+            // Desktop SDL starts text input with the video; what is typed goes to the widget
+            // that holds the keyboard (an open on-screen keyboard or keypad), if any.
+            engine.input().pushText(e.text.text);
+            break;
         default:
             break;
         }
@@ -249,6 +258,11 @@ int run(const RunOptions& options, const std::function<void(Engine&)>& startup) 
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
         }
         Runtime rt(options);
+        if (rt.display.shrunk()) {
+            std::cerr << app << ": the window is " << rt.display.width() << "x"
+                      << rt.display.height() << ", shrunk from " << options.width << "x"
+                      << options.height << " to fit the display\n";
+        }
         // Keys the game leaves unconsumed belong to the system. SDL never traps the volume keys
         // (Android hands them to the system itself), so there is nothing to pass on here.
         if (startup) startup(rt.engine);

@@ -56,8 +56,8 @@ struct ActionName {
 
 constexpr ActionName actionNames[] = {
     {"tap", ScriptAction::tap},   {"down", ScriptAction::down}, {"move", ScriptAction::move},
-    {"up", ScriptAction::up},     {"key", ScriptAction::key},   {"dump", ScriptAction::dump},
-    {"shot", ScriptAction::shot}, {"quit", ScriptAction::quit},
+    {"up", ScriptAction::up},     {"key", ScriptAction::key},   {"text", ScriptAction::text},
+    {"dump", ScriptAction::dump}, {"shot", ScriptAction::shot}, {"quit", ScriptAction::quit},
 };
 
 } // namespace
@@ -109,7 +109,7 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         }
         if (!known) {
             throw ScriptError(lineNo, "unknown command '" + std::string(name) +
-                                          "' (tap, down, move, up, key, dump, shot, quit)");
+                                          "' (tap, down, move, up, key, text, dump, shot, quit)");
         }
 
         switch (cmd.action) {
@@ -125,6 +125,10 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         case ScriptAction::key:
             if (words.size() != 3) throw ScriptError(lineNo, "key wants one key name");
             cmd.argument = std::string(words[2]);
+            break;
+        case ScriptAction::text:
+            if (words.size() < 3) throw ScriptError(lineNo, "text wants the text to type");
+            cmd.argument = std::string(restAfter(line, 2));
             break;
         case ScriptAction::dump:
         case ScriptAction::shot:

@@ -11,7 +11,7 @@
 
 namespace sw {
 
-enum class ScriptAction { tap, down, move, up, key, dump, shot, quit };
+enum class ScriptAction { tap, down, move, up, key, text, dump, shot, quit };
 
 // One line of a script: `MS COMMAND ARGS`.
 struct ScriptCommand {
@@ -20,7 +20,7 @@ struct ScriptCommand {
     // tap, down, move, up: screen pixels.
     float x = 0.0f;
     float y = 0.0f;
-    // key: the key name; dump, shot: the file.
+    // key: the key name; text: the text typed; dump, shot: the file.
     std::string argument;
     // 1-based line in the script, for messages.
     int line = 0;
@@ -37,7 +37,11 @@ class ScriptError : public std::runtime_error {
 };
 
 // Parses a script: one command a line, blank lines and lines starting with '#' skipped.
-// Commands: tap X Y, down X Y, move X Y, up X Y, key NAME, dump FILE, shot FILE, quit.
+// Commands: tap X Y, down X Y, move X Y, up X Y, key NAME, text TEXT, dump FILE, shot FILE,
+// quit. `key NAME` presses and releases a key: the phone's "back", "volumeUp", "volumeDown",
+// or a computer's key by SDL's one-word name ("Escape", "Backspace", "Return", "Tab").
+// `text TEXT` types the rest of the line (trimmed; spaces inside it are kept) as a
+// computer's keyboard does.
 // Times must not go backwards. Throws ScriptError for the first bad line.
 std::vector<ScriptCommand> parseScript(std::string_view text);
 // Reads and parses a script file; a file that cannot be read throws std::runtime_error.

@@ -10,14 +10,37 @@ enum class KeyPhase { down, up };
 // "down", "up".
 const char* keyPhaseName(KeyPhase phase);
 
-// A hardware key. Names: "back" (Escape, and Android's back key), "volumeUp", "volumeDown";
-// any other key by SDL's key name ("Return", "A", "F1", ...).
+// A hardware key. Names: "back" (Android's back key, and Escape on a computer), "volumeUp",
+// "volumeDown"; any other key by SDL's key name ("Return", "Backspace", "Tab", "A", "F1", ...).
 struct KeyEvent {
     std::string name;
     KeyPhase phase = KeyPhase::down;
+    // The key that made the event, by SDL's key name ("Escape", "AC Back", "Return"), so a
+    // listener can tell a computer's Escape from the phone's back key. "" for the phone's keys
+    // as a script or a test names them ("back", "volumeUp", "volumeDown").
+    std::string key;
 };
+
+// The event of a key named either way: the engine's own names ("back", "volumeUp",
+// "volumeDown") are the phone's keys; any other name is SDL's, and "Escape" and "AC Back"
+// become "back", "VolumeUp" and "VolumeDown" the volume keys.
+KeyEvent keyEventNamed(const std::string& name, KeyPhase phase);
 
 // Returns true to consume the key; an unconsumed key is left to the system (volume keys).
 using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+// Text typed on a computer's keyboard (SDL's text input), UTF-8. One press may type several
+// characters (a dead key and its letter, an input method). Phones send none: the game types
+// with keys of its own there.
+struct TextEvent {
+    std::string text;
+};
+
+// What an open input widget does with the computer's keyboard: its keys (return true to
+// consume one, so the key handler does not see it) and the text typed. Either may be empty.
+struct KeyListener {
+    std::function<bool(const KeyEvent&)> key;
+    std::function<bool(const TextEvent&)> text;
+};
 
 } // namespace sw

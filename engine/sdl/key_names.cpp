@@ -4,6 +4,15 @@
 
 namespace sw {
 
+namespace {
+
+std::string sdlName(int sdlKeycode) {
+    const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
+    return name != nullptr ? std::string(name) : std::string();
+}
+
+} // namespace
+
 std::string keyName(int sdlKeycode) {
     switch (sdlKeycode) {
     case SDLK_ESCAPE:
@@ -16,8 +25,11 @@ std::string keyName(int sdlKeycode) {
     default:
         break;
     }
-    const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
-    return name != nullptr ? std::string(name) : std::string();
+    return sdlName(sdlKeycode);
+}
+
+KeyEvent keyEventOf(int sdlKeycode, KeyPhase phase) {
+    return {keyName(sdlKeycode), phase, sdlName(sdlKeycode)};
 }
 
 } // namespace sw

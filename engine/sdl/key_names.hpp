@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/key_event.hpp"
+
 #include <string>
 
 namespace sw {
@@ -8,5 +10,9 @@ namespace sw {
 // keys "volumeUp" and "volumeDown"; other keys keep SDL's name ("Return", "A", "F1"). "" for a
 // key SDL has no name for.
 std::string keyName(int sdlKeycode);
+
+// The event of an SDL key: its engine name, the phase and SDL's own name of the key as `key`
+// ("Escape", "AC Back"). The name is "" for a key SDL has no name for.
+KeyEvent keyEventOf(int sdlKeycode, KeyPhase phase);
 
 } // namespace sw

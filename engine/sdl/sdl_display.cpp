@@ -4,8 +4,24 @@
 #include "sdl/sdl_error.hpp"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 
 namespace sw {
+
+WindowSize fitInside(WindowSize window, WindowSize room) {
+    const bool tooWide = room.width > 0 && window.width > room.width;
+    const bool tooHigh = room.height > 0 && window.height > room.height;
+    if (!tooWide && !tooHigh) return window;
+    const double w = window.width;
+    const double h = window.height;
+    double scale = 1.0;
+    if (tooWide) scale = std::min(scale, room.width / w);
+    if (tooHigh) scale = std::min(scale, room.height / h);
+    // Rounded down, so the result never passes the room.
+    return {std::max(1, static_cast<int>(std::floor(w * scale + 1e-9))),
+            std::max(1, static_cast<int>(std::floor(h * scale + 1e-9)))};
+}
 
 SdlDisplay::SdlDisplay(const DisplaySetup& setup) : width_(setup.width), height_(setup.height) {
     if (setup.offscreen) {
@@ -17,6 +33,16 @@ SdlDisplay::SdlDisplay(const DisplaySetup& setup) : width_(setup.width), height_
             throwSdlError("cannot make the offscreen renderer");
         }
     } else {
+        if (!setup.fullscreen) {
+            // The usable area leaves out the panels and docks; SDL knows it once video is up.
+            SDL_Rect usable{0, 0, 0, 0};
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+                const WindowSize fitted = fitInside({width_, height_}, {usable.w, usable.h});
+                shrunk_ = fitted != WindowSize{width_, height_};
+                width_ = fitted.width;
+                height_ = fitted.height;
+            }
+        }
         const Uint32 flags =
             SDL_WINDOW_SHOWN |
             (setup.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);

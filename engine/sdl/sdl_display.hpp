@@ -19,6 +19,16 @@ struct DisplaySetup {
     std::string title = "Straatwaarde";
 };
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(WindowSize, WindowSize) = default;
+};
+
+// A window of width x height shrunk evenly until it fits inside room (both sides whole pixels,
+// at least 1); a window that fits keeps its size. Room of 0 or less is no limit.
+WindowSize fitInside(WindowSize window, WindowSize room);
+
 // The screen the stage is drawn on: a window with its renderer (accelerated, or software when
 // there is no accelerated one), or an offscreen surface with a software renderer. Needs an
 // SdlSession with video for a window.
@@ -34,9 +44,12 @@ class SdlDisplay {
     // nullptr offscreen.
     SDL_Window* window() const { return window_; }
     bool offscreen() const { return window_ == nullptr; }
-    // The drawing area in pixels.
+    // The drawing area in pixels. A window asked larger than the display's usable area is
+    // shrunk to fit it in the same proportions, so nothing of the game lies off the screen.
     int width() const { return width_; }
     int height() const { return height_; }
+    // Whether the window was shrunk to fit the display.
+    bool shrunk() const { return shrunk_; }
 
     // Shows the frame drawn since the last present (offscreen: nothing to do).
     void present();
@@ -49,6 +62,7 @@ class SdlDisplay {
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    bool shrunk_ = false;
 };
 
 } // namespace sw

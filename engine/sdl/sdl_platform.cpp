@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -48,9 +49,10 @@ int SdlPlatform::showAlert(const std::string& title, const std::string& message,
                                  nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        log_ << "alert: " << title << ": " << message << " (cannot show it: " << sdlErrorText()
+        // No message system (a bare Wayland or KMS session, no zenity): the app shows it.
+        log_ << "alert: " << title << ": " << message << " (no native box: " << sdlErrorText()
              << ")\n";
-        return 0;
+        return alertToFallback(title, message, buttons);
     }
     // -1: closed without a button, which is no answer; the caller treats it as no button.
     return pressed < 0 ? -1 : pressed;
@@ -66,6 +68,23 @@ std::filesystem::path SdlPlatform::documentsDir() {
         }
         return setup_.dataDir;
     }
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL takes XDG_DATA_HOME as it stands; the XDG rules (and the game's server, which keeps
+    // its games in the same folder) ignore one that is not an absolute path.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg != nullptr && xdg[0] != '/' && home != nullptr && home[0] == '/') {
+        const std::filesystem::path dir =
+            std::filesystem::path(home) / ".local" / "share" / setup_.documentsName;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            throw std::runtime_error("cannot make the data folder " + dir.string() + ": " +
+                                     ec.message());
+        }
+        return dir / "";
+    }
+#endif
     char* pref = SDL_GetPrefPath("", setup_.documentsName.c_str());
     if (pref == nullptr) throwSdlError("cannot find the user's preference folder");
     std::filesystem::path dir(pref);

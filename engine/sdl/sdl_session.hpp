@@ -8,7 +8,9 @@ namespace sw {
 // Sessions may overlap (tests make several): subsystems and SDL_ttf are reference counted.
 class SdlSession {
   public:
-    // Throws SdlError when SDL cannot start.
+    // Throws SdlError when SDL cannot start. With `video`, a system without a display is an
+    // SdlError too (SDL would draw into memory instead), unless SDL_VIDEODRIVER asks for such a
+    // driver ("offscreen", "dummy") by name.
     explicit SdlSession(bool video);
     ~SdlSession();
     SdlSession(const SdlSession&) = delete;

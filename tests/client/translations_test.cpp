@@ -21,7 +21,7 @@ std::set<std::string> verwachteSleutels() {
         // login and registration
         "login_incorrect", "login_bestaat", "login_fout", "login_menulogin", "login_menuregistreer",
         "login_menuafsluiten", "login_naam", "login_wachtwoord", "login_annuleren",
-        "login_naamtekort", "login_wachtwoordtekort",
+        "login_naamtekort", "login_wachtwoordtekort", "login_naamlengte",
         // currency and alert buttons
         "valuta", "alert_ok", "alert_annuleren", "alert_ja", "alert_nee",
         // main menu and options
@@ -137,21 +137,21 @@ struct Tabellen {
     Taaltabel nl = tabelNl();
 };
 
-TEST(Translations, BothTablesHoldTheSame229Keys) {
+TEST(Translations, BothTablesHoldTheSame230Keys) {
     std::set<std::string> verwacht = verwachteSleutels();
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 229u);
+    ASSERT_EQ(verwacht.size(), 230u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 229u);
-    EXPECT_EQ(tabellen.nl.size(), 229u);
+    EXPECT_EQ(tabellen.en.size(), 230u);
+    EXPECT_EQ(tabellen.nl.size(), 230u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
 
-TEST(Translations, TheSame24OperationsWithTheirValueCounts) {
+TEST(Translations, TheSame25OperationsWithTheirValueCounts) {
     const std::map<std::string, std::size_t> operaties = {{"transport_aanschaf_geengeld", 2},
                                                           {"transport_aanschaffen", 2},
                                                           {"bezoek_ziekenhuis_kosten", 1},
@@ -175,8 +175,9 @@ TEST(Translations, TheSame24OperationsWithTheirValueCounts) {
                                                           {"gevecht_tegenstanderwint", 1},
                                                           {"gevecht_tegenstandergevlucht", 1},
                                                           {"gevecht_tegenstanderdood", 1},
-                                                          {"introA_a", 1}};
-    ASSERT_EQ(operaties.size(), 24u);
+                                                          {"introA_a", 1},
+                                                          {"login_naamlengte", 2}};
+    ASSERT_EQ(operaties.size(), 25u);
 
     const Tabellen tabellen;
     for (const Taaltabel* tabel : {&tabellen.en, &tabellen.nl}) {
@@ -297,7 +298,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 229u);
+    EXPECT_EQ(taal.size(), 230u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");

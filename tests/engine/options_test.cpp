@@ -26,10 +26,9 @@ TEST(Options, DefaultsWithoutArguments) {
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
-    const auto p =
-        parse({"--size=800x600", "--fullscreen",
-               "--data-dir", "/tmp/d", "--headless", "--run-ms=7500", "--script", "s.txt", "--dump",
-               "d.json", "--screenshot=s.png", "--resources", "/tmp/r"});
+    const auto p = parse({"--size=800x600", "--fullscreen", "--data-dir", "/tmp/d", "--headless",
+                          "--run-ms=7500", "--script", "s.txt", "--dump", "d.json",
+                          "--screenshot=s.png", "--resources", "/tmp/r"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     EXPECT_EQ(p.run.width, 800);
     EXPECT_EQ(p.run.height, 600);

@@ -104,3 +104,23 @@ TEST(ScriptPlayer, HandsOutCommandsDueByEachFrameOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Script, TextTypesTheRestOfTheLineAndKeyTakesAComputersKeyName) {
+    const auto cmds = sw::parseScript("10 text  anna de Wit  \n20 key Escape\n30 key Return\n");
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].action, sw::ScriptAction::text);
+    EXPECT_EQ(cmds[0].argument, "anna de Wit");
+    EXPECT_EQ(cmds[1].action, sw::ScriptAction::key);
+    EXPECT_EQ(cmds[1].argument, "Escape");
+    EXPECT_EQ(cmds[2].argument, "Return");
+    try {
+        sw::parseScript("10 text");
+        ADD_FAILURE() << "accepted a text without text";
+    } catch (const sw::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("text wants the text"), std::string::npos);
+    }
+}
+
+} // namespace

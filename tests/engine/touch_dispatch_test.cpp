@@ -184,3 +184,89 @@ TEST_F(TouchFixture, EventsQueuedByAListenerWaitForTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TouchFixture, KeyListenersComeBeforeTheHandlerNewestFirstWhileTheirHandleLives) {
+    engine.setKeyHandler([&](const sw::KeyEvent& k) {
+        log.push_back("handler:" + k.name);
+        return true;
+    });
+    auto takes = [&](const std::string& who, const std::string& name) {
+        return sw::KeyListener{[this, who, name](const sw::KeyEvent& k) {
+                                   log.push_back(who + ":" + k.name);
+                                   return k.name == name;
+                               },
+                               [this, who](const sw::TextEvent& t) {
+                                   log.push_back(who + ":'" + t.text + "'");
+                                   return true;
+                               }};
+    };
+    auto older = engine.input().addKeyListener(takes("older", "Return"));
+    auto newer = engine.input().addKeyListener(takes("newer", "Tab"));
+    engine.input().pushKey("Tab", sw::KeyPhase::down);
+    engine.input().pushKey("Return", sw::KeyPhase::down);
+    engine.input().pushKey("F1", sw::KeyPhase::down);
+    engine.input().pushText("ab");
+    engine.step(33);
+    EXPECT_EQ(log, (std::vector<std::string>{"newer:Tab", "newer:Return", "older:Return",
+                                             "newer:F1", "older:F1", "handler:F1", "newer:'ab'"}));
+
+    // A dropped handle is a removed listener; text with no listener goes nowhere.
+    log.clear();
+    newer.reset();
+    EXPECT_EQ(engine.input().keyListeners(), 1u);
+    older.reset();
+    engine.input().pushKey("Return", sw::KeyPhase::down);
+    engine.input().pushText("c");
+    engine.step(66);
+    EXPECT_EQ(log, (std::vector<std::string>{"handler:Return"}));
+    EXPECT_EQ(engine.input().keyListeners(), 0u);
+}
+
+TEST_F(TouchFixture, AListenerMayDropItselfOrAddAnotherWhileItRuns) {
+    std::shared_ptr<const sw::KeyListener> self;
+    std::shared_ptr<const sw::KeyListener> added;
+    self = engine.input().addKeyListener({[&](const sw::KeyEvent&) {
+                                              log.push_back("self");
+                                              self.reset();
+                                              added = engine.input().addKeyListener(
+                                                  {[&](const sw::KeyEvent&) {
+                                                       log.push_back("added");
+                                                       return true;
+                                                   },
+                                                   nullptr});
+                                              return true;
+                                          },
+                                          nullptr});
+    engine.input().pushKey("A", sw::KeyPhase::down);
+    engine.input().pushKey("A", sw::KeyPhase::up);
+    engine.step(33);
+    EXPECT_EQ(log, (std::vector<std::string>{"self", "added"}));
+}
+
+TEST(KeyNames, EitherNamingGivesTheSameKeyAndTellsEscapeFromThePhonesBack) {
+    struct Case {
+        const char* given;
+        const char* name;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"back", "back", ""},
+        {"Escape", "back", "Escape"},
+        {"AC Back", "back", "AC Back"},
+        {"volumeUp", "volumeUp", ""},
+        {"VolumeUp", "volumeUp", "VolumeUp"},
+        {"VolumeDown", "volumeDown", "VolumeDown"},
+        {"Return", "Return", "Return"},
+        {"Backspace", "Backspace", "Backspace"},
+    };
+    for (const Case& c : cases) {
+        const sw::KeyEvent e = sw::keyEventNamed(c.given, sw::KeyPhase::up);
+        EXPECT_EQ(e.name, c.name) << c.given;
+        EXPECT_EQ(e.key, c.key) << c.given;
+        EXPECT_EQ(e.phase, sw::KeyPhase::up);
+    }
+}
+
+} // namespace

@@ -1,9 +1,8 @@
 #include "test_spel.hpp"
 
-#include "widgets/alert.hpp"
-
 #include "display/image.hpp"
 #include "display/screen_box.hpp"
+#include "widgets/alert.hpp"
 #include "widgets/keyboard.hpp"
 
 #include <array>
@@ -96,6 +95,8 @@ TestSpel::TestSpel(SpelOpties opties) {
     config.eersteScene = opties.eersteScene;
     config.controleerAssets = opties.assets;
     config.debugLog = &debug_;
+    // As the program does: alerts the system cannot show become the game's own.
+    vervangSysteemAlerts(engine_->platform());
     app_ = std::make_unique<App>(*engine_, std::move(config));
 }
 
@@ -152,6 +153,10 @@ void TestSpel::laatLos(float x, float y) {
 void TestSpel::toets(const std::string& naam) {
     engine_->input().pushKey(naam, KeyPhase::down);
     engine_->input().pushKey(naam, KeyPhase::up);
+}
+
+void TestSpel::typEcht(const std::string& tekst) {
+    engine_->input().pushText(tekst);
 }
 
 std::vector<std::shared_ptr<Text>> TestSpel::teksten(const std::string& tekst) const {

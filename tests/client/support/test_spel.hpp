@@ -87,8 +87,12 @@ class TestSpel {
     void tik(float x, float y);
     void raakAan(float x, float y);
     void laatLos(float x, float y);
-    // A hardware key going down and up, delivered in the next frame.
+    // A hardware key going down and up, delivered in the next frame: the phone's "back",
+    // "volumeUp", "volumeDown", or a computer's key by SDL's name ("Escape", "Backspace",
+    // "Return", "Tab").
     void toets(const std::string& naam);
+    // Text typed on a computer's keyboard, delivered in the next frame.
+    void typEcht(const std::string& tekst);
 
     // --- the screen ----------------------------------------------------------------------
     // The visible texts that read `tekst`, in draw order.
