@@ -239,8 +239,7 @@ void bevestig() {
                     {"pass", net::md5Hex(wachtwoord)},
                     {"gratis", a.constanten.gratis}};
     if (s.registreren) {
-        askServer(std::move(verzoek), maakAccountListener,
-                  [](const net::XmlElement*, const std::string&) { meldFout("login_fout"); });
+        askServer(std::move(verzoek), maakAccountListener, maakAccountGeweigerd);
     } else {
         askServer(
             std::move(verzoek), [](const net::XmlElement& root) { loginListener(&root); },
@@ -378,13 +377,21 @@ void loginListener(const net::XmlElement* root) {
 void maakAccountListener(const net::XmlElement& root) {
     const std::string_view uitkomst = root.childText(2);
     if (uitkomst == "ok" && neemSessie(root, 3)) return;
-    if (uitkomst == "naamlengte") {
+    meldFout(uitkomst == "bestaat" ? "login_bestaat" : "login_fout");
+}
+
+void maakAccountGeweigerd(const net::XmlElement* root, const std::string&) {
+    // The server's own name rules each have an alert that says what to change.
+    const std::string_view status = root ? root->childText(1) : std::string_view{};
+    if (status == "naamtekort" || status == "naamtelang") {
         meldFoutTekst(
             app().lang.tekst("login_naamlengte", {static_cast<long long>(minNaamLengte),
                                                   static_cast<long long>(maxNaamLengte)}));
-        return;
+    } else if (status == "naamongeldig") {
+        meldFout("login_naamongeldig");
+    } else {
+        meldFout("login_fout");
     }
-    meldFout(uitkomst == "bestaat" ? "login_bestaat" : "login_fout");
 }
 
 void inlogOk(const net::XmlElement&) {

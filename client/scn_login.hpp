@@ -72,6 +72,8 @@ void loginListener(const net::XmlElement* root);
 // session follows), "bestaat" (the name is taken), "naamlengte" (the server's length rule
 // for names refused it), anything else "Something went wrong".
 void maakAccountListener(const net::XmlElement& root);
+// The failure handler of "maakaccount": the server's name rules have alerts of their own.
+void maakAccountGeweigerd(const net::XmlElement* root, const std::string& tekst);
 // The success handler of "checklogin".
 void inlogOk(const net::XmlElement& root);
 

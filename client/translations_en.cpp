@@ -42,6 +42,8 @@ Taaltabel tabelEn() {
         {"login_annuleren", t("Cancel")},
         {"login_naamtekort", t("Your name has to be longer than 2 characters.")},
         {"login_naamlengte", op({"Your name has to be ", " to ", " characters long."})},
+        {"login_naamongeldig",
+         t("A name needs a letter or a digit,\nand no space at its start or end.")},
         {"login_wachtwoordtekort", t("Your password has to be longer than 5 characters.")},
 
         {"valuta", t("$")},

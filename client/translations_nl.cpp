@@ -42,6 +42,8 @@ Taaltabel tabelNl() {
         {"login_annuleren", t("Annuleren")},
         {"login_naamtekort", t("Je naam moet langer zijn dan 2 tekens.")},
         {"login_naamlengte", op({"Je naam moet ", " tot ", " tekens lang zijn."})},
+        {"login_naamongeldig",
+         t("Een naam heeft een letter of cijfer nodig,\nen geen spatie aan het begin of eind.")},
         {"login_wachtwoordtekort", t("Je wachtwoord moet langer zijn dan 5 tekens.")},
 
         {"valuta", t("€")},

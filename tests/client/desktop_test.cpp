@@ -258,27 +258,39 @@ TEST_F(EchtNumpadTest, TheHookHandsItsKeysToWhoeverHoldsIt) {
 
 // --- the server's length rule -------------------------------------------------------------
 
-TEST(NaamLengte, TheServersLengthRuleHasItsOwnAlertInBothLanguages) {
-    for (const std::string taal : {"en", "nl"}) {
-        SCOPED_TRACE(taal);
-        sw::test::ScriptedHttpServer server;
-        server.setDefaultReply(
-            sw::test::ScriptedReply::answer(200, "<a><s>ok</s><r>naamlengte</r></a>"));
-        TijdelijkeMap map;
-        SpelOpties opties = testing::frontOpties(server.url(), map.pad());
-        opties.taal = taal;
-        TestSpel spel(opties);
-        ASSERT_TRUE(testing::wachtOpLoginMenu(spel));
-        spel.tikOp("login_menuregistreer");
-        testing::vulIn(spel, "Jan", "geheim1");
-        spel.tikToets("Volgende");
-        const std::string tekst = spel.spel().lang.tekst("login_naamlengte", {3LL, 32LL});
-        EXPECT_EQ(tekst, taal == "en" ? "Your name has to be 3 to 32 characters long."
-                                      : "Je naam moet 3 tot 32 tekens lang zijn.");
-        ASSERT_TRUE(spel.wachtOpTekst(tekst));
-        EXPECT_FALSE(spel.toontSleutel("login_fout"));
-        testing::kiesInAlert(spel, spel.t("alert_ok"));
-        EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menunormal");
+TEST(NaamRegels, TheServersNameRulesHaveTheirOwnAlertsInBothLanguages) {
+    struct Geval {
+        const char* status;
+        const char* en;
+        const char* nl;
+    };
+    for (const Geval& geval :
+         {Geval{"naamtekort", "Your name has to be 3 to 32 characters long.",
+                "Je naam moet 3 tot 32 tekens lang zijn."},
+          Geval{"naamtelang", "Your name has to be 3 to 32 characters long.",
+                "Je naam moet 3 tot 32 tekens lang zijn."},
+          Geval{"naamongeldig",
+                "A name needs a letter or a digit,\nand no space at its start or end.",
+                "Een naam heeft een letter of cijfer nodig,\nen geen spatie aan het begin of "
+                "eind."}}) {
+        for (const std::string taal : {"en", "nl"}) {
+            SCOPED_TRACE(taal + " " + geval.status);
+            sw::test::ScriptedHttpServer server;
+            server.setDefaultReply(sw::test::ScriptedReply::answer(
+                200, std::string("<a><s>") + geval.status + "</s></a>"));
+            TijdelijkeMap map;
+            SpelOpties opties = testing::frontOpties(server.url(), map.pad());
+            opties.taal = taal;
+            TestSpel spel(opties);
+            ASSERT_TRUE(testing::wachtOpLoginMenu(spel));
+            spel.tikOp("login_menuregistreer");
+            testing::vulIn(spel, "Jan", "geheim1");
+            spel.tikToets("Volgende");
+            ASSERT_TRUE(spel.wachtOpTekst(taal == "en" ? geval.en : geval.nl));
+            EXPECT_FALSE(spel.toontSleutel("login_fout"));
+            testing::kiesInAlert(spel, spel.t("alert_ok"));
+            EXPECT_EQ(loginStaat().knopDoorgaanLogin->sequence(), "menunormal");
+        }
     }
 }
 

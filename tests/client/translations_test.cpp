@@ -21,7 +21,7 @@ std::set<std::string> verwachteSleutels() {
         // login and registration
         "login_incorrect", "login_bestaat", "login_fout", "login_menulogin", "login_menuregistreer",
         "login_menuafsluiten", "login_naam", "login_wachtwoord", "login_annuleren",
-        "login_naamtekort", "login_wachtwoordtekort", "login_naamlengte",
+        "login_naamtekort", "login_wachtwoordtekort", "login_naamlengte", "login_naamongeldig",
         // currency and alert buttons
         "valuta", "alert_ok", "alert_annuleren", "alert_ja", "alert_nee",
         // main menu and options
@@ -137,16 +137,16 @@ struct Tabellen {
     Taaltabel nl = tabelNl();
 };
 
-TEST(Translations, BothTablesHoldTheSame230Keys) {
+TEST(Translations, BothTablesHoldTheSame231Keys) {
     std::set<std::string> verwacht = verwachteSleutels();
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 230u);
+    ASSERT_EQ(verwacht.size(), 231u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 230u);
-    EXPECT_EQ(tabellen.nl.size(), 230u);
+    EXPECT_EQ(tabellen.en.size(), 231u);
+    EXPECT_EQ(tabellen.nl.size(), 231u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
@@ -298,7 +298,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 230u);
+    EXPECT_EQ(taal.size(), 231u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");
