@@ -236,7 +236,7 @@ std::shared_ptr<Object> maakKnopOp(const std::string& label, float x, float y,
 
 } // namespace
 
-TutorialStaat::TutorialStaat() : timers(engine().timers()) {}
+TutorialStaat::TutorialStaat() : timers(*new TimerGroup(engine().timers())) {}
 
 TutorialStaat& tutorialStaat() {
     return app().state<TutorialStaat>();
@@ -287,7 +287,7 @@ void showIntroduction() {
     const float h = schermH();
     t.introGroup = newGroup(laag(Laag::tutorial));
     t.introBack = newRoundedRect(*t.introGroup, w / 2.0f, h / 2.0f, 1.0f, 1.0f, 0.05f * h);
-    t.introBack->setFillColor(Color::rgb(0.06f, 0.07f, 0.14f, 0.93f));
+    t.introBack->setFillColor(Color::rgb(0.06f, 0.07f, 0.14f, 0.97f));
     t.introBack->setStrokeColor(Color::rgb(0.96f, 0.66f, 0.16f));
     t.introBack->setStrokeWidth(std::max(2.0f, 0.004f * h));
     t.loansharkPic =

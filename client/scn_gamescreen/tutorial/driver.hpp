@@ -100,12 +100,16 @@ struct TutorialStaat {
     std::shared_ptr<Image> trafficPointer;
     // Talking, guided or closing.
     bool actief = false;
-    // Every pending timer of the tour.
-    TimerGroup timers;
+    // Every pending timer of the tour. The group outlives the state on purpose: when the app
+    // goes, its engine has gone first (or goes next without another frame), and the group's
+    // destructor would cancel timers that are no more.
+    TimerGroup& timers;
     // Keeps the lock and steps the overlay behind a screen that opens over the game screen.
     FrameHandlerId wacht;
 
     TutorialStaat();
+    TutorialStaat(const TutorialStaat&) = delete;
+    TutorialStaat& operator=(const TutorialStaat&) = delete;
 };
 
 TutorialStaat& tutorialStaat();

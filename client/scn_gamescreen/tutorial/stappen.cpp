@@ -85,13 +85,13 @@ Vec2 paneelRij(float zestienden, float x) {
     return {x * app().scherm.screenW, zestienden / 16.0f * app().scherm.screenH};
 }
 
-// Drug 11's buy button in the open market: from the right, a little from below, so the
-// drug's name stays readable.
+// Drug 11's buy button in the open market: from the upper right, so the drug's name and
+// its price stay readable.
 void handBijKoopKnop() {
     const auto& knop = marktStaat().rijen[introDrug - 1].koopKnop;
     if (!knop) return;
     const ScreenBox b = screenBox(*knop);
-    toonHandPointer({b.aabb.right() - 0.2f * b.width, b.centre.y}, 200.0f);
+    toonHandPointer({b.aabb.right() - 0.25f * b.width, b.aabb.top + 0.3f * b.height}, 155.0f);
 }
 
 // The market's close button, from the left over the map.
