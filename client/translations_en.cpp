@@ -212,7 +212,7 @@ Taaltabel tabelEn() {
         {"introButton_sluiten", t("Close")},
 
         // The loan shark's tour. A: the greeting.
-        {"introA_a", op({"Good evening, ", ". Sit down."})},
+        {"introA_a", op({"Good evening, ", "."})},
         {"introA_b", t("I'm the loan shark. I lend people money.")},
         {"introA_c", t("You're new on these streets.")},
         {"introA_d", t("New people make mistakes. Expensive ones.")},

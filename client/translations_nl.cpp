@@ -209,7 +209,7 @@ Taaltabel tabelNl() {
         {"introButton_sluiten", t("Sluiten")},
 
         // De rondleiding van de woekeraar. A: de begroeting.
-        {"introA_a", op({"Goedenavond, ", ". Ga zitten."})},
+        {"introA_a", op({"Goedenavond, ", "."})},
         {"introA_b", t("Ik ben de woekeraar. Ik leen mensen geld.")},
         {"introA_c", t("Jij bent nieuw hier op straat.")},
         {"introA_d", t("Nieuwelingen maken fouten. Dure fouten.")},

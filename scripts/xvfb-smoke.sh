@@ -3,7 +3,7 @@
 # about three seconds of real time and exits cleanly. Its last frame and display list are
 # checked on the way out. A second window, asked twice as large as the X screen, is shrunk to
 # fit it in the same proportions. Then, against a real game server on loopback with an account
-# of its own, it starts a new game and makes one trip on the map.
+# of its own, it continues a game and makes one trip on the map.
 #
 #   scripts/xvfb-smoke.sh [path/to/straatwaarde]
 #
@@ -91,11 +91,14 @@ session=$(printf '%s' "$answer" | sed -n 's/.*<sessie>\([A-Za-z0-9]*\)<\/sessie>
 [ -n "$session" ] || fail "no account: $answer"
 digest=$(printf '%s%s' "$text" "$session" | md5sum | cut -c1-32)
 sed -i "s|<username></username>|<username>Smoker</username>|; s|<password></password>|<password>$digest</password>|; s|<id></id>|<id>$session</id>|" "$work/data/settings.xml"
+# A game is started on the server, so the window's Continue opens it without the guided tour.
+curl -s --data "actie=nieuwspel&name=Smoker&pass=$digest&sessie=$session&versie=1.13&verzoekid=smoke0000000000000000002" "$api" |
+  grep -q '<status>ok</status>' || fail "no new game on the server"
 
-# The splash (7.5 s), New game, then a walk from spangen to hillesluis (19.2 s); halfway the
+# The splash (7.5 s), Continue, then a walk from spangen to hillesluis (19.2 s); halfway the
 # marker is on the road.
 cat >"$work/trip.txt" <<'SCRIPT'
-9500 tap 640 345
+9500 tap 640 252
 12500 tap 934 519
 22000 dump trip-half.json
 22100 shot trip-half.png
@@ -113,4 +116,4 @@ marker_x=$(python3 -c 'import json,sys; o=[o for o in json.load(open(sys.argv[1]
 [ "$marker_x" -gt 350 ] && [ "$marker_x" -lt 900 ] || fail "the marker is not on its way (x $marker_x)"
 [ "$(stat -c %s "$work/trip-half.png")" -gt 20000 ] || fail "the trip's screenshot looks blank"
 grep -q 'actie=verplaats\|verplaats' "$work/server.log" || fail "the server saw no trip"
-echo "xvfb-smoke: the window opened, the splash ran, a new game started and the marker travelled"
+echo "xvfb-smoke: the window opened, the splash ran, the game continued and the marker travelled"

@@ -67,6 +67,8 @@ class VechtTest : public ::testing::Test {
         spel = std::make_unique<TestSpel>(opties);
         ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server->log();
         spel->tikOp("hoofdmenu_nieuwspel");
+        // No tour: these tests fight at once.
+        spel->spel().settings.writeOptions("introduction", "yes");
         ASSERT_TRUE(spel->draaiTotDat([] { return gameScreenStaat().getoond; }));
         if (wapen) {
             bool klaar = false;

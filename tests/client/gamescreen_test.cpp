@@ -84,8 +84,6 @@ class GameScreenTest : public ::testing::TestWithParam<std::string> {
         opties.taal = GetParam();
         auto spel = std::make_unique<TestSpel>(opties);
         EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
-        // No tour: these tests play the game itself.
-        spel->spel().settings.writeOptions("introduction", "yes");
         return spel;
     }
 

@@ -54,30 +54,17 @@ void toonBedrag() {
 // The hand pointer beside key `knop`: a soft key is pointed at from outside the display, a
 // keypad key from its lower right.
 void wijsNaarKnop(int knop) {
-    App& a = app();
-    verwijderHandPointer();
     const BankStaat& b = bankStaat();
     const Vec2 plek = b.knopPlek[static_cast<std::size_t>(knop - 1)];
     const Vec2 maat = b.knopMaat[static_cast<std::size_t>(knop - 1)];
-    const float handH = 0.1f * a.scherm.screenW;
-    const float handW = handH * handVerhouding;
-    const float afstand = 0.01f * a.scherm.screenW;
-    auto& hand = tutorialStaat().handPointer;
-    hand = newImage(laag(Laag::tutorial), "images/handpointing.png", 0, 0, handW, handH);
+    // The fingertip rests just inside the key: from the left of the left-hand keys, from the
+    // right of the right-hand keys, and up and to the left onto a keypad key.
     if (knop <= 3) {
-        hand->setPosition(plek.x - maat.x / 2.0f - afstand - handW / 2.0f, plek.y);
+        toonHandPointer({plek.x - 0.35f * maat.x, plek.y}, 0.0f);
     } else if (knop <= 6) {
-        hand->setMirrored(true);
-        hand->setPosition(plek.x + maat.x / 2.0f + afstand + handW / 2.0f, plek.y);
+        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
     } else {
-        // Mirrored it points left; turned 30 degrees it points up and to the left.
-        constexpr float hoek = 30.0f;
-        const float rad = hoek * 3.14159265f / 180.0f;
-        const Vec2 tip{plek.x + 0.3f * maat.x, plek.y + 0.3f * maat.y};
-        hand->setMirrored(true);
-        hand->setRotation(hoek);
-        hand->setPosition(tip.x + (handW / 2.0f) * std::cos(rad),
-                          tip.y + (handW / 2.0f) * std::sin(rad));
+        toonHandPointer({plek.x + 0.2f * maat.x, plek.y + 0.2f * maat.y}, 210.0f);
     }
 }
 

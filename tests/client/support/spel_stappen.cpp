@@ -25,6 +25,8 @@ bool rustig(TestSpel& spel) {
 
 bool startSpel(TestSpel& spel, bool doorgaan) {
     spel.tikOp(doorgaan ? "hoofdmenu_doorgaan" : "hoofdmenu_nieuwspel");
+    // New game has just asked for the tour; these games are played without it.
+    spel.spel().settings.writeOptions("introduction", "yes");
     if (!spel.draaiTotDat([] { return gameScreenStaat().getoond; })) return false;
     // The map fades in 250 ms after the build, over 500 ms; the logo takes 1000 ms.
     spel.draaiVoor(1100);

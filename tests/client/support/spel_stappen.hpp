@@ -11,7 +11,8 @@
 
 namespace sw::client::testing {
 
-// From the main menu: New game (or Continue), then waits until the game screen has faded in.
+// From the main menu: New game (or Continue), without the guided tour, then waits until the
+// game screen has faded in.
 bool startSpel(TestSpel& spel, bool doorgaan = false);
 // Waits until no request is in flight, no trip moves and no slide runs.
 void wachtTotRust(TestSpel& spel);
