@@ -187,6 +187,13 @@ inline Engine& engine() {
 inline const Lang& lang() {
     return app().lang;
 }
+// The screen's size as the display reported it at start-up.
+inline float schermW() {
+    return app().scherm.screenW;
+}
+inline float schermH() {
+    return app().scherm.screenH;
+}
 
 // Leaves the app: the run ends after the current frame.
 void verlaatApp(int exitCode = 0);

@@ -26,10 +26,10 @@ constexpr std::array<const char*, aantalWijken> bordBeelden{
 const Color zwart = Color::rgb(0.0f, 0.0f, 0.0f);
 
 float breedte(float deel) {
-    return deel * app().scherm.screenW;
+    return deel * schermW();
 }
 float regel(float zestienden) {
-    return zestienden / 16.0f * app().scherm.screenH;
+    return zestienden / 16.0f * schermH();
 }
 
 // The background's centre, parked with a tenth of the width showing at the right edge, and

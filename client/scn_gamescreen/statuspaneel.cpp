@@ -17,10 +17,10 @@ namespace {
 
 // Heights are in sixteenths of the screen height.
 float regel(float zestienden) {
-    return zestienden / 16.0f * app().scherm.screenH;
+    return zestienden / 16.0f * schermH();
 }
 float breedte(float deel) {
-    return deel * app().scherm.screenW;
+    return deel * schermW();
 }
 
 const Color zwart = Color::rgb(0.0f, 0.0f, 0.0f);

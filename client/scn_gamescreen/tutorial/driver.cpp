@@ -30,12 +30,6 @@ constexpr float knopVerhouding = 288.0f / 1392.0f;
 // How far beyond the fingertip a player touches.
 constexpr float voorbijVinger = 6.0f;
 
-float schermW() {
-    return app().scherm.screenW;
-}
-float schermH() {
-    return app().scherm.screenH;
-}
 
 // A row of text, and the room kept free around the picture and inside the panel's edge.
 float rij() {
