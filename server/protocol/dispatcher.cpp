@@ -407,6 +407,10 @@ void Dispatcher::createAccount(const CallPtr& call) {
     if (!queued) finish(call, status::busy);
 }
 
+void Dispatcher::probeStore(std::function<void(bool)> done) {
+    store_.read({[](Transaction& tx) { tx.ping(); }, std::move(done)});
+}
+
 void Dispatcher::maintain(std::function<void(bool)> done) {
     pruneStep(clock_(), std::make_shared<std::function<void(bool)>>(std::move(done)));
 }

@@ -86,6 +86,10 @@ class Dispatcher {
     // one after the other (asynchronously; `done` learns whether all were committed).
     void maintain(std::function<void(bool committed)> done = {});
 
+    // Asks the store for the least answer it can give (a read of its schema version);
+    // `done` learns whether it came, from a store thread, whenever it comes.
+    void probeStore(std::function<void(bool answered)> done);
+
     // "checklogin", "login", "maakaccount" and the rules' actions.
     static bool servesAction(std::string_view action);
 

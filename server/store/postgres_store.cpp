@@ -213,6 +213,8 @@ class PostgresTransaction final : public Transaction {
         return removed;
     }
 
+    void ping() override { query("SELECT max(version) FROM schema_version", {}); }
+
   private:
     // Parameters go separately from the SQL text, as text; nullopt is NULL.
     Result query(const std::string& sql, const std::vector<std::optional<std::string>>& params) {

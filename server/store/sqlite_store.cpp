@@ -305,6 +305,10 @@ class SqliteTransaction final : public Transaction {
         return removed;
     }
 
+    void ping() override {
+        statement("SELECT max(version) FROM schema_version").start().step();
+    }
+
     void resetAll() {
         for (auto& [sql, statement] : statements_)
             statement->reset();

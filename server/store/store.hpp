@@ -102,6 +102,9 @@ class Transaction {
     // it in transactions of their own until none do, so that no write waits for all.
     virtual int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
                       std::int64_t failuresBeforeMs, int limit) = 0;
+
+    // Reads the schema's version: the least a store that can answer must do (readiness).
+    virtual void ping() = 0;
 };
 
 // A unit of work for a store thread. `run` executes inside the transaction; `done` is

@@ -94,8 +94,9 @@ bool Backend::available() const {
 TestServer::TestServer(const std::string& backend, FixtureOptions options) {
     if (backend == "postgresql") {
         schema_ = std::make_unique<PgSchema>(PgSchema::baseUrl().value());
-        dbSpec_ = schema_->url();
-        store_ = std::make_unique<store::PostgresStore>(dbSpec_, 4, reportStoreError);
+        dbSpec_ = options.pgAddress ? options.pgAddress(schema_->url()) : schema_->url();
+        store_ = std::make_unique<store::PostgresStore>(dbSpec_, 4, reportStoreError,
+                                                        options.pgTimeouts);
     } else {
         dir_ = std::make_unique<TempDir>();
         dbSpec_ = "sqlite:" + (dir_->path() / "server.db").string();
