@@ -1,6 +1,7 @@
 #include "store/postgres_store.hpp"
 
 #include "store/migrations.hpp"
+#include "store/score_sql.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -214,6 +215,32 @@ class PostgresTransaction final : public Transaction {
     }
 
     void ping() override { query("SELECT max(version) FROM schema_version", {}); }
+
+    void recordScore(std::int64_t accountId, const ScoreUpdate& update,
+                     std::int64_t nowMs) override {
+        const bool best = update.arrival && update.worth;
+        const auto number = [](std::int64_t n) { return std::optional(std::to_string(n)); };
+        const std::optional<std::string> none;
+        query(scoreUpsert("$1, $2, $3, $4, $5, $6, $7"),
+              {std::to_string(accountId), best ? number(*update.worth) : none,
+               best ? number(update.trips) : none, best ? number(nowMs) : none,
+               update.worth ? number(*update.worth) : none,
+               update.worth ? number(update.trips) : none, std::to_string(nowMs)});
+    }
+    std::vector<ScoreRow> topScores(int limit) override {
+        auto r = query(topScoresQuery("$1"), {std::to_string(limit)});
+        std::vector<ScoreRow> rows;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            ScoreRow row{text(r, i, 0),    integer(r, i, 1), integer(r, i, 2),
+                         integer(r, i, 3), std::nullopt,     0};
+            if (!PQgetisnull(r.get(), i, 4)) {
+                row.currentWorth = integer(r, i, 4);
+                row.currentTrips = integer(r, i, 5);
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
 
   private:
     // Parameters go separately from the SQL text, as text; nullopt is NULL.
