@@ -1,6 +1,7 @@
 #include "http/http_server.hpp"
 
 #include "http/readiness.hpp"
+#include "http/scores_page.hpp"
 
 #include <algorithm>
 #include <array>
@@ -214,6 +215,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 return answerError(bhttp::status::method_not_allowed, "POST");
             return dispatch(std::move(request.body()));
         }
+        if (target == "/scores" || target == "/scores.json") {
+            if (method != bhttp::verb::get)
+                return answerError(bhttp::status::method_not_allowed, "GET");
+            const auto language = request[bhttp::field::accept_language];
+            return serveScores(target == "/scores.json",
+                               pageLanguage(std::string_view(language.data(), language.size())));
+        }
         if (target == "/healthz" || target == "/readyz" || target == "/metrics") {
             if (method != bhttp::verb::get)
                 return answerError(bhttp::status::method_not_allowed, "GET");
@@ -253,6 +261,44 @@ class Connection : public std::enable_shared_from_this<Connection> {
         shared_.metrics.recordHttpError(503);
         answer(bhttp::status::service_unavailable, "text/plain; charset=utf-8",
                "the store does not answer\n");
+    }
+
+    // The leaderboard, read from the store off this thread. Names are the players' own, so
+    // the page runs no script and loads nothing from elsewhere, whatever it holds.
+    void serveScores(bool json, PageLanguage language) {
+        auto work = net::make_work_guard(stream_.get_executor());
+        auto self = shared_from_this();
+        shared_.dispatcher.readScores(
+            scoresShown, [self = std::move(self), work = std::move(work), json,
+                          language](std::optional<std::vector<store::ScoreRow>> rows) mutable {
+                std::string body;
+                if (rows) body = json ? scoresJson(*rows) : scoresHtml(*rows, language);
+                auto executor = self->stream_.get_executor();
+                net::post(executor, [self = std::move(self), work = std::move(work), json, language,
+                                     ok = rows.has_value(), body = std::move(body)]() mutable {
+                    self->answerScores(ok, json, language, std::move(body));
+                });
+            });
+    }
+
+    void answerScores(bool ok, bool json, PageLanguage language, std::string body) {
+        if (!ok) {
+            shared_.metrics.recordHttpError(503);
+            return answer(bhttp::status::service_unavailable, "text/plain; charset=utf-8",
+                          "the store does not answer\n");
+        }
+        response_ = {};
+        response_.set(bhttp::field::cache_control, "no-cache");
+        response_.set("X-Content-Type-Options", "nosniff");
+        if (json)
+            return answer(bhttp::status::ok, "application/json; charset=utf-8", std::move(body),
+                          false);
+        response_.set(bhttp::field::vary, "Accept-Language");
+        response_.set(bhttp::field::content_language,
+                      language == PageLanguage::dutch ? "nl" : "en");
+        response_.set("Content-Security-Policy",
+                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
+        answer(bhttp::status::ok, "text/html; charset=utf-8", std::move(body), false);
     }
 
     void dispatch(std::string body) {

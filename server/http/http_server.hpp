@@ -2,7 +2,8 @@
 // HTTP/1.1 with keep-alive on Boost.Beast. One io_context per thread; one acceptor hands
 // the accepted sockets to the contexts in turn. POST /api goes to the dispatcher, GET
 // /healthz answers "ok" (the process is alive), GET /readyz "ok" when the store answers in time
-// (else 503), GET /metrics the counters; anything else is 404 or 405.
+// (else 503), GET /metrics the counters, GET /scores and /scores.json the leaderboard;
+// anything else is 404 or 405.
 
 #include "http/logger.hpp"
 #include "http/metrics.hpp"

@@ -185,9 +185,12 @@ Client::Client(std::uint16_t port, const std::string& fromAddress)
 Client::~Client() = default;
 
 HttpAnswer Client::request(const std::string& method, const std::string& target,
-                           const std::string& body) {
+                           const std::string& body,
+                           const std::map<std::string, std::string>& headers) {
     bhttp::request<bhttp::string_body> req{bhttp::string_to_verb(method), target, 11};
     req.set(bhttp::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers)
+        req.set(name, value);
     if (!body.empty() || method == "POST") {
         req.body() = body;
         req.prepare_payload();

@@ -128,7 +128,8 @@ class Client {
     Client& operator=(const Client&) = delete;
 
     HttpAnswer request(const std::string& method, const std::string& target,
-                       const std::string& body = "");
+                       const std::string& body = "",
+                       const std::map<std::string, std::string>& headers = {});
     HttpAnswer post(const std::string& body) { return request("POST", "/api", body); }
 
   private:
