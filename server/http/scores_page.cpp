@@ -87,30 +87,30 @@ constexpr std::string_view style = R"css(
 html{background:#070a26}
 body{margin:0;min-height:100vh;padding:2rem 1rem 3rem;color:#e6eaff;
 font:16px/1.4 "DejaVu Sans","Segoe UI",system-ui,sans-serif;
-background:radial-gradient(circle at 82% 9%,rgba(255,226,150,.20) 0,rgba(255,226,150,0) 9rem),
+background:radial-gradient(circle at 84% 8%,rgba(255,205,110,.16) 0,rgba(255,205,110,.05) 5rem,rgba(255,205,110,0) 10rem),
 linear-gradient(#060824 0%,#10164a 45%,#241a5c 75%,#4a2466 92%,#8a3f3a 100%) fixed}
 header{text-align:center;margin-bottom:1.6rem}
-h1{margin:0;font:400 clamp(3.2rem,10vw,6rem)/1 "Bebas Neue",Oswald,Impact,"Arial Narrow",sans-serif;
+h1{margin:0;font:700 clamp(3.2rem,10vw,6rem)/1 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,"Arial Narrow",sans-serif;
 letter-spacing:.04em;color:#ff9a1f;background:linear-gradient(#fff0a0 10%,#ffb02e 50%,#ff6a00 90%);
 -webkit-background-clip:text;background-clip:text;-webkit-text-fill-color:transparent;
 filter:drop-shadow(0 0 .35rem rgba(255,120,0,.75)) drop-shadow(0 .15rem 0 #5a1c00)}
 .tagline{display:flex;align-items:center;justify-content:center;gap:.8rem;margin:.4rem 0 0;
-color:#7ff4ff;font:400 1.25rem/1 "Bebas Neue",Oswald,Impact,sans-serif;letter-spacing:.32em;
+color:#7ff4ff;font:700 1.25rem/1 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,sans-serif;letter-spacing:.32em;
 text-shadow:0 0 .4rem rgba(60,230,255,.8)}
 .tagline::before,.tagline::after{content:"";width:4rem;height:2px;background:#3fd8ff;
 box-shadow:0 0 .4rem #3fd8ff}
-h2{margin:1.4rem 0 0;font:400 2.2rem/1 "Bebas Neue",Oswald,Impact,sans-serif;letter-spacing:.08em;
+h2{margin:1.4rem 0 0;font:700 2.2rem/1 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,sans-serif;letter-spacing:.08em;
 color:#ffffff;text-shadow:0 0 .5rem rgba(63,216,255,.9),0 0 1.2rem rgba(63,216,255,.5)}
 main{max-width:58rem;margin:0 auto}
 table{width:100%;border-collapse:separate;border-spacing:0 .45rem}
 th{padding:.2rem .9rem;color:#7ff4ff;text-align:left;text-transform:uppercase;letter-spacing:.12em;
-font:400 1.05rem/1.2 "Bebas Neue",Oswald,Impact,sans-serif}
+font:700 1.05rem/1.2 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,sans-serif}
 td{padding:.7rem .9rem;background:linear-gradient(#2c3888,#1a2262);
 border-top:2px solid #3fd8ff;border-bottom:2px solid #3fd8ff}
 td:first-child{border-left:2px solid #3fd8ff;border-radius:1.4rem 0 0 1.4rem}
 td:last-child{border-right:2px solid #3fd8ff;border-radius:0 1.4rem 1.4rem 0}
 tbody tr{filter:drop-shadow(0 0 .3rem rgba(63,216,255,.35))}
-.rank{width:3.2rem;text-align:center;font:400 1.6rem/1 "Bebas Neue",Oswald,Impact,sans-serif;color:#c9d2ff}
+.rank{width:3.2rem;text-align:center;font:700 1.6rem/1 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,sans-serif;color:#c9d2ff}
 tbody tr:nth-child(-n+3) .rank{color:#ffb02e;text-shadow:0 0 .45rem rgba(255,140,0,.85)}
 .name{font-weight:700;overflow-wrap:anywhere}
 .num{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}
