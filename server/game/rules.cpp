@@ -30,6 +30,13 @@ Element list(std::string name, const auto& values) {
 
 } // namespace
 
+std::int64_t netWorth(const Game& game) {
+    std::int64_t worth = game.cash + game.bank - game.loan;
+    for (std::size_t i = 0; i < drugCount; ++i)
+        worth += game.units[i] * game.prices[i];
+    return worth;
+}
+
 Game newGame(const RulesTable& R, Random& rng) {
     Game game;
     game.district = R.startDistrict;

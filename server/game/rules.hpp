@@ -24,6 +24,10 @@ std::int64_t loanAfterTrip(const RulesTable& rules, std::int64_t loan);
 // The bank balance after one trip: its interest rounded down, never above maxMoney.
 std::int64_t bankAfterTrip(const RulesTable& rules, std::int64_t bank);
 
+// What the game is worth: cash + bank - loan + the units carried at this district's prices
+// (a drug not for sale here counts nothing). The leaderboard ranks by it.
+std::int64_t netWorth(const Game& game);
+
 // Units the pocket still takes; below 0 when the group shrank under a full pocket.
 int pocketRoom(const RulesTable& rules, const Game& game);
 int unitsCarried(const Game& game);

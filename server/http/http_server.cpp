@@ -1,5 +1,8 @@
 #include "http/http_server.hpp"
 
+#include "http/readiness.hpp"
+#include "http/scores_page.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -50,6 +53,7 @@ struct Shared {
     // Open connections per client address.
     std::mutex addressMutex;
     std::unordered_map<std::string, std::size_t> perAddress;
+    Readiness readiness;
 
     // Takes a place for a connection from `address`; false when that address has all its
     // places taken.
@@ -211,15 +215,90 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 return answerError(bhttp::status::method_not_allowed, "POST");
             return dispatch(std::move(request.body()));
         }
-        if (target == "/healthz" || target == "/metrics") {
+        if (target == "/scores" || target == "/scores.json") {
+            if (method != bhttp::verb::get)
+                return answerError(bhttp::status::method_not_allowed, "GET");
+            const auto language = request[bhttp::field::accept_language];
+            return serveScores(target == "/scores.json",
+                               pageLanguage(std::string_view(language.data(), language.size())));
+        }
+        if (target == "/healthz" || target == "/readyz" || target == "/metrics") {
             if (method != bhttp::verb::get)
                 return answerError(bhttp::status::method_not_allowed, "GET");
             if (target == "/healthz")
                 return answer(bhttp::status::ok, "text/plain; charset=utf-8", "ok\n");
+            if (target == "/readyz") return checkReady();
             return answer(bhttp::status::ok, "text/plain; version=0.0.4; charset=utf-8",
                           shared_.metrics.render());
         }
         answerError(bhttp::status::not_found, {});
+    }
+
+    // Answers when the store does or the readiness deadline passes, whichever comes first;
+    // both run on this connection's thread, so `settled` needs no lock.
+    void checkReady() {
+        auto self = shared_from_this();
+        auto settled = std::make_shared<bool>(false);
+        const auto deadline = shared_.readiness.check([self, settled](bool ready) {
+            auto executor = self->stream_.get_executor();
+            net::post(executor, [self = std::move(self), settled, ready] {
+                if (*settled) return;
+                *settled = true;
+                self->readyTimer_.cancel();
+                self->answerReady(ready);
+            });
+        });
+        readyTimer_.expires_at(deadline);
+        readyTimer_.async_wait([self = std::move(self), settled](beast::error_code ec) {
+            if (ec || *settled) return;
+            *settled = true;
+            self->answerReady(false);
+        });
+    }
+
+    void answerReady(bool ready) {
+        if (ready) return answer(bhttp::status::ok, "text/plain; charset=utf-8", "ok\n");
+        shared_.metrics.recordHttpError(503);
+        answer(bhttp::status::service_unavailable, "text/plain; charset=utf-8",
+               "the store does not answer\n");
+    }
+
+    // The leaderboard, read from the store off this thread. Names are the players' own, so
+    // the page runs no script and loads nothing from elsewhere, whatever it holds.
+    void serveScores(bool json, PageLanguage language) {
+        auto work = net::make_work_guard(stream_.get_executor());
+        auto self = shared_from_this();
+        shared_.dispatcher.readScores(
+            scoresShown, [self = std::move(self), work = std::move(work), json,
+                          language](std::optional<std::vector<store::ScoreRow>> rows) mutable {
+                std::string body;
+                if (rows) body = json ? scoresJson(*rows) : scoresHtml(*rows, language);
+                auto executor = self->stream_.get_executor();
+                net::post(executor, [self = std::move(self), work = std::move(work), json, language,
+                                     ok = rows.has_value(), body = std::move(body)]() mutable {
+                    self->answerScores(ok, json, language, std::move(body));
+                });
+            });
+    }
+
+    void answerScores(bool ok, bool json, PageLanguage language, std::string body) {
+        if (!ok) {
+            shared_.metrics.recordHttpError(503);
+            return answer(bhttp::status::service_unavailable, "text/plain; charset=utf-8",
+                          "the store does not answer\n");
+        }
+        response_ = {};
+        response_.set(bhttp::field::cache_control, "no-cache");
+        response_.set("X-Content-Type-Options", "nosniff");
+        if (json)
+            return answer(bhttp::status::ok, "application/json; charset=utf-8", std::move(body),
+                          false);
+        response_.set(bhttp::field::vary, "Accept-Language");
+        response_.set(bhttp::field::content_language,
+                      language == PageLanguage::dutch ? "nl" : "en");
+        response_.set("Content-Security-Policy",
+                      "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
+        answer(bhttp::status::ok, "text/html; charset=utf-8", std::move(body), false);
     }
 
     void dispatch(std::string body) {
@@ -311,6 +390,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     beast::tcp_stream stream_;
+    net::steady_timer readyTimer_{stream_.get_executor()};
     Shared& shared_;
     Context& context_;
     std::string address_;
@@ -333,7 +413,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
 class HttpServer::Impl {
   public:
     Impl(HttpOptions options, protocol::Dispatcher& dispatcher, Metrics& metrics, Logger& logger)
-        : shared_{std::move(options), dispatcher, metrics, logger, {0}, {false}, {}, {}},
+        : shared_{options,
+                  dispatcher,
+                  metrics,
+                  logger,
+                  {0},
+                  {false},
+                  {},
+                  {},
+                  Readiness([&dispatcher](auto done) { dispatcher.probeStore(std::move(done)); },
+                            options.readyTimeout)},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),
                                   shared_.options.port);

@@ -1,7 +1,9 @@
 #pragma once
 // HTTP/1.1 with keep-alive on Boost.Beast. One io_context per thread; one acceptor hands
 // the accepted sockets to the contexts in turn. POST /api goes to the dispatcher, GET
-// /healthz answers "ok", GET /metrics the counters; anything else is 404 or 405.
+// /healthz answers "ok" (the process is alive), GET /readyz "ok" when the store answers in time
+// (else 503), GET /metrics the counters, GET /scores and /scores.json the leaderboard;
+// anything else is 404 or 405.
 
 #include "http/logger.hpp"
 #include "http/metrics.hpp"
@@ -32,6 +34,8 @@ struct HttpOptions {
     // From a request's first byte until its body is complete: slow senders are dropped.
     std::chrono::milliseconds requestTimeout{20'000};
     std::chrono::milliseconds writeTimeout{10'000};
+    // How long GET /readyz waits for the store before it answers 503.
+    std::chrono::milliseconds readyTimeout{1'000};
 };
 
 class HttpServer {

@@ -2,6 +2,7 @@
 
 #include "game/actions.hpp"
 #include "game/game.hpp"
+#include "game/rules.hpp"
 #include "protocol/xml_answer.hpp"
 
 #include <chrono>
@@ -53,6 +54,18 @@ std::string statusOf(std::string_view answer) {
 
 sw::game::Element element(std::string name, std::string text) {
     return sw::game::Element{std::move(name), std::move(text), {}};
+}
+
+// What the leaderboard keeps of a game write, in the same transaction: the worth at a
+// trip's start and at its arrival (which may be a new best), and a game begun or ended.
+std::optional<store::ScoreUpdate> scoreUpdate(std::string_view action,
+                                              const sw::game::Answer& answer,
+                                              const std::optional<sw::game::Game>& game) {
+    if (!answer.gameChanged) return std::nullopt;
+    if (!game) return store::ScoreUpdate{};
+    const bool arrival = action == "aangekomen" && answer.status == "ok";
+    if (!arrival && action != "verplaats" && action != "nieuwspel") return std::nullopt;
+    return store::ScoreUpdate{sw::game::netWorth(*game), game->trips, arrival};
 }
 
 } // namespace
@@ -175,13 +188,16 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     if (!answer.gameChanged) return !call.plan.touch;
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
+    auto score = scoreUpdate(call.action, answer, game);
     if (!writing) {
         call.plan.writeGame = true;
         call.plan.game = std::move(encoded);
         call.plan.version = version;
+        call.plan.score = score;
         return false;
     }
     tx.saveGame(session->accountId, encoded, call.nowMs);
+    if (score) tx.recordScore(session->accountId, *score, call.nowMs);
     if (!call.requestId.empty())
         tx.saveReply(session->id, call.requestId, call.body, call.nowMs,
                      options_.repliesPerSession);
@@ -205,6 +221,7 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
         }
         // The same version also means no other request with this id was answered since.
         tx.saveGame(call.accountId, plan.game, call.nowMs);
+        if (plan.score) tx.recordScore(call.accountId, *plan.score, call.nowMs);
         if (!call.requestId.empty())
             tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs,
                          options_.repliesPerSession);
@@ -405,6 +422,20 @@ void Dispatcher::createAccount(const CallPtr& call) {
                       }});
     });
     if (!queued) finish(call, status::busy);
+}
+
+void Dispatcher::readScores(int limit,
+                            std::function<void(std::optional<std::vector<store::ScoreRow>>)> done) {
+    auto rows = std::make_shared<std::vector<store::ScoreRow>>();
+    store_.read({[rows, limit](Transaction& tx) { *rows = tx.topScores(limit); },
+                 [rows, done = std::move(done)](bool ok) {
+                     if (!ok) return done(std::nullopt);
+                     done(std::move(*rows));
+                 }});
+}
+
+void Dispatcher::probeStore(std::function<void(bool)> done) {
+    store_.read({[](Transaction& tx) { tx.ping(); }, std::move(done)});
 }
 
 void Dispatcher::maintain(std::function<void(bool)> done) {

@@ -86,6 +86,15 @@ class Dispatcher {
     // one after the other (asynchronously; `done` learns whether all were committed).
     void maintain(std::function<void(bool committed)> done = {});
 
+    // The leaderboard's first `limit` rows, or nullopt when the store failed; `done` is
+    // called from a store thread.
+    void readScores(int limit,
+                    std::function<void(std::optional<std::vector<store::ScoreRow>>)> done);
+
+    // Asks the store for the least answer it can give (a read of its schema version);
+    // `done` learns whether it came, from a store thread, whenever it comes.
+    void probeStore(std::function<void(bool answered)> done);
+
     // "checklogin", "login", "maakaccount" and the rules' actions.
     static bool servesAction(std::string_view action);
 
@@ -96,8 +105,9 @@ class Dispatcher {
         std::string sessionId;
         bool touch = false; // the session's last use is to be written
         bool writeGame = false;
-        std::optional<std::string> game; // the new game, nullopt when it ended
-        std::int64_t version = -1;       // the game's version the plan was made on
+        std::optional<std::string> game;         // the new game, nullopt when it ended
+        std::int64_t version = -1;               // the game's version the plan was made on
+        std::optional<store::ScoreUpdate> score; // what the leaderboard keeps of the write
     };
     struct Call;
     using CallPtr = std::shared_ptr<Call>;

@@ -67,6 +67,20 @@ CREATE TABLE replies (
         // while others guess.
         "CREATE TABLE login_addresses (account_id INTEGER NOT NULL, address TEXT NOT NULL, "
         "last_ms INTEGER NOT NULL, PRIMARY KEY (account_id, address));",
+        // The leaderboard: each account's best net worth at an arrival (NULL before its
+        // first), the trips and the moment it took, and its running game's worth (NULL
+        // while it has none).
+        R"sql(
+CREATE TABLE scores (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts (id) ON DELETE CASCADE,
+    best_worth INTEGER,
+    best_trips INTEGER,
+    best_ms INTEGER,
+    current_worth INTEGER,
+    current_trips INTEGER,
+    updated_ms INTEGER NOT NULL);
+CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
+)sql",
     };
 }
 
@@ -121,6 +135,17 @@ CREATE TABLE replies (
         "CREATE INDEX replies_created ON replies (created_ms);",
         "CREATE TABLE login_addresses (account_id BIGINT NOT NULL, address TEXT NOT NULL, "
         "last_ms BIGINT NOT NULL, PRIMARY KEY (account_id, address));",
+        R"sql(
+CREATE TABLE scores (
+    account_id BIGINT PRIMARY KEY REFERENCES accounts (id) ON DELETE CASCADE,
+    best_worth BIGINT,
+    best_trips BIGINT,
+    best_ms BIGINT,
+    current_worth BIGINT,
+    current_trips BIGINT,
+    updated_ms BIGINT NOT NULL);
+CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
+)sql",
     };
 }
 

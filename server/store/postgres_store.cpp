@@ -1,32 +1,67 @@
 #include "store/postgres_store.hpp"
 
 #include "store/migrations.hpp"
+#include "store/score_sql.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <pthread.h>
 
 namespace sw::store {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A result that is cleared when it goes out of scope.
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// One connection's statements, prepared on first use, and the transaction methods.
+// Waits until the connection's socket is ready for `events`; false past the deadline.
+bool waitForSocket(PGconn* conn, short events, Clock::time_point deadline) {
+    const int fd = PQsocket(conn);
+    if (fd < 0) throw StoreError("postgresql: the connection has no socket");
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) throw StoreError("postgresql: poll failed");
+    }
+}
+
+// One connection's statements, prepared on first use, and the transaction methods. Every
+// statement is sent without blocking and its answer awaited until a deadline: libpq's own
+// calls would wait for ever on a server that has stopped answering. A statement past its
+// deadline marks the connection lost; the store then makes it again.
 class PostgresTransaction final : public Transaction {
   public:
-    explicit PostgresTransaction(PGconn* conn) : conn_(conn) {}
+    PostgresTransaction(PGconn* conn, std::chrono::milliseconds answerTimeout)
+        : conn_(conn), answerTimeout_(answerTimeout) {}
 
-    void exec(const char* sql) {
-        Result r(PQexec(conn_, sql), &PQclear);
-        const auto s = PQresultStatus(r.get());
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
-            throw StoreError(std::string("sql: ") + PQerrorMessage(conn_));
+    Result exec(const char* sql) {
+        return roundTrip([&] { return PQsendQuery(conn_, sql); });
     }
     // The prepared statements are gone after a reconnect.
     void forgetStatements() { names_.clear(); }
+    // True once a statement went unanswered past its deadline: what the server did with it
+    // is unknown, and the connection must not be used again.
+    bool lost() const { return lost_; }
+    void found() { lost_ = false; }
+    void setAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout_ = timeout; }
+    // Ends a failed transaction on a connection that still answers.
+    void rollback() noexcept {
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK) return;
+        try {
+            exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
 
     std::optional<AccountRow> findAccount(std::string_view nameKey) override {
         auto r = query("SELECT id, name, password_hash, created_request, created_ms FROM accounts "
@@ -179,6 +214,34 @@ class PostgresTransaction final : public Transaction {
         return removed;
     }
 
+    void ping() override { query("SELECT max(version) FROM schema_version", {}); }
+
+    void recordScore(std::int64_t accountId, const ScoreUpdate& update,
+                     std::int64_t nowMs) override {
+        const bool best = update.arrival && update.worth;
+        const auto number = [](std::int64_t n) { return std::optional(std::to_string(n)); };
+        const std::optional<std::string> none;
+        query(scoreUpsert("$1, $2, $3, $4, $5, $6, $7"),
+              {std::to_string(accountId), best ? number(*update.worth) : none,
+               best ? number(update.trips) : none, best ? number(nowMs) : none,
+               update.worth ? number(*update.worth) : none,
+               update.worth ? number(update.trips) : none, std::to_string(nowMs)});
+    }
+    std::vector<ScoreRow> topScores(int limit) override {
+        auto r = query(topScoresQuery("$1"), {std::to_string(limit)});
+        std::vector<ScoreRow> rows;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            ScoreRow row{text(r, i, 0),    integer(r, i, 1), integer(r, i, 2),
+                         integer(r, i, 3), std::nullopt,     0};
+            if (!PQgetisnull(r.get(), i, 4)) {
+                row.currentWorth = integer(r, i, 4);
+                row.currentTrips = integer(r, i, 5);
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
   private:
     // Parameters go separately from the SQL text, as text; nullopt is NULL.
     Result query(const std::string& sql, const std::vector<std::optional<std::string>>& params) {
@@ -187,21 +250,62 @@ class PostgresTransaction final : public Transaction {
             // Appended rather than "s" + number: GCC 12 warns falsely on the latter at -O2.
             std::string name = std::to_string(names_.size());
             name.insert(0, 1, 's');
-            Result prepared(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), &PQclear);
-            if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-                throw StoreError(std::string("prepare: ") + PQerrorMessage(conn_));
+            roundTrip([&] { return PQsendPrepare(conn_, name.c_str(), sql.c_str(), 0, nullptr); },
+                      "prepare");
             it = names_.emplace(sql, name).first;
         }
         std::vector<const char*> values;
         for (const auto& p : params)
             values.push_back(p ? p->c_str() : nullptr);
-        Result r(PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()),
-                                values.data(), nullptr, nullptr, 0),
-                 &PQclear);
-        const auto s = PQresultStatus(r.get());
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
-            throw StoreError(std::string("sql: ") + PQerrorMessage(conn_));
-        return r;
+        return roundTrip([&] {
+            return PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()),
+                                       values.data(), nullptr, nullptr, 0);
+        });
+    }
+
+    // Sends one statement (`send` is a PQsend… call) and reads its results to the end;
+    // the last one, or StoreError with the first error's message.
+    template <class Send> Result roundTrip(Send send, const char* what = "sql") {
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
+            throw StoreError(std::string(what) + ": no connection to postgresql");
+        const auto deadline = Clock::now() + answerTimeout_;
+        if (!send()) throw StoreError(std::string(what) + ": " + PQerrorMessage(conn_));
+        for (;;) {
+            const int flushed = PQflush(conn_);
+            if (flushed == 0) break;
+            if (flushed < 0) throw StoreError(std::string(what) + ": " + PQerrorMessage(conn_));
+            awaitSocket(POLLIN | POLLOUT, deadline, what);
+            if (!PQconsumeInput(conn_))
+                throw StoreError(std::string(what) + ": " + PQerrorMessage(conn_));
+        }
+        Result last(nullptr, &PQclear);
+        std::string error;
+        for (;;) {
+            if (PQisBusy(conn_)) {
+                awaitSocket(POLLIN, deadline, what);
+                if (!PQconsumeInput(conn_))
+                    throw StoreError(std::string(what) + ": " + PQerrorMessage(conn_));
+                continue;
+            }
+            Result r(PQgetResult(conn_), &PQclear);
+            if (!r) break;
+            const auto s = PQresultStatus(r.get());
+            if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && error.empty()) {
+                const char* message = PQresultErrorMessage(r.get());
+                error = message && *message ? message : PQerrorMessage(conn_);
+                if (error.empty()) error = "unexpected result";
+            }
+            last = std::move(r);
+        }
+        if (!error.empty()) throw StoreError(std::string(what) + ": " + error);
+        if (!last) throw StoreError(std::string(what) + ": no result");
+        return last;
+    }
+    void awaitSocket(short events, Clock::time_point deadline, const char* what) {
+        if (waitForSocket(conn_, events, deadline)) return;
+        lost_ = true;
+        throw StoreError(std::string(what) + ": postgresql did not answer within " +
+                         std::to_string(answerTimeout_.count()) + " ms; the connection is dropped");
     }
     static std::string text(const Result& r, int row, int column) {
         return std::string(PQgetvalue(r.get(), row, column),
@@ -221,11 +325,17 @@ class PostgresTransaction final : public Transaction {
     }
 
     PGconn* conn_;
+    std::chrono::milliseconds answerTimeout_;
+    bool lost_ = false;
     std::map<std::string, std::string, std::less<>> names_;
 };
 
-PGconn* connect(const std::string& url) {
-    PGconn* conn = PQconnectdb(url.c_str());
+// The connect_timeout comes first, so that one in the URL itself wins.
+PGconn* connect(const std::string& url, const PostgresTimeouts& timeouts) {
+    const std::string seconds = std::to_string(std::max(2, timeouts.connectSeconds));
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {seconds.c_str(), url.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn) throw StoreError("postgresql: out of memory");
     if (PQstatus(conn) != CONNECTION_OK) {
         std::string message = PQerrorMessage(conn);
@@ -240,16 +350,29 @@ PGconn* connect(const std::string& url) {
     return conn;
 }
 
-void migrate(PGconn* conn) {
-    PostgresTransaction tx(conn);
+// What every connection (and every one made again) is set to: statements the server
+// itself cancels past the time-out, and sends that never block.
+void prepareSession(PGconn* conn, PostgresTransaction& tx, const PostgresTimeouts& timeouts) {
+    if (PQsetnonblocking(conn, 1) != 0)
+        throw StoreError(std::string("postgresql: ") + PQerrorMessage(conn));
+    tx.exec(("SET statement_timeout = " + std::to_string(timeouts.statement.count())).c_str());
+}
+
+// A migration may rewrite a large table: it runs without the statement time-out, and the
+// client waits this long for each of its statements.
+constexpr std::chrono::minutes migrationTimeout{10};
+
+void migrate(PGconn* conn, const PostgresTimeouts& timeouts) {
+    PostgresTransaction tx(conn, timeouts.answer);
+    prepareSession(conn, tx, timeouts);
+    tx.setAnswerTimeout(migrationTimeout);
     tx.exec("BEGIN");
     try {
+        tx.exec("SET LOCAL statement_timeout = 0");
         // Several servers may start at once; one migrates, the others wait for it.
         tx.exec("SELECT pg_advisory_xact_lock(7305262)");
         tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        Result r(PQexec(conn, "SELECT coalesce(max(version), 0) FROM schema_version"), &PQclear);
-        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-            throw StoreError(std::string("sql: ") + PQerrorMessage(conn));
+        Result r = tx.exec("SELECT coalesce(max(version), 0) FROM schema_version");
         const std::size_t version = std::stoul(PQgetvalue(r.get(), 0, 0));
         const auto steps = postgresMigrations();
         for (std::size_t i = version; i < steps.size(); ++i) {
@@ -259,7 +382,7 @@ void migrate(PGconn* conn) {
         }
         tx.exec("COMMIT");
     } catch (...) {
-        PQclear(PQexec(conn, "ROLLBACK"));
+        tx.rollback();
         throw;
     }
 }
@@ -274,12 +397,13 @@ std::string describeConnection(PGconn* conn) {
 
 } // namespace
 
-PostgresStore::PostgresStore(std::string url, int connections, ErrorLog errorLog)
-    : url_(std::move(url)), errorLog_(std::move(errorLog)) {
+PostgresStore::PostgresStore(std::string url, int connections, ErrorLog errorLog,
+                             PostgresTimeouts timeouts)
+    : url_(std::move(url)), timeouts_(timeouts), errorLog_(std::move(errorLog)) {
     try {
         for (int i = 0; i < std::max(1, connections); ++i)
-            connections_.push_back(connect(url_));
-        migrate(static_cast<PGconn*>(connections_.front()));
+            connections_.push_back(connect(url_, timeouts_));
+        migrate(static_cast<PGconn*>(connections_.front()), timeouts_);
     } catch (...) {
         for (void* c : connections_)
             PQfinish(static_cast<PGconn*>(c));
@@ -332,17 +456,33 @@ void PostgresStore::report(const std::string& message) const noexcept {
 
 void PostgresStore::loop(void* connection) {
     auto* conn = static_cast<PGconn*>(connection);
-    PostgresTransaction tx(conn);
+    PostgresTransaction tx(conn, timeouts_.answer);
+    bool fresh = true; // the constructor made the connection; it is set up below
     for (;;) {
         auto batch = queue_.take(1);
         if (batch.empty()) return;
         Work& work = batch.front();
-        if (PQstatus(conn) != CONNECTION_OK) {
+        // A connection that broke or stopped answering is made again (within the connect
+        // time-out) before the next job; the job fails when that cannot be done.
+        if (tx.lost() || PQstatus(conn) != CONNECTION_OK) {
             PQreset(conn);
             tx.forgetStatements();
+            tx.found();
+            fresh = true;
+            if (PQstatus(conn) != CONNECTION_OK)
+                report(std::string("postgresql: cannot connect again: ") + PQerrorMessage(conn));
+        }
+        if (fresh && PQstatus(conn) == CONNECTION_OK) {
+            try {
+                prepareSession(conn, tx, timeouts_);
+                fresh = false;
+            } catch (const std::exception& e) {
+                report(e.what());
+            }
         }
         bool committed = false;
         try {
+            if (fresh) throw StoreError("the connection is not ready");
             tx.exec(work.write ? "BEGIN" : "BEGIN READ ONLY");
             work.job.run(tx);
             tx.exec("COMMIT");
@@ -350,7 +490,7 @@ void PostgresStore::loop(void* connection) {
         } catch (const std::exception& e) {
             report(std::string(work.write ? "write" : "read") +
                    " transaction rolled back: " + e.what());
-            PQclear(PQexec(conn, "ROLLBACK"));
+            tx.rollback();
         }
         finish(work.job, committed);
     }

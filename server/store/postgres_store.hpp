@@ -6,6 +6,7 @@
 #include "store/job_queue.hpp"
 #include "store/store.hpp"
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,13 +14,28 @@
 
 namespace sw::store {
 
+// How long the store waits for PostgreSQL. A server that is down refuses at once; one that
+// is frozen (a stopped process, a network that drops packets) answers nothing, and only
+// these limits end the wait: the job fails, the connection is dropped and made again.
+struct PostgresTimeouts {
+    // libpq's connect_timeout (it takes at least 2 seconds), unless the URL sets one.
+    int connectSeconds = 5;
+    // The server's own limit on one statement (statement_timeout), waits for locks included.
+    std::chrono::milliseconds statement{5000};
+    // How long the client waits for the answer to one statement before it takes the
+    // connection for lost: past the server's own limit, so that a slow statement is
+    // cancelled by the server and the connection is kept.
+    std::chrono::milliseconds answer{7000};
+};
+
 class PostgresStore final : public Store {
   public:
     // `url` is a libpq connection URI ("postgresql://…"); "?options=-csearch_path%3DX"
     // puts the tables in schema X. Connects, runs the migrations and starts the threads.
     // Throws StoreError.
     // Sixteen connections keep a PostgreSQL server on a few cores busy without crowding it.
-    explicit PostgresStore(std::string url, int connections = 16, ErrorLog errorLog = {});
+    explicit PostgresStore(std::string url, int connections = 16, ErrorLog errorLog = {},
+                           PostgresTimeouts timeouts = {});
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
@@ -38,6 +54,7 @@ class PostgresStore final : public Store {
     void report(const std::string& message) const noexcept;
 
     std::string url_;
+    PostgresTimeouts timeouts_;
     std::string description_;
     ErrorLog errorLog_;
     WorkQueue<Work> queue_;

@@ -1,6 +1,7 @@
 #include "store/sqlite_store.hpp"
 
 #include "store/migrations.hpp"
+#include "store/score_sql.hpp"
 
 #include <map>
 #include <pthread.h>
@@ -303,6 +304,34 @@ class SqliteTransaction final : public Transaction {
                        .bind(rows)
                        .run();
         return removed;
+    }
+
+    void ping() override { statement("SELECT max(version) FROM schema_version").start().step(); }
+
+    void recordScore(std::int64_t accountId, const ScoreUpdate& update,
+                     std::int64_t nowMs) override {
+        auto& s = statement(scoreUpsert("?1, ?2, ?3, ?4, ?5, ?6, ?7")).start().bind(accountId);
+        const bool best = update.arrival && update.worth;
+        if (best)
+            s.bind(*update.worth).bind(update.trips).bind(nowMs);
+        else
+            s.bindNull().bindNull().bindNull();
+        if (update.worth)
+            s.bind(*update.worth).bind(update.trips);
+        else
+            s.bindNull().bindNull();
+        s.bind(nowMs).run();
+    }
+    std::vector<ScoreRow> topScores(int limit) override {
+        auto& s = statement(topScoresQuery("?")).start().bind(static_cast<std::int64_t>(limit));
+        std::vector<ScoreRow> rows;
+        while (s.step()) {
+            ScoreRow row{s.text(0),    s.integer(1), s.integer(2),
+                         s.integer(3), std::nullopt, s.integer(5)};
+            if (!s.isNull(4)) row.currentWorth = s.integer(4);
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
 
     void resetAll() {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw::store {
 
@@ -37,6 +38,27 @@ struct SessionRow {
     std::string passHash;
     std::int64_t createdMs = 0;
     std::int64_t lastUsedMs = 0;
+};
+
+// One account on the leaderboard.
+struct ScoreRow {
+    std::string name;
+    // The best net worth the account reached at an arrival, the trips its game had made
+    // by then and when it was (server clock, milliseconds).
+    std::int64_t bestWorth = 0;
+    std::int64_t bestTrips = 0;
+    std::int64_t bestMs = 0;
+    // The running game's worth and trips at its last trip; nullopt while it has none.
+    std::optional<std::int64_t> currentWorth;
+    std::int64_t currentTrips = 0;
+};
+
+// What a game write tells the leaderboard: the running game's worth and trips (nullopt:
+// the game ended), and whether it was an arrival, whose worth may be a new best.
+struct ScoreUpdate {
+    std::optional<std::int64_t> worth;
+    std::int64_t trips = 0;
+    bool arrival = false;
 };
 
 // One database transaction. Methods throw StoreError on database failures; the store then
@@ -102,6 +124,17 @@ class Transaction {
     // it in transactions of their own until none do, so that no write waits for all.
     virtual int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
                       std::int64_t failuresBeforeMs, int limit) = 0;
+
+    // Reads the schema's version: the least a store that can answer must do (readiness).
+    virtual void ping() = 0;
+
+    // Keeps the account's leaderboard row: the running game's figures, and with an
+    // arrival that beats the best (or is the first) the best too.
+    virtual void recordScore(std::int64_t accountId, const ScoreUpdate& update,
+                             std::int64_t nowMs) = 0;
+    // The accounts with an arrival, best first (the earlier of two equal bests first), at
+    // most `limit`.
+    virtual std::vector<ScoreRow> topScores(int limit) = 0;
 };
 
 // A unit of work for a store thread. `run` executes inside the transaction; `done` is

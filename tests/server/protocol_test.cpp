@@ -2,6 +2,7 @@
 
 #include "http/command_line.hpp"
 #include "http/metrics.hpp"
+#include "http/scores_page.hpp"
 #include "protocol/credentials.hpp"
 #include "protocol/form.hpp"
 #include "protocol/xml_answer.hpp"
@@ -207,6 +208,53 @@ TEST(MetricsTest, CountsPerActionInPrometheusText) {
                         "status=\"ok\",le=\"+Inf\"} 2\n"),
               std::string::npos);
     EXPECT_NE(text.find("straatwaarde_http_errors_total{code=\"413\"} 1\n"), std::string::npos);
+}
+
+TEST(ScoresPageTest, LanguageFromAcceptLanguage) {
+    using sw::http::PageLanguage;
+    const std::pair<const char*, PageLanguage> cases[] = {
+        {"", PageLanguage::english},
+        {"nl", PageLanguage::dutch},
+        {"nl-NL,nl;q=0.9,en;q=0.8", PageLanguage::dutch},
+        {"NL-be", PageLanguage::dutch},
+        {"en-US,en;q=0.9,nl;q=0.8", PageLanguage::english},
+        {"en;q=0.5, nl;q=0.7", PageLanguage::dutch},
+        {"nl, en", PageLanguage::dutch}, // equal weights: the first named
+        {"en, nl", PageLanguage::english},
+        {"de-DE,fr;q=0.8", PageLanguage::english},
+        {"nl;q=0", PageLanguage::english},
+        {"nl;q=abc", PageLanguage::english},
+        {"nld,nlx", PageLanguage::english}, // not Dutch's tag
+        {"*;q=0.1, nl;q=0.2", PageLanguage::dutch},
+        {";;,,=q", PageLanguage::english},
+    };
+    for (const auto& [header, language] : cases)
+        EXPECT_EQ(sw::http::pageLanguage(header), language) << header;
+}
+
+TEST(ScoresPageTest, NamesAndNumbersAreWrittenSafely) {
+    EXPECT_EQ(sw::http::htmlEscape("<script>alert('x & \"y\"')</script>"),
+              "&lt;script&gt;alert(&#39;x &amp; &quot;y&quot;&#39;)&lt;/script&gt;");
+    EXPECT_EQ(sw::http::htmlEscape("Piet de Boer"), "Piet de Boer");
+    EXPECT_EQ(sw::http::jsonEscape("a\"b\\c\n</script>&"),
+              "a\\\"b\\\\c\\u000a\\u003c/script\\u003e\\u0026");
+    using sw::http::PageLanguage;
+    EXPECT_EQ(sw::http::groupedNumber(0, PageLanguage::dutch), "0");
+    EXPECT_EQ(sw::http::groupedNumber(999, PageLanguage::dutch), "999");
+    EXPECT_EQ(sw::http::groupedNumber(1234567, PageLanguage::dutch), "1.234.567");
+    EXPECT_EQ(sw::http::groupedNumber(1234567, PageLanguage::english), "1,234,567");
+    EXPECT_EQ(sw::http::groupedNumber(-1000, PageLanguage::english), "\xe2\x88\x92"
+                                                                     "1,000");
+    EXPECT_EQ(sw::http::groupedNumber(INT64_MIN, PageLanguage::english),
+              "\xe2\x88\x92"
+              "9,223,372,036,854,775,808");
+    // A name the name rules would never let through still reaches the page as text.
+    std::vector<sw::store::ScoreRow> rows(1);
+    rows[0].name = "<img src=x onerror=alert(1)>";
+    const std::string page = sw::http::scoresHtml(rows, PageLanguage::english);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+    EXPECT_EQ(sw::http::scoresJson(rows).find("<img"), std::string::npos);
 }
 
 } // namespace

@@ -94,8 +94,9 @@ bool Backend::available() const {
 TestServer::TestServer(const std::string& backend, FixtureOptions options) {
     if (backend == "postgresql") {
         schema_ = std::make_unique<PgSchema>(PgSchema::baseUrl().value());
-        dbSpec_ = schema_->url();
-        store_ = std::make_unique<store::PostgresStore>(dbSpec_, 4, reportStoreError);
+        dbSpec_ = options.pgAddress ? options.pgAddress(schema_->url()) : schema_->url();
+        store_ = std::make_unique<store::PostgresStore>(dbSpec_, 4, reportStoreError,
+                                                        options.pgTimeouts);
     } else {
         dir_ = std::make_unique<TempDir>();
         dbSpec_ = "sqlite:" + (dir_->path() / "server.db").string();
@@ -184,9 +185,12 @@ Client::Client(std::uint16_t port, const std::string& fromAddress)
 Client::~Client() = default;
 
 HttpAnswer Client::request(const std::string& method, const std::string& target,
-                           const std::string& body) {
+                           const std::string& body,
+                           const std::map<std::string, std::string>& headers) {
     bhttp::request<bhttp::string_body> req{bhttp::string_to_verb(method), target, 11};
     req.set(bhttp::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers)
+        req.set(name, value);
     if (!body.empty() || method == "POST") {
         req.body() = body;
         req.prepare_payload();

@@ -6,11 +6,13 @@
 #include "http/http_server.hpp"
 #include "protocol/credentials.hpp"
 #include "protocol/dispatcher.hpp"
+#include "store/postgres_store.hpp"
 #include "store/store.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +69,10 @@ inline protocol::DispatcherOptions testDispatcherOptions() {
 struct FixtureOptions {
     http::HttpOptions http;
     protocol::DispatcherOptions dispatcher = testDispatcherOptions();
+    // PostgreSQL only: the store's time-outs, and the URL the store connects to made from
+    // the schema's own (to put a relay in between).
+    store::PostgresTimeouts pgTimeouts;
+    std::function<std::string(const std::string& schemaUrl)> pgAddress;
 };
 
 class TestServer {
@@ -122,7 +128,8 @@ class Client {
     Client& operator=(const Client&) = delete;
 
     HttpAnswer request(const std::string& method, const std::string& target,
-                       const std::string& body = "");
+                       const std::string& body = "",
+                       const std::map<std::string, std::string>& headers = {});
     HttpAnswer post(const std::string& body) { return request("POST", "/api", body); }
 
   private:

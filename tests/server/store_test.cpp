@@ -92,6 +92,64 @@ TEST_P(StoreTest, GameVersionsCountWrites) {
     EXPECT_FALSE(again);
 }
 
+// The leaderboard keeps the best arrival (the first to reach a figure keeps it), the
+// running game's figures, and lists only accounts that have arrived somewhere.
+TEST_P(StoreTest, ScoresKeepTheBestArrival) {
+    std::int64_t a = 0, b = 0, c = 0, d = 0;
+    write({[&](store::Transaction& tx) {
+        a = *tx.createAccount("Anna", "anna", "h", "", 1);
+        b = *tx.createAccount("Bram", "bram", "h", "", 1);
+        c = *tx.createAccount("Cor", "cor", "h", "", 1);
+        d = *tx.createAccount("Dirk", "dirk", "h", "", 1);
+    }});
+    using Update = store::ScoreUpdate;
+    // One after the other: each may change what the next one compares with.
+    const std::vector<std::function<void(store::Transaction&)>> steps = {
+        [&](store::Transaction& tx) {
+            tx.recordScore(a, Update{5000, 0, false}, 10);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(a, Update{7000, 3, true}, 11);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(a, Update{6000, 4, true}, 12);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(a, Update{9000, 5, false}, 13);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(b, Update{7000, 9, true}, 14);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(b, Update{std::nullopt, 0, false}, 15);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(c, Update{-200, 2, true}, 16);
+        },
+        [&](store::Transaction& tx) {
+            tx.recordScore(d, Update{8000, 0, false}, 17);
+        },
+    };
+    for (const auto& step : steps)
+        ASSERT_EQ(write({step}), std::vector<bool>{true});
+    read([&](store::Transaction& tx) {
+        const auto rows = tx.topScores(50);
+        ASSERT_EQ(rows.size(), 3u); // Dirk never arrived
+        EXPECT_EQ(rows[0].name, "Anna");
+        EXPECT_EQ(rows[0].bestWorth, 7000);
+        EXPECT_EQ(rows[0].bestTrips, 3);
+        EXPECT_EQ(rows[0].bestMs, 11);
+        EXPECT_EQ(rows[0].currentWorth, 9000);
+        EXPECT_EQ(rows[0].currentTrips, 5);
+        EXPECT_EQ(rows[1].name, "Bram"); // the same best, reached later
+        EXPECT_EQ(rows[1].bestTrips, 9);
+        EXPECT_FALSE(rows[1].currentWorth);
+        EXPECT_EQ(rows[2].name, "Cor");
+        EXPECT_EQ(rows[2].bestWorth, -200);
+        EXPECT_EQ(tx.topScores(2).size(), 2u);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 

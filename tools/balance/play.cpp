@@ -93,13 +93,7 @@ class Sim {
         return act(actie, Fields{{std::string{field}, std::to_string(value)}});
     }
 
-    std::int64_t worth() {
-        const Game& x = g();
-        std::int64_t w = x.cash + x.bank - x.loan;
-        for (std::size_t i = 0; i < drugCount; ++i)
-            w += x.units[i] * x.prices[i];
-        return w;
-    }
+    std::int64_t worth() { return netWorth(g()); }
 
     double mean(int district, std::size_t drug) const {
         return means[static_cast<std::size_t>(district - 1)][drug];

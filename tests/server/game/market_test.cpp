@@ -325,5 +325,23 @@ TEST(Arrival, FasterTransportMeetsFewerPeopleABiggerGroupMore) {
     EXPECT_GT(withGroup, onFoot + 0.1);
 }
 
+// The leaderboard's figure: stock counts at this district's prices, and nothing where the
+// drug is not for sale; a loan larger than the money makes it negative.
+TEST(Market, NetWorthValuesTheStockHere) {
+    Game g = plainGame();
+    g.cash = 100;
+    g.bank = 50;
+    g.loan = 30;
+    g.units = {};
+    g.prices = {};
+    g.units[0] = 2;
+    g.prices[0] = 10;
+    g.units[1] = 3;    // not for sale here
+    g.prices[2] = 999; // for sale, none carried
+    EXPECT_EQ(netWorth(g), 140);
+    g.loan = 500;
+    EXPECT_EQ(netWorth(g), -330);
+}
+
 } // namespace
 } // namespace sw::game::test
