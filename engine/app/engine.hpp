@@ -136,6 +136,8 @@ class Engine {
     // handler hears LifeEvent::foreground. Does nothing while in the foreground.
     void enterForeground();
     bool inBackground() const { return inBackground_; }
+    // The loop time spent in the background so far: the loop's time less the app's.
+    Ms timeAway() const { return awayMs_; }
     // The single life-cycle handler; called at once, from inside enterBackground and
     // enterForeground. Setting another replaces it.
     void setLifecycleHandler(std::function<void(LifeEvent)> handler) {

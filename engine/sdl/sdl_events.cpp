@@ -27,6 +27,11 @@ bool SdlEventPump::pump(Engine& engine) {
 
 bool SdlEventPump::handle(Engine& engine, const SDL_Event& e) {
     Input& in = engine.input();
+    const bool pointerEvent = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                              e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERDOWN ||
+                              e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    // An app in the background takes no touches (nor the rest of one begun there).
+    if (pointerEvent && engine.inBackground()) return true;
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:

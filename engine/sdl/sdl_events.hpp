@@ -26,7 +26,7 @@ class Engine;
 // the background (Engine::enterBackground); SDL_APP_DIDENTERFOREGROUND and a window restored,
 // maximised or shown bring it back (Engine::enterForeground). SDL_APP_WILLENTERFOREGROUND changes
 // nothing yet. A touch under way when the app leaves is dropped without an "ended", so it
-// acts nowhere.
+// acts nowhere, and touches in the background are ignored.
 class SdlEventPump {
   public:
     // Takes every event waiting in SDL's queue; returns false when the app must end (the
