@@ -9,6 +9,7 @@
 #include "sdl/font_cache.hpp"
 #include "sdl/sdl_display.hpp"
 #include "sdl/sdl_events.hpp"
+#include "sdl/sdl_file.hpp"
 #include "sdl/sdl_platform.hpp"
 #include "sdl/sdl_session.hpp"
 #include "sdl/stage_renderer.hpp"
@@ -36,7 +37,8 @@ struct Runtime {
                                                            options.fullscreen && !options.headless,
                                                            options.headless, options.windowTitle}),
           resources(options.resourcesDir.empty() ? Resources::besideExecutable()
-                                                 : std::filesystem::path(options.resourcesDir)),
+                                                 : std::filesystem::path(options.resourcesDir),
+                    sdlFileAccess()),
           textures(display.renderer(), resources),
           fonts(std::make_shared<FontCache>(FontRegistry(resources))),
           texts(display.renderer(), fonts), renderer(display.renderer(), textures, texts),
