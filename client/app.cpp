@@ -88,6 +88,8 @@ App::App(Engine& engineRef, AppConfig configuratie)
     try {
         // 7. The hardware keys.
         engine.setKeyHandler(onKeyEvent);
+        // The app's trips to the background and back (a phone's home key, a minimised window).
+        engine.setLifecycleHandler(onLevensloop);
 
         // 8. The scenes, and on to the first.
         engine.addScene("scn_splash", scnSplash);
@@ -100,6 +102,7 @@ App::App(Engine& engineRef, AppConfig configuratie)
         // nothing of this half-built game.
         sluitVerbinding(engine);
         engine.setKeyHandler({});
+        engine.setLifecycleHandler({});
         throw;
     }
 }

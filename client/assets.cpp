@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 namespace sw::client {
@@ -38,20 +37,22 @@ std::string trim(std::string_view regel) {
 }
 
 void controleerBestand(Platform& platform, const std::string& pad) {
-    // resourcePath refuses paths that leave the resource folder.
-    const std::filesystem::path bestand = platform.resourcePath(pad);
-    std::error_code fout;
-    if (!std::filesystem::exists(bestand, fout)) throw AssetError(pad, "file not found");
-    if (!std::filesystem::is_regular_file(bestand, fout)) throw AssetError(pad, "not a file");
-    std::ifstream in(bestand, std::ios::binary);
-    std::array<char, 8> kop{};
-    if (!in) throw AssetError(pad, "cannot be read");
-    in.read(kop.data(), static_cast<std::streamsize>(kop.size()));
-    if (in.gcount() == 0) throw AssetError(pad, "the file is empty");
+    // Through the platform's file access, which on a phone reads the package's assets;
+    // readResource refuses paths that leave the resource folder.
+    const std::optional<std::string> kop = platform.readResource(pad, pngHandtekening.size());
+    if (!kop) {
+        // Why, where the file system can tell.
+        std::error_code fout;
+        const std::filesystem::path bestand = platform.resourcePath(pad);
+        if (!std::filesystem::exists(bestand, fout)) throw AssetError(pad, "file not found");
+        if (!std::filesystem::is_regular_file(bestand, fout)) throw AssetError(pad, "not a file");
+        throw AssetError(pad, "cannot be read");
+    }
+    if (kop->empty()) throw AssetError(pad, "the file is empty");
     if (eindigtOp(pad, ".png")) {
         const bool png =
-            in.gcount() == static_cast<std::streamsize>(kop.size()) &&
-            std::equal(pngHandtekening.begin(), pngHandtekening.end(), kop.begin(),
+            kop->size() == pngHandtekening.size() &&
+            std::equal(pngHandtekening.begin(), pngHandtekening.end(), kop->begin(),
                        [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
         if (!png) throw AssetError(pad, "not a PNG image");
     }
@@ -87,10 +88,9 @@ std::vector<std::string> leesManifest(std::string_view tekst) {
 void controleerAssets(Platform& platform) {
     const std::string manifest(manifestNaam);
     controleerBestand(platform, manifest);
-    std::ifstream in(platform.resourcePath(manifest), std::ios::binary);
-    std::ostringstream tekst;
-    tekst << in.rdbuf();
-    for (const std::string& pad : leesManifest(tekst.str()))
+    const std::optional<std::string> tekst = platform.readResource(manifest);
+    if (!tekst) throw AssetError(manifest, "cannot be read");
+    for (const std::string& pad : leesManifest(*tekst))
         controleerBestand(platform, pad);
 
     controleerGrootte(platform, gameButtonImage, gameButtonImageW, gameButtonImageH);

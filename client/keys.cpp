@@ -16,8 +16,12 @@ void verlaatGameScreenNaarMenu() {
     verlaatGameScreen();
 }
 
+void onLevensloop(LifeEvent event) {
+    if (event == LifeEvent::foreground && appLoopt()) verversNaTerugkeer();
+}
+
 bool onKeyEvent(const KeyEvent& event) {
-    if (event.name == "volumeUp" || event.name == "volumeDown") return false;
+    if (isSoundKey(event.name)) return false;
     if (event.name == "back" && event.phase == KeyPhase::up) {
         const std::string& pagina = app().hoofd.huidigePagina;
         if (pagina == "gamescreen") {

@@ -2,7 +2,8 @@
 
 // The hardware key handler, installed once at start-up.
 //
-// - The volume keys are not consumed, so the system changes the volume.
+// - The volume keys and the other sound keys (mute, the media keys) are not consumed, so the
+//   system acts on them.
 // - The back key, when released on the game screen, leaves the game for the main menu: it ends
 //   a running tutorial, closes the keypad and the keyboard, removes any open place or fight
 //   overlay, tears the game screen down and 1300 ms later sends "check".
@@ -13,9 +14,15 @@
 // The back key acts whatever else is going on: it does not wait for actiesMogelijk, and an
 // open in-game alert stays open.
 
+#include "app/engine.hpp"
 #include "input/key_event.hpp"
 
 namespace sw::client {
+
+// The app's life cycle, installed once at start-up: back from the background, the game screen
+// refreshes from the server when it is shown (verversNaTerugkeer). The engine itself pauses
+// and resumes the music and stops the clock meanwhile.
+void onLevensloop(LifeEvent event);
 
 // Returns whether the event was consumed.
 bool onKeyEvent(const KeyEvent& event);

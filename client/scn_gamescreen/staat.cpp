@@ -14,6 +14,8 @@
 #include "widgets/wachtklok.hpp"
 
 #include <charconv>
+#include <memory>
+#include <tuple>
 
 namespace sw::client {
 
@@ -200,6 +202,42 @@ void killGameScreen() {
         verwijderGameScreen();
         gameScreenStaat().afbreken = false;
     });
+}
+
+namespace {
+
+bool magVerversen() {
+    const App& a = app();
+    const GameScreenStaat& g = gameScreenStaat();
+    const SpelStaat& s = spelStaat();
+    return a.hoofd.huidigePagina == "gamescreen" && g.getoond && !g.afbreken &&
+           a.hoofd.actiesMogelijk && a.hoofd.introStap == 0 && !a.hoofd.numpadAan &&
+           !a.hoofd.alertActief && !a.hoofd.wachtKlokAan && !s.markerOnTheMove &&
+           !s.verplaatsOnderweg && !gevechtLoopt();
+}
+
+} // namespace
+
+void verversNaTerugkeer() {
+    if (!magVerversen()) return;
+    auto verzonden = std::make_shared<net::HttpClient::RequestId>(0);
+    askServer(
+        {{"actie", "status"}},
+        [verzonden](const net::XmlElement& root) {
+            if (!magVerversen() || netStaat().http->posted() != *verzonden) return;
+            SpelStaat& s = spelStaat();
+            const auto oud = std::tuple(s.plaats, s.typeVervoer, s.vervoerAanwezig);
+            leesStatus(root);
+            if (gevechtLoopt() || std::tie(s.plaats, s.typeVervoer, s.vervoerAanwezig) != oud) {
+                showGameScreen(&root);
+                return;
+            }
+            updateDrugsPrijzen(root);
+            updateFinancien();
+            updateStats();
+        },
+        [](const net::XmlElement*, const std::string&) {});
+    *verzonden = netStaat().http->posted();
 }
 
 void verlaatGameScreen() {

@@ -111,6 +111,15 @@ void killGameScreen();
 // later, whose answer rebuilds the main menu. Does nothing while a teardown runs.
 void verlaatGameScreen();
 
+// The app is back from the background: when the game screen is shown and nothing is under way
+// on it (no trip, fight, tour step, keypad, place, alert or request of the player), "status"
+// brings the client's copy up to date with the server's. Its answer is taken over only when
+// that still holds and no other request went out meanwhile (whose answer may be newer); then
+// money, belongings and the market are refreshed in place, and a changed district or means
+// of transport, or a fight the client did not know of, builds the game screen afresh as on
+// the way in. Otherwise, and on a failure, nothing changes.
+void verversNaTerugkeer();
+
 // Reads the fight elements of an answer into the state (status and arrival answers).
 void leesGevecht(const net::XmlElement& root);
 

@@ -3,6 +3,7 @@
 #include "time/ms.hpp"
 
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -38,6 +39,20 @@ class Audio {
     virtual void stop(int channel) = 0;
     virtual bool isPlaying(int channel) const = 0;
     virtual bool isPaused(int channel) const = 0;
+
+    // The app goes to the background: pauses every channel that plays (1..channels) and
+    // remembers them. A channel the game had paused itself is left alone, so it stays paused
+    // on the return. A second call before resumeSuspended() adds nothing.
+    virtual void suspend();
+    // Back from the background: resumes the channels suspend() paused, and forgets them.
+    virtual void resumeSuspended();
+
+    // The channels are 1..channels.
+    static constexpr int channels = 16;
+
+  private:
+    std::vector<int> suspended_;
+    bool suspendedNow_ = false;
 };
 
 } // namespace sw

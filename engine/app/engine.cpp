@@ -71,8 +71,39 @@ void Engine::waitWhileBusy(Ms ms) {
     }
 }
 
+void Engine::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    beenAway_ = true;
+    platform_->audio().suspend();
+    if (lifecycleHandler_) {
+        const auto handler = lifecycleHandler_;
+        handler(LifeEvent::background);
+    }
+}
+
+void Engine::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    platform_->audio().resumeSuspended();
+    if (lifecycleHandler_) {
+        const auto handler = lifecycleHandler_;
+        handler(LifeEvent::foreground);
+    }
+}
+
 void Engine::step(Ms frameTime) {
-    const Ms t = std::max(frameTime, clock_.now());
+    // The time away does not count: from the last step before the app left to this one. A
+    // phone's loop may not step at all while away (SDL blocks it), and hear of both the
+    // leaving and the return at once; this covers that as well.
+    if (beenAway_) awayMs_ += std::max<Ms>(frameTime - lastLoopTime_, 0);
+    lastLoopTime_ = std::max(frameTime, lastLoopTime_);
+    if (inBackground_) {
+        runPollers();
+        return;
+    }
+    beenAway_ = false;
+    const Ms t = std::max(frameTime - awayMs_, clock_.now());
     const Ms delta = frame_ == 0 ? 0 : t - lastFrameTime_;
     ++frame_;
     clock_.set(t);

@@ -26,6 +26,9 @@ struct PollerId {
     friend constexpr bool operator==(PollerId, PollerId) = default;
 };
 
+// What the life-cycle handler hears: the app went to the background, or came back.
+enum class LifeEvent { background, foreground };
+
 struct EngineSetup {
     // The screen (window or headless surface) in pixels.
     int screenWidth = 1280;
@@ -49,6 +52,12 @@ struct EngineSetup {
 //   6. clean-up of removed handlers, finished tweens and cancelled timers.
 // Drawing follows, outside the engine core (the run loop renders the stage after step()).
 // Input, pollers, tweens and frame handlers see the clock at the frame time.
+//
+// The life cycle: while the app is in the background (enterBackground) a step runs only the
+// pollers, so requests under way go on and their answers are handled; input waits in its
+// queue, and the clock stands still, so timers, tweens and frame handlers wait too. Back in
+// the foreground the clock goes on from where it stood: the time away does not count, and a
+// trip or a countdown takes up where it was. The loops draw nothing in the background.
 class Engine {
   public:
     explicit Engine(EngineSetup setup = {});
@@ -118,9 +127,27 @@ class Engine {
     // Sleeps through the busy wait (or 1 ms); the headless loop calls it.
     void waitWhileBusy(Ms ms);
 
+    // --- the life cycle ----------------------------------------------------------------------
+    // The app goes to the background (a phone's home key or another app in front; a minimised
+    // or hidden window): the sounds that play pause (Audio::suspend) and the handler hears
+    // LifeEvent::background. A second call while in the background does nothing.
+    void enterBackground();
+    // Back in the foreground: the sounds paused by enterBackground play again, and the
+    // handler hears LifeEvent::foreground. Does nothing while in the foreground.
+    void enterForeground();
+    bool inBackground() const { return inBackground_; }
+    // The loop time spent in the background so far: the loop's time less the app's.
+    Ms timeAway() const { return awayMs_; }
+    // The single life-cycle handler; called at once, from inside enterBackground and
+    // enterForeground. Setting another replaces it.
+    void setLifecycleHandler(std::function<void(LifeEvent)> handler) {
+        lifecycleHandler_ = std::move(handler);
+    }
+
     // --- frame step and quitting ------------------------------------------------------------
-    // Runs one frame step at app time `frameTime` (see above). A time before the clock's is
-    // treated as the clock's time.
+    // Runs one frame step at the loop's time `frameTime` (see above). The app's time is the
+    // loop's time less the time spent in the background (none in most runs, so the two are
+    // the same); a time before the clock's is treated as the clock's time.
     void step(Ms frameTime);
     // The number of steps run so far.
     std::int64_t frameCount() const { return frame_; }
@@ -156,6 +183,13 @@ class Engine {
     std::function<void(Ms)> busyWait_;
     std::int64_t frame_ = 0;
     Ms lastFrameTime_ = 0;
+    // The loop's time of the last step, and the loop time spent in the background.
+    Ms lastLoopTime_ = 0;
+    Ms awayMs_ = 0;
+    bool inBackground_ = false;
+    // The app has been in the background since the last step in the foreground.
+    bool beenAway_ = false;
+    std::function<void(LifeEvent)> lifecycleHandler_;
     bool quitRequested_ = false;
     int exitCode_ = 0;
 };

@@ -16,11 +16,6 @@ bool isPlainName(const std::string& name) {
     });
 }
 
-bool isFile(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec);
-}
-
 } // namespace
 
 FontRegistry::FontRegistry(Resources resources, std::vector<std::filesystem::path> systemFallbacks)
@@ -35,16 +30,16 @@ std::vector<std::filesystem::path> FontRegistry::defaultFallbacks() {
 std::filesystem::path FontRegistry::find(const std::string& name) const {
     if (name.empty()) {
         const auto own = resources_.resolve("fonts/default.ttf");
-        if (isFile(own)) return own;
+        if (resources_.fileExists(own)) return own;
         for (const auto& p : fallbacks_) {
-            if (isFile(p)) return p;
+            if (resources_.fileExists(p)) return p;
         }
         throw AssetError("fonts/default.ttf", "no default font and no system font found");
     }
     if (!isPlainName(name)) throw AssetError("fonts/" + name, "not a valid font name");
     for (const char* ext : {".ttf", ".otf"}) {
         const auto p = resources_.resolve("fonts/" + name + ext);
-        if (isFile(p)) return p;
+        if (resources_.fileExists(p)) return p;
     }
     throw AssetError("fonts/" + name + ".ttf", "no such font (.ttf or .otf)");
 }

@@ -10,7 +10,8 @@ namespace sw {
 
 // Finds font files by name: a name such as "grimdale" is resources/fonts/grimdale.ttf, or
 // .otf when there is no .ttf; the default font "" is resources/fonts/default.ttf. Only when the
-// default font is missing does a system font serve (the first existing fallback path).
+// default font is missing does a system font serve (the first existing fallback path). Files
+// are looked for through the resource folder's file access.
 class FontRegistry {
   public:
     explicit FontRegistry(Resources resources,

@@ -1,10 +1,11 @@
 #include "app/platform.hpp"
 
 #include "app/asset_error.hpp"
+#include "app/resources.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 
 namespace sw {
 
@@ -26,16 +27,20 @@ int Platform::alertToFallback(const std::string& title, const std::string& messa
     return -1;
 }
 
+std::optional<std::string> Platform::readResource(const std::string& resourcePath,
+                                                  std::size_t maxBytes) {
+    return FileAccess::fileSystem().read(this->resourcePath(resourcePath), maxBytes);
+}
+
 ImageSize Platform::imageSize(const std::string& resourcePath) {
-    const std::filesystem::path file = this->resourcePath(resourcePath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AssetError(resourcePath, "no such file");
+    const std::optional<std::string> bytes = readResource(resourcePath, 24);
+    if (!bytes) throw AssetError(resourcePath, "no such file");
     // The signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
     std::array<unsigned char, 24> head{};
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    std::copy(bytes->begin(), bytes->end(), head.begin());
     static constexpr std::array<unsigned char, 8> signature{0x89, 'P',  'N',  'G',
                                                             '\r', '\n', 0x1A, '\n'};
-    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+    if (bytes->size() != head.size() ||
         !std::equal(signature.begin(), signature.end(), head.begin()) ||
         std::string(reinterpret_cast<const char*>(head.data()) + 12, 4) != "IHDR") {
         throw AssetError(resourcePath, "not a PNG image");

@@ -2,8 +2,11 @@
 
 #include "app/audio.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,8 @@ class Platform {
                           const std::vector<std::string>& buttons) = 0;
 
     // The app's private documents folder (created if needed): --data-dir, or SDL's per-user
-    // preference path for the run's documentsName (~/.local/share/<name>/ on Linux).
+    // preference path for the run's documentsName (~/.local/share/<name>/ on Linux); on
+    // Android the app's internal storage (SDL_AndroidGetInternalStoragePath).
     virtual std::filesystem::path documentsDir() = 0;
 
     // The language of the system locale, such as "nl" or "en"; "" when none is known.
@@ -52,6 +56,14 @@ class Platform {
 
     // The resource folder's file for "images/logo.png" and the like (see Resources).
     virtual std::filesystem::path resourcePath(const std::string& resourcePath) = 0;
+
+    // A resource file's bytes (the manifest, a text), at most `maxBytes` of them; nothing when
+    // it cannot be read. Throws AssetError for a path that leaves the resource folder. By
+    // default through the file system; the SDL platform reads through SDL's file access, so
+    // the same code reads an Android package's assets.
+    virtual std::optional<std::string>
+    readResource(const std::string& resourcePath,
+                 std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
     // Loads an image now so a missing or broken one shows at start-up; throws AssetError.
     // (Test platforms only check that the file exists.)

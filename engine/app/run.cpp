@@ -7,8 +7,9 @@
 #include "headless/script.hpp"
 #include "headless/virtual_clock.hpp"
 #include "sdl/font_cache.hpp"
-#include "sdl/key_names.hpp"
 #include "sdl/sdl_display.hpp"
+#include "sdl/sdl_events.hpp"
+#include "sdl/sdl_file.hpp"
 #include "sdl/sdl_platform.hpp"
 #include "sdl/sdl_session.hpp"
 #include "sdl/stage_renderer.hpp"
@@ -36,7 +37,8 @@ struct Runtime {
                                                            options.fullscreen && !options.headless,
                                                            options.headless, options.windowTitle}),
           resources(options.resourcesDir.empty() ? Resources::besideExecutable()
-                                                 : std::filesystem::path(options.resourcesDir)),
+                                                 : std::filesystem::path(options.resourcesDir),
+                    sdlFileAccess()),
           textures(display.renderer(), resources),
           fonts(std::make_shared<FontCache>(FontRegistry(resources))),
           texts(display.renderer(), fonts), renderer(display.renderer(), textures, texts),
@@ -120,54 +122,6 @@ bool actOnScript(Runtime& rt, const std::vector<ScriptCommand>& commands, bool& 
     return quit;
 }
 
-// A frame's touches and keys from SDL's event queue; returns false when the window closes.
-bool pumpEvents(Engine& engine) {
-    SDL_Event e;
-    bool open = true;
-    while (SDL_PollEvent(&e) != 0) {
-        switch (e.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                engine.input().pushTouch(TouchPhase::began, static_cast<float>(e.button.x),
-                                         static_cast<float>(e.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if ((e.motion.state & SDL_BUTTON_LMASK) != 0) {
-                engine.input().pushTouch(TouchPhase::moved, static_cast<float>(e.motion.x),
-                                         static_cast<float>(e.motion.y));
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                engine.input().pushTouch(TouchPhase::ended, static_cast<float>(e.button.x),
-                                         static_cast<float>(e.button.y));
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat != 0) break;
-            KeyEvent key =
-                keyEventOf(e.key.keysym.sym, e.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up);
-            if (key.name.empty()) break;
-            engine.input().pushKey(std::move(key));
-            break;
-        }
-        case SDL_TEXTINPUT:
-            // Desktop SDL starts text input with the video; what is typed goes to the widget
-            // that holds the keyboard (an open on-screen keyboard or keypad), if any.
-            engine.input().pushText(e.text.text);
-            break;
-        default:
-            break;
-        }
-    }
-    return open;
-}
-
 void writeEndFiles(Runtime& rt, const RunOptions& options, bool drawn) {
     if (!options.dumpPath.empty()) {
         writeDump(options.dumpPath, rt.engine.stage(), rt.engine.now(), rt.engine.screenWidth(),
@@ -211,22 +165,27 @@ int runHeadless(Runtime& rt, const RunOptions& options, ScriptPlayer& player) {
 
 int runWindow(Runtime& rt, const RunOptions& options, ScriptPlayer& player) {
     Engine& engine = rt.engine;
+    SdlEventPump events;
     const Uint64 start = SDL_GetTicks64();
     std::int64_t frame = 0;
     bool drawn = false;
     while (!engine.quitRequested()) {
-        if (!pumpEvents(engine)) break;
+        if (!events.pump(engine)) break;
         ++frame;
         Ms t = static_cast<Ms>(SDL_GetTicks64() - start);
         const bool last = options.runMs && t >= *options.runMs;
         if (last) t = std::max(*options.runMs, engine.now());
         const auto after = feedScript(engine, player, t);
+        // In the background the step only polls the network, and nothing is drawn.
         engine.step(t);
-        rt.renderer.render(engine.stage());
-        drawn = true;
+        drawn = false;
+        if (!engine.inBackground()) {
+            rt.renderer.render(engine.stage());
+            drawn = true;
+        }
         const bool quit = actOnScript(rt, after, drawn);
         if (quit || last || engine.quitRequested()) break;
-        rt.display.present();
+        if (!engine.inBackground()) rt.display.present();
 
         // 30 frames a second on SDL's clock; after a long stall, start counting afresh rather
         // than rushing to catch up.

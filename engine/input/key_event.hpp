@@ -11,7 +11,9 @@ enum class KeyPhase { down, up };
 const char* keyPhaseName(KeyPhase phase);
 
 // A hardware key. Names: "back" (Android's back key, and Escape on a computer), "volumeUp",
-// "volumeDown"; any other key by SDL's key name ("Return", "Backspace", "Tab", "A", "F1", ...).
+// "volumeDown", and the other sound keys "mute", "audioPlay", "audioStop", "audioNext",
+// "audioPrev", "audioRewind", "audioFastForward"; any other key by SDL's key name ("Return",
+// "Backspace", "Tab", "A", "F1", ...).
 struct KeyEvent {
     std::string name;
     KeyPhase phase = KeyPhase::down;
@@ -22,9 +24,15 @@ struct KeyEvent {
 };
 
 // The event of a key named either way: the engine's own names ("back", "volumeUp",
-// "volumeDown") are the phone's keys; any other name is SDL's, and "Escape" and "AC Back"
-// become "back", "VolumeUp" and "VolumeDown" the volume keys.
+// "volumeDown", the sound keys) are the phone's keys; any other name is SDL's, and "Escape"
+// and "AC Back" become "back", "VolumeUp" and "VolumeDown" the volume keys, "Mute",
+// "AudioMute", "AudioPlay", "AudioStop", "AudioNext", "AudioPrev", "AudioRewind" and
+// "AudioFastForward" the other sound keys.
 KeyEvent keyEventNamed(const std::string& name, KeyPhase phase);
+
+// The keys of the system's sound (volume, mute, the media keys), which an app leaves to the
+// system by not consuming them.
+bool isSoundKey(const std::string& name);
 
 // Returns true to consume the key; an unconsumed key is left to the system (volume keys).
 using KeyHandler = std::function<bool(const KeyEvent&)>;

@@ -73,6 +73,9 @@ class HttpClient {
 
     // Requests posted whose callback has not been started yet.
     std::size_t inFlight() const;
+    // Requests posted so far (the id of the latest post; 0 before any). A caller that notes
+    // it after its own post knows from a later value that another request went out since.
+    RequestId posted() const { return nextId_ - 1; }
 
     // Sleeps until there is network activity for poll() to handle, or `timeout` has passed
     // (returns at once when a finished request is waiting for its callback).

@@ -2,6 +2,7 @@
 
 #include "app/asset_error.hpp"
 #include "sdl/sdl_error.hpp"
+#include "sdl/sdl_file.hpp"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -29,7 +30,9 @@ TTF_Font* FontCache::font(const std::string& name, int pixelSize) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::filesystem::path file = registry_.find(name);
     // SDL_ttf's point size at its default 72 dpi is the em size in pixels.
-    TTF_Font* font = TTF_OpenFont(file.string().c_str(), pixelSize);
+    // Through SDL's file access, which also reads an Android package's assets.
+    SDL_RWops* rw = openFile(file);
+    TTF_Font* font = rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, pixelSize);
     if (font == nullptr) {
         throw AssetError(name.empty() ? std::string("fonts/default.ttf") : "fonts/" + name,
                          "cannot open " + file.string() + ": " + sdlErrorText());

@@ -95,4 +95,20 @@ bool SdlAudio::isPaused(int channel) const {
     return validChannel(channel) && Mix_Playing(channel - 1) != 0 && Mix_Paused(channel - 1) != 0;
 }
 
+void SdlAudio::suspend() {
+    Audio::suspend();
+    if (open_ && !musicSuspended_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0) {
+        Mix_PauseMusic();
+        musicSuspended_ = true;
+    }
+}
+
+void SdlAudio::resumeSuspended() {
+    Audio::resumeSuspended();
+    if (musicSuspended_) {
+        Mix_ResumeMusic();
+        musicSuspended_ = false;
+    }
+}
+
 } // namespace sw

@@ -38,6 +38,11 @@ class SdlAudio : public Audio {
 
     static constexpr int channelCount = 16;
 
+    // The app's trip to the background: the channels (Audio::suspend) and SDL_mixer's music
+    // stream, if one plays, pause; on the return what was paused here plays on.
+    void suspend() override;
+    void resumeSuspended() override;
+
   private:
     struct ChannelState {
         SoundId sound = 0;
@@ -52,6 +57,8 @@ class SdlAudio : public Audio {
     // By sound id - 1; nullptr for sounds loaded while silent.
     std::vector<Mix_Chunk*> chunks_;
     std::array<ChannelState, channelCount + 1> channels_{};
+    // suspend() paused SDL_mixer's music stream.
+    bool musicSuspended_ = false;
 };
 
 } // namespace sw

@@ -68,7 +68,13 @@ std::filesystem::path SdlPlatform::documentsDir() {
         }
         return setup_.dataDir;
     }
-#if defined(__linux__) && !defined(__ANDROID__)
+#ifdef __ANDROID__
+    // The app's own internal storage (private to it), which SDL finds through the activity.
+    const char* internal = SDL_AndroidGetInternalStoragePath();
+    if (internal == nullptr) throwSdlError("cannot find the app's internal storage");
+    return std::filesystem::path(internal) / "";
+#else
+#ifdef __linux__
     // SDL takes XDG_DATA_HOME as it stands; the XDG rules (and the game's server, which keeps
     // its games in the same folder) ignore one that is not an absolute path.
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -90,6 +96,7 @@ std::filesystem::path SdlPlatform::documentsDir() {
     std::filesystem::path dir(pref);
     SDL_free(pref);
     return dir;
+#endif
 }
 
 std::string SdlPlatform::preferredLanguage() {
@@ -98,6 +105,11 @@ std::string SdlPlatform::preferredLanguage() {
 
 std::filesystem::path SdlPlatform::resourcePath(const std::string& resourcePath) {
     return textures_.resources().resolve(resourcePath);
+}
+
+std::optional<std::string> SdlPlatform::readResource(const std::string& resourcePath,
+                                                     std::size_t maxBytes) {
+    return textures_.resources().read(resourcePath, maxBytes);
 }
 
 void SdlPlatform::preloadImage(const std::string& resourcePath) {

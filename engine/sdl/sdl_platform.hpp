@@ -40,6 +40,8 @@ class SdlPlatform : public Platform {
     std::string preferredLanguage() override;
     Audio& audio() override { return audio_; }
     std::filesystem::path resourcePath(const std::string& resourcePath) override;
+    std::optional<std::string> readResource(const std::string& resourcePath,
+                                            std::size_t maxBytes) override;
     void preloadImage(const std::string& resourcePath) override;
     ImageSize imageSize(const std::string& resourcePath) override;
 

@@ -2,6 +2,7 @@
 
 #include "app/asset_error.hpp"
 #include "sdl/sdl_error.hpp"
+#include "sdl/sdl_file.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,10 +21,9 @@ TextureCache::~TextureCache() {
 const TextureCache::Entry& TextureCache::get(const std::string& resourcePath) {
     if (auto it = entries_.find(resourcePath); it != entries_.end()) return it->second;
 
-    const std::filesystem::path file = resources_.resolve(resourcePath);
-    if (!resources_.exists(resourcePath)) throw AssetError(resourcePath, "no such file");
+    // Through SDL's file access, which also reads an Android package's assets.
     const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        IMG_Load(file.string().c_str()), &SDL_FreeSurface);
+        IMG_Load_RW(openResource(resources_, resourcePath), 1), &SDL_FreeSurface);
     if (!surface) throw AssetError(resourcePath, sdlErrorText());
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface.get());
     if (texture == nullptr)

@@ -82,6 +82,27 @@ TEST_F(AudioFixture, PlaysLoopingWithFadeInPausesRewindsAndResumesOnTheDummyDriv
     EXPECT_FALSE(audio.isPlaying(-1));
 }
 
+TEST_F(AudioFixture, SuspendPausesWhatPlaysAndTheReturnResumesOnlyThat) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    ASSERT_TRUE(audio.available()) << log.str();
+    const sw::SoundId tone = audio.load("tone.wav");
+    ASSERT_EQ(audio.play(tone, {.channel = 1}), 1);
+    ASSERT_EQ(audio.play(tone, {.channel = 2}), 2);
+    audio.pause(2);
+    audio.suspend();
+    audio.suspend();
+    EXPECT_TRUE(audio.isPaused(1));
+    EXPECT_TRUE(audio.isPaused(2));
+    audio.resumeSuspended();
+    EXPECT_FALSE(audio.isPaused(1));
+    EXPECT_TRUE(audio.isPaused(2)) << "the game's own pause outlasts the trip away";
+    EXPECT_TRUE(audio.isPlaying(1));
+    // Nothing suspended: the return changes nothing.
+    audio.resumeSuspended();
+    EXPECT_TRUE(audio.isPaused(2));
+}
+
 TEST_F(AudioFixture, MissingOrBrokenSoundIsAnAssetError) {
     swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     sw::SdlAudio audio(sw::Resources(dir.path()), log);

@@ -4,10 +4,12 @@
 #include "sdl/key_names.hpp"
 #include "sdl/sdl_display.hpp"
 #include "sdl/sdl_error.hpp"
+#include "sdl/sdl_file.hpp"
 #include "sdl/sdl_platform.hpp"
 #include "sdl/sdl_session.hpp"
 #include "support/sdl_test_support.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -143,6 +145,46 @@ TEST(NoDisplay, AWindowSessionWithoutADisplayIsAnErrorUnlessADrawingNowhereDrive
     }
     swtest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     EXPECT_NO_THROW(sw::SdlSession session{true});
+}
+
+} // namespace
+
+namespace {
+
+// A resource folder read through SDL's file access, as the app reads it (and as a phone reads
+// the package's assets): files, an empty one, a folder that is no file, a missing one.
+TEST(SdlFileAccess, ResourcesImagesFontsAndTextsAreReadThroughSdl) {
+    swtest::TempDir dir{"sw_sdl_files"};
+    const auto res = swtest::makeResources(dir / "res");
+    std::ofstream(res / "manifest.txt") << "images/red.png\n";
+    std::ofstream(res / "leeg.txt").flush();
+    std::filesystem::create_directories(res / "images" / "map.png");
+    const sw::Resources resources(res, sw::sdlFileAccess());
+
+    EXPECT_TRUE(resources.exists("manifest.txt"));
+    EXPECT_TRUE(resources.exists("leeg.txt"));
+    EXPECT_FALSE(resources.exists("images/map.png")) << "a folder is no file";
+    EXPECT_FALSE(resources.exists("images/none.png"));
+    EXPECT_FALSE(resources.exists("../res/manifest.txt"));
+    EXPECT_EQ(resources.read("manifest.txt"), "images/red.png\n");
+    EXPECT_EQ(resources.read("manifest.txt", 6), "images");
+    EXPECT_EQ(resources.read("leeg.txt"), "");
+    EXPECT_FALSE(resources.read("images/map.png"));
+    EXPECT_FALSE(resources.read("images/none.png"));
+    EXPECT_THROW(resources.read("/etc/passwd"), sw::AssetError);
+
+    // The loaders on top of it: an image, a font, a missing image, and the platform's reads.
+    sw::SdlSession session{false};
+    sw::SdlDisplay display{sw::DisplaySetup{32, 32, false, true, "test"}};
+    sw::TextureCache textures{display.renderer(), resources};
+    EXPECT_EQ(textures.get("images/red.png").width, 16);
+    EXPECT_THROW(textures.get("images/map.png"), sw::AssetError);
+    sw::FontCache fonts{sw::FontRegistry(resources, {})};
+    EXPECT_NE(fonts.font("", 20), nullptr);
+    std::ostringstream log;
+    sw::SdlPlatform platform{sw::SdlPlatformSetup{true, dir / "data", nullptr}, textures, log};
+    EXPECT_EQ(platform.readResource("manifest.txt", 100), "images/red.png\n");
+    EXPECT_EQ(platform.imageSize("images/red.png"), (sw::ImageSize{16, 16}));
 }
 
 } // namespace

@@ -124,14 +124,19 @@ void TestSpel::frame() {
 }
 
 void TestSpel::draaiTot(Ms tijd) {
-    while (VirtualClock::frameTime(klok_.frame() + 1) <= tijd)
+    // The app's clock stands still in the background: no time would ever come.
+    if (engine_->inBackground())
+        throw std::logic_error("draaiTot in the background, where the app's clock stands still");
+    // The loop's time less the time the app spent in the background is the app's time.
+    while (VirtualClock::frameTime(klok_.frame() + 1) - engine_->timeAway() <= tijd)
         frame();
 }
 
 bool TestSpel::draaiTotDat(const std::function<bool()>& klaar, Ms grens) {
-    const Ms tot = nu() + grens;
+    // On the loop's clock, which runs in the background too.
+    const Ms tot = lusTijd() + grens;
     while (!klaar()) {
-        if (nu() > tot) return false;
+        if (lusTijd() > tot) return false;
         frame();
     }
     return true;

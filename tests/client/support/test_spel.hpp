@@ -70,17 +70,19 @@ class TestSpel {
     const std::filesystem::path& documenten() const { return documenten_; }
     // What the game wrote to its debug console.
     std::string debug() const { return debug_.str(); }
+    // The app's time, and the loop's (which runs on while the app is in the background).
     Ms nu() const { return engine_->now(); }
+    Ms lusTijd() const { return VirtualClock::frameTime(klok_.frame()); }
     float w() const { return static_cast<float>(engine_->screenWidth()); }
     float h() const { return static_cast<float>(engine_->screenHeight()); }
 
     // One frame of the headless loop: first waits (clock still) while a request is in flight,
     // then steps the next frame.
     void frame();
-    // Frames until the clock reaches `tijd`.
+    // Frames until the app's clock reaches `tijd` (not in the background).
     void draaiTot(Ms tijd);
     void draaiVoor(Ms duur) { draaiTot(nu() + duur); }
-    // Frames until `klaar` holds; false when `grens` ms of app time passed first.
+    // Frames until `klaar` holds; false when `grens` ms of the loop's time passed first.
     bool draaiTotDat(const std::function<bool()>& klaar, Ms grens = 10'000);
 
     // A touch that begins and ends at (x, y), delivered in the next frame.
