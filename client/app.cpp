@@ -10,6 +10,7 @@
 #include "scn_splash.hpp"
 #include "widgets/knoppen.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -71,7 +72,9 @@ App::App(Engine& engineRef, AppConfig configuratie)
     constanten.storeAddress = constanten.gratis == 1 ? std::string(build::storeAddressGratis)
                                                      : constanten.storeAddressFull;
     constanten.keybWH = scherm.screenW / 16.0f;
-    constanten.numpWH = scherm.screenW / 16.0f;
+    // The keypad's pitch is a sixteenth of the width, but no more than a ninth of the height,
+    // so its five rows stay inside its box on phones wider than 16:9.
+    constanten.numpWH = std::min(scherm.screenW / 16.0f, scherm.screenH / 9.0f);
     constanten.settingsFile = std::string(settingsFile);
     constanten.drugsNamen = maakDrugsNamen(lang);
 

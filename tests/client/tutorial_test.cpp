@@ -200,7 +200,7 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
 
     // The keypad's key at column and row pitches from the centre, where the hand points at it.
     void tikToetsBijHand(TestSpel& spel, float kolom, float rij) {
-        const float p = spel.w() / 16.0f;
+        const float p = spel.spel().constanten.numpWH;
         const Vec2 toets{spel.w() / 2.0f + kolom * p, spel.h() / 2.0f + rij * p};
         const auto vinger = handPointerDoel();
         ASSERT_TRUE(vinger);
@@ -254,7 +254,7 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
         ASSERT_TRUE(wachtOpStap(spel, 2));
         volgHand(spel);
         ASSERT_TRUE(spel.spel().hoofd.numpadAan);
-        const float p = spel.w() / 16.0f;
+        const float p = spel.spel().constanten.numpWH;
         tikOp(spel, {spel.w() / 2.0f + 1.5f * p, spel.h() / 2.0f - p}); // annuleren
         tikOp(spel, {spel.w() / 2.0f, spel.h() / 2.0f + p});            // 5
         EXPECT_TRUE(spel.spel().hoofd.numpadAan);
@@ -509,7 +509,7 @@ TEST_P(TutorialTest, TheBackKeyEndsTheTourCleanlyAtEveryMoment) {
     ASSERT_TRUE(spel->draaiTotDat([] { return spelStaat().menuRechtsOpen; }));
     tikOp(*spel, screenBox(*marktStaat().rijen[10].koopKnop).centre);
     ASSERT_TRUE(spel->spel().hoofd.numpadAan);
-    const float p = spel->w() / 16.0f;
+    const float p = spel->spel().constanten.numpWH;
     tikOp(*spel, {spel->w() / 2.0f + 1.5f * p, spel->h() / 2.0f - p}); // annuleren
     EXPECT_FALSE(spel->spel().hoofd.numpadAan);
 }

@@ -68,7 +68,7 @@ Vec2 numpadToetsPlek(TestSpel& spel, const std::string& label) {
     const auto& tekens = spel.spel().constanten.toetsenbordTekens;
     for (const ToetsPlek& plek : keyLoc()) {
         if (tekens[static_cast<std::size_t>(plek.index - 1)] != label) continue;
-        const float pitch = spel.w() / 16.0f;
+        const float pitch = spel.spel().constanten.numpWH;
         return {spel.w() / 2.0f + plek.kolom * pitch, spel.h() / 2.0f + plek.rij * pitch};
     }
     ADD_FAILURE() << "no keypad key " << label;
