@@ -78,8 +78,9 @@ App::App(Engine& engineRef, AppConfig configuratie)
     constanten.settingsFile = std::string(settingsFile);
     constanten.drugsNamen = maakDrugsNamen(lang);
 
-    // 5. The music is loaded now and starts from the main menu.
-    constanten.muziekje = engine.platform().audio().load("vervelend.mp3");
+    // 5. The music is opened now (decoded as it plays, so the start does not wait for it)
+    //    and starts from the main menu.
+    constanten.muziekje = engine.platform().audio().loadStream("vervelend.mp3");
 
     // 6. The button sheets.
     knoppen = snijKnoppen();

@@ -15,13 +15,10 @@ namespace {
 
 constexpr std::string_view manifestNaam = "manifest.txt";
 
-// The images drawn before the login scene: the button sheets, the splash, alerts and clock.
-constexpr std::array<std::string_view, 9> startBeelden{
-    "images/knoppen.png",    "images/menuknoppen.png",
-    "images/background.png", "images/logo.png",
-    "images/by.png",         "images/studiologo.png",
-    "images/knopleeg.png",   "images/knopleegpress.png",
-    "images/klok.png"};
+// The images the splash shows from its first frame. The others (the button sheets, the
+// alerts' and the wait clock's) are checked above and decoded when first drawn.
+constexpr std::array<std::string_view, 4> startBeelden{"images/background.png", "images/logo.png",
+                                                       "images/by.png", "images/studiologo.png"};
 
 constexpr std::array<unsigned char, 8> pngHandtekening{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 

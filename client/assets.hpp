@@ -16,9 +16,9 @@ namespace sw::client {
 std::vector<std::string> leesManifest(std::string_view tekst);
 
 // Checks every file of the resource folder's "manifest.txt" (it must exist, be readable and
-// not be empty; a .png must carry a PNG header), the sizes of the two button sheets, and
-// loads the images the start-up, the splash, the alerts and the wait clock draw. Throws
-// AssetError naming the first file that fails.
+// not be empty; a .png must carry a PNG header), the sizes of the two button sheets (from
+// their headers), and loads the images the splash draws. Throws AssetError naming the first
+// file that fails.
 void controleerAssets(Platform& platform);
 
 } // namespace sw::client

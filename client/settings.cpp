@@ -118,7 +118,8 @@ bool isValidSettingsKey(std::string_view key) {
                        [](char c) { return isNameChar(static_cast<unsigned char>(c)); });
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view text, std::string& error) {
+bool writeFileAtomically(const fs::path& path, std::string_view text, std::string& error,
+                         bool flush) {
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string temporary = (dir / (path.filename().string() + ".tmp-XXXXXX")).string();
     // mkostemp makes a new file of our own (mode 0600), so a leftover or a file an attacker
@@ -150,7 +151,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view text, std::strin
     }
     // The data must be on disk before the rename makes it the file, or a crash could leave
     // an empty settings file behind.
-    if (::fsync(fd) != 0) {
+    if (flush && ::fsync(fd) != 0) {
         return fail("cannot flush", errno, true);
     }
     if (::close(fd) != 0) {
@@ -161,6 +162,9 @@ bool writeFileAtomically(const fs::path& path, std::string_view text, std::strin
         ::unlink(temporary.c_str());
         error = "cannot replace " + path.string() + ": " + errnoText(err);
         return false;
+    }
+    if (!flush) {
+        return true;
     }
     // Make the rename itself durable; a directory that cannot be flushed is no reason to
     // report a write that has happened as failed.
@@ -190,7 +194,7 @@ Settings::Settings(fs::path documentsDir, std::ostream& log)
 
     const fs::file_status status = fs::status(path_, ec);
     if (status.type() == fs::file_type::not_found) {
-        writeFile();
+        writeFile(false);
         return;
     }
     if (ec || status.type() != fs::file_type::regular) {
@@ -294,9 +298,9 @@ void Settings::set(std::string_view key, std::string value) {
     }
 }
 
-bool Settings::writeFile() {
+bool Settings::writeFile(bool flush) {
     std::string error;
-    if (writeFileAtomically(path_, settingsText(entries_), error)) {
+    if (writeFileAtomically(path_, settingsText(entries_), error, flush)) {
         return true;
     }
     *log_ << "settings: " << error << "; the settings hold until a later write succeeds\n";

@@ -46,14 +46,17 @@ bool isValidSettingsKey(std::string_view key);
 // Replaces the file at `path` with `text`: writes a temporary file in the same directory,
 // flushes it to disk and renames it over `path`. On failure the old file is left as it was, the
 // temporary file is removed, `error` says what went wrong and the result is false. The new
-// file is readable by its owner only, since it holds a login.
+// file is readable by its owner only, since it holds a login. Without `flush` the rename is
+// still atomic but nothing waits for the disk: a crash soon after may leave no file or an
+// empty one, which is only fit for text that is as good as no file (the defaults).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text,
-                         std::string& error);
+                         std::string& error, bool flush = true);
 
 class Settings {
   public:
     // Puts the defaults in place, then reads settings.xml from `documentsDir`:
-    // - missing: the file is written from the defaults;
+    // - missing: the file is written from the defaults (without waiting for the disk: a file
+    //   lost to a crash is written again from the same defaults at the next start);
     // - readable: its entries go over the defaults (a key that occurs twice takes the later
     //   value; keys the defaults lack are kept and written back later);
     // - not a settings document (not XML, empty, binary, larger than `maxFileSize`): the old
@@ -87,7 +90,7 @@ class Settings {
 
   private:
     void set(std::string_view key, std::string value);
-    bool writeFile();
+    bool writeFile(bool flush = true);
 
     std::filesystem::path path_;
     std::ostream* log_;

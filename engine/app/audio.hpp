@@ -30,6 +30,11 @@ class Audio {
     // Loads a resource file ("vervelend.mp3") whole. Throws AssetError when it is missing or
     // unreadable.
     virtual SoundId load(const std::string& resourcePath) = 0;
+    // Opens a long piece of music to be decoded while it plays, so that starting up does not
+    // wait for all of it; it plays, pauses, rewinds and resumes as a loaded sound does. Only
+    // one streamed sound plays at a time: playing another stops it. Throws AssetError when
+    // the file is missing. By default the sound is loaded whole.
+    virtual SoundId loadStream(const std::string& resourcePath) { return load(resourcePath); }
     // Starts a sound; returns the channel used (1..16), or 0 when nothing plays.
     virtual int play(SoundId sound, const PlayOptions& options) = 0;
     virtual void pause(int channel) = 0;

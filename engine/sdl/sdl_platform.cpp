@@ -116,7 +116,14 @@ void SdlPlatform::preloadImage(const std::string& resourcePath) {
     textures_.get(resourcePath);
 }
 
+// A PNG's size is in its header: the start-up checks the large button sheets without
+// decoding them, and they are decoded when first drawn.
 ImageSize SdlPlatform::imageSize(const std::string& resourcePath) {
+    if (const auto* entry = textures_.find(resourcePath)) return {entry->width, entry->height};
+    const std::string_view png = ".png";
+    if (resourcePath.size() >= png.size() &&
+        resourcePath.compare(resourcePath.size() - png.size(), png.size(), png) == 0)
+        return Platform::imageSize(resourcePath);
     const auto& entry = textures_.get(resourcePath);
     return {entry.width, entry.height};
 }

@@ -29,6 +29,11 @@ class TextureCache {
     // The texture for a resource path. Throws AssetError when the file is missing or is not an
     // image SDL_image can read.
     const Entry& get(const std::string& resourcePath);
+    // The texture when it is loaded already, else nullptr (nothing is read).
+    const Entry* find(const std::string& resourcePath) const {
+        const auto it = entries_.find(resourcePath);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
     std::size_t size() const { return entries_.size(); }
     const Resources& resources() const { return resources_; }
 

@@ -103,6 +103,38 @@ TEST_F(AudioFixture, SuspendPausesWhatPlaysAndTheReturnResumesOnlyThat) {
     EXPECT_TRUE(audio.isPaused(2));
 }
 
+// A streamed sound keeps the loaded one's behaviour: loops with a fade-in, pauses, rewinds
+// (staying paused) and resumes, on a channel of its own; a second stream replaces the first.
+TEST_F(AudioFixture, StreamsPauseRewindAndResumeOnTheirOwnChannel) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    sw::SdlAudio audio(sw::Resources(dir.path()), log);
+    ASSERT_TRUE(audio.available()) << log.str();
+    const sw::SoundId music = audio.loadStream("tone.wav");
+    const sw::SoundId tone = audio.load("tone.wav");
+    ASSERT_GT(music, 0);
+    const int ch = audio.play(music, {.channel = 0, .loops = -1, .fadeInMs = 500});
+    EXPECT_EQ(ch, sw::SdlAudio::streamChannel);
+    EXPECT_TRUE(audio.isPlaying(ch));
+    EXPECT_FALSE(audio.isPaused(ch));
+    const int other = audio.play(tone, {.loops = 0}); // chunks play beside it
+    EXPECT_GE(other, 1);
+    EXPECT_LE(other, sw::SdlAudio::channelCount);
+    audio.pause(ch);
+    EXPECT_TRUE(audio.isPaused(ch));
+    audio.rewind(ch);
+    EXPECT_TRUE(audio.isPlaying(ch));
+    EXPECT_TRUE(audio.isPaused(ch));
+    audio.resume(ch);
+    EXPECT_FALSE(audio.isPaused(ch));
+    EXPECT_EQ(audio.play(music, {.channel = 3}), 0); // streams have their own channel only
+    audio.stop(ch);
+    EXPECT_FALSE(audio.isPlaying(ch));
+
+    EXPECT_THROW(audio.loadStream("vervelend.mp3"), sw::AssetError);
+    std::ofstream(dir / "broken.mp3") << "no music in here";
+    EXPECT_THROW(audio.loadStream("broken.mp3"), sw::AssetError);
+}
+
 TEST_F(AudioFixture, MissingOrBrokenSoundIsAnAssetError) {
     swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     sw::SdlAudio audio(sw::Resources(dir.path()), log);
@@ -125,6 +157,8 @@ TEST_F(AudioFixture, LoadsAnMp3Whole) {
     ASSERT_TRUE(audio.available());
     const sw::SoundId music = audio.load("tone.mp3");
     EXPECT_GE(audio.play(music, {.loops = -1, .fadeInMs = 500}), 1);
+    const sw::SoundId streamed = audio.loadStream("tone.mp3");
+    EXPECT_EQ(audio.play(streamed, {.loops = -1, .fadeInMs = 500}), sw::SdlAudio::streamChannel);
 }
 
 TEST_F(AudioFixture, WithoutADeviceEverythingIsSilentAndNothingFails) {
@@ -137,6 +171,10 @@ TEST_F(AudioFixture, WithoutADeviceEverythingIsSilentAndNothingFails) {
     const sw::SoundId tone = audio.load("tone.wav"); // still checked to exist
     EXPECT_GT(tone, 0);
     EXPECT_THROW(audio.load("vervelend.mp3"), sw::AssetError);
+    EXPECT_GT(audio.loadStream("tone.wav"), 0);
+    EXPECT_THROW(audio.loadStream("vervelend.mp3"), sw::AssetError);
+    EXPECT_EQ(audio.play(audio.loadStream("tone.wav"), {}), 0);
+    EXPECT_FALSE(audio.isPlaying(sw::SdlAudio::streamChannel));
     EXPECT_EQ(audio.play(tone, {.loops = -1, .fadeInMs = 1000}), 0);
     audio.pause(1);
     audio.rewind(1);
