@@ -119,7 +119,7 @@ int serve(sw::http::CommandLine options) {
         return 1;
     }
 
-    // Each hash takes 19 MiB; a few at a time keep memory bounded under a login flood.
+    // Each hash takes 9 MiB; a few at a time keep memory bounded under a login flood.
     const int hashThreads =
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
     sw::protocol::HashPool hashes(hashThreads, 256);

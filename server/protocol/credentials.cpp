@@ -114,4 +114,11 @@ bool verifyPassword(std::string_view hash, std::string_view digest) {
     return crypto_pwhash_str_verify(terminated.data(), digest.data(), digest.size()) == 0;
 }
 
+bool needsRehash(std::string_view hash, const PasswordCost& cost) {
+    if (hash.size() >= crypto_pwhash_STRBYTES) return true;
+    std::array<char, crypto_pwhash_STRBYTES> terminated{};
+    hash.copy(terminated.data(), hash.size());
+    return crypto_pwhash_str_needs_rehash(terminated.data(), cost.opsLimit, cost.memLimit) != 0;
+}
+
 } // namespace sw::protocol

@@ -11,10 +11,13 @@
 
 namespace sw::protocol {
 
-// Argon2id work per hash. The default costs about 20 ms and 19 MiB; tests may go lighter.
+// Argon2id work per hash. The default is one of OWASP's settings of equal strength: 9 MiB
+// and four passes (about 18 ms). The one of 19 MiB and two passes costs as much time, but
+// three or four such hashes at once no longer fit the processor's cache, and logins per
+// core drop to half. Tests may go lighter.
 struct PasswordCost {
-    unsigned long long opsLimit = 2;
-    std::size_t memLimit = 19u * 1024u * 1024u;
+    unsigned long long opsLimit = 4;
+    std::size_t memLimit = 9u * 1024u * 1024u;
 };
 
 // 3 to 32 of the characters the game's keyboard types: letters, digits, "." and space.
@@ -47,5 +50,8 @@ bool equalConstantTime(std::string_view a, std::string_view b);
 // libsodium's string form of an Argon2id hash; nullopt when memory runs out.
 std::optional<std::string> hashPassword(std::string_view digest, const PasswordCost& cost);
 bool verifyPassword(std::string_view hash, std::string_view digest);
+// Whether a hash was made with other settings than `cost` (or cannot be read): a login that
+// matched it then stores a new one.
+bool needsRehash(std::string_view hash, const PasswordCost& cost);
 
 } // namespace sw::protocol

@@ -330,12 +330,18 @@ void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
 }
 
 // Checks the digest against the stored hash on the hash pool; a match clears the failures
-// of this address and issues a new session.
+// of this address and issues a new session. A hash made with older settings is replaced,
+// in the same transaction, by one made with the current ones.
 void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) {
     const bool queued = hashes_.submit([this, call, registration] {
-        call->passwordGood = verifyPassword(call->passwordHash, field(call->fields, "pass"));
+        const std::string_view digest = field(call->fields, "pass");
+        call->passwordGood = verifyPassword(call->passwordHash, digest);
         if (!call->passwordGood) return refusePassword(call, registration);
-        store_.write({[this, call, registration](Transaction& tx) {
+        std::optional<std::string> rehashed;
+        if (needsRehash(call->passwordHash, options_.passwordCost))
+            rehashed = hashPassword(digest, options_.passwordCost);
+        store_.write({[this, call, registration, rehashed](Transaction& tx) {
+                          if (rehashed) tx.setPasswordHash(call->accountId, *rehashed);
                           tx.clearLoginFailures(call->accountId, call->address);
                           issueSession(tx, *call, registration);
                       },

@@ -1,5 +1,5 @@
 #pragma once
-// A small bounded pool for Argon2id work, so that hashing (about 20 ms and 19 MiB each)
+// A small bounded pool for Argon2id work, so that hashing (about 18 ms and 9 MiB each)
 // never runs on an I/O or store thread and a flood of logins cannot queue without end.
 
 #include <condition_variable>

@@ -91,6 +91,11 @@ class PostgresTransaction final : public Transaction {
         return id;
     }
 
+    void setPasswordHash(std::int64_t accountId, std::string_view passwordHash) override {
+        query("UPDATE accounts SET password_hash = $1 WHERE id = $2",
+              {std::string(passwordHash), std::to_string(accountId)});
+    }
+
     void createSession(const SessionRow& s, int keepPerAccount) override {
         query("INSERT INTO sessions (id, account_id, pass_hash, created_ms, last_used_ms) "
               "VALUES ($1, $2, $3, $4, $5)",

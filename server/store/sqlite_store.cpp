@@ -131,6 +131,14 @@ class SqliteTransaction final : public Transaction {
         return id;
     }
 
+    void setPasswordHash(std::int64_t accountId, std::string_view passwordHash) override {
+        statement("UPDATE accounts SET password_hash = ? WHERE id = ?")
+            .start()
+            .bind(passwordHash)
+            .bind(accountId)
+            .run();
+    }
+
     void createSession(const SessionRow& session, int keepPerAccount) override {
         statement("INSERT INTO sessions (id, account_id, pass_hash, created_ms, last_used_ms) "
                   "VALUES (?, ?, ?, ?, ?)")

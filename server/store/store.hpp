@@ -75,6 +75,9 @@ class Transaction {
     createAccount(std::string_view name, std::string_view nameKey, std::string_view passwordHash,
                   std::string_view createdRequest, std::int64_t nowMs) = 0;
 
+    // Replaces the account's password hash (a login that matched the old one rehashes it).
+    virtual void setPasswordHash(std::int64_t accountId, std::string_view passwordHash) = 0;
+
     // Adds a session and forgets the account's least recently used ones beyond
     // `keepPerAccount`, so that logins cannot pile up sessions without end.
     virtual void createSession(const SessionRow& session, int keepPerAccount) = 0;

@@ -2,6 +2,7 @@
 // accounts' sessions, the version check and the login throttle.
 
 #include "backend_test.hpp"
+#include "protocol/credentials.hpp"
 
 #include <atomic>
 #include <future>
@@ -127,6 +128,35 @@ TEST_P(AccountsTest, ARetriedRegistrationGetsASession) {
     EXPECT_EQ(api->act(*again, "checklogin")->status(), "ok");
     EXPECT_FALSE(api->registerAccount("eenmaal", "geheim1", "reg2"));
     EXPECT_FALSE(api->registerAccount("eenmaal", "anders1", "reg1"));
+}
+
+// An account whose hash was made with other settings gets one made with the server's own at
+// its next successful login; a wrong password changes nothing, and the new hash still lets
+// the owner in.
+TEST_P(AccountsTest, AnOldHashIsReplacedAtTheNextGoodLogin) {
+    ASSERT_TRUE(api->registerAccount("oudhash", "geheim1"));
+    const std::int64_t id = server->accountId("oudhash");
+    const auto old =
+        protocol::hashPassword(md5("geheim1"), protocol::PasswordCost{2, 128u * 1024u});
+    ASSERT_TRUE(old);
+    std::promise<bool> written;
+    server->store().write({[&](store::Transaction& tx) { tx.setPasswordHash(id, *old); },
+                           [&](bool ok) { written.set_value(ok); }});
+    ASSERT_TRUE(written.get_future().get());
+    const auto hashNow = [&] {
+        std::string hash;
+        read([&](store::Transaction& tx) { hash = tx.findAccount("oudhash")->passwordHash; });
+        return hash;
+    };
+
+    EXPECT_EQ(loginAnswer("oudhash", "anders1")->status(), "fout");
+    EXPECT_EQ(hashNow(), *old);
+    EXPECT_EQ(loginAnswer("oudhash", "geheim1")->status(), "ok");
+    const std::string rehashed = hashNow();
+    EXPECT_NE(rehashed, *old);
+    EXPECT_NE(rehashed.find("m=64,t=1"), std::string::npos) << rehashed; // the fixture's cost
+    EXPECT_EQ(loginAnswer("oudhash", "geheim1")->status(), "ok");
+    EXPECT_EQ(hashNow(), rehashed); // current already: left as it is
 }
 
 TEST_P(AccountsTest, WrongLoginsAreRefused) {
