@@ -80,11 +80,7 @@ class GameScreenTest : public ::testing::TestWithParam<std::string> {
     }
 
     std::unique_ptr<TestSpel> start() {
-        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
-        opties.taal = GetParam();
-        auto spel = std::make_unique<TestSpel>(opties);
-        EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
-        return spel;
+        return testing::startOpHoofdmenu(server.callAdres(), map.pad(), GetParam(), server.log());
     }
 
     FrontServer server{{"--rules", testing::regelsBestand("never_fight.toml").string()}};

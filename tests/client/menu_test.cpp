@@ -37,11 +37,7 @@ class MenuTest : public ::testing::TestWithParam<std::string> {
 
     // A launch with the stored login, waited on until the menu shows.
     std::unique_ptr<TestSpel> start() {
-        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
-        opties.taal = GetParam();
-        auto spel = std::make_unique<TestSpel>(opties);
-        EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
-        return spel;
+        return testing::startOpHoofdmenu(server.callAdres(), map.pad(), GetParam(), server.log());
     }
 
     // Starts a game on the server, as New game on a menu without one does.

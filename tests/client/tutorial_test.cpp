@@ -140,11 +140,7 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
     }
 
     std::unique_ptr<TestSpel> lancering() {
-        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
-        opties.taal = GetParam();
-        auto spel = std::make_unique<TestSpel>(opties);
-        EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
-        return spel;
+        return testing::startOpHoofdmenu(server.callAdres(), map.pad(), GetParam(), server.log());
     }
 
     // A launch that starts a new game and waits until the game screen shows.

@@ -20,6 +20,16 @@ bool wachtOpHoofdmenu(TestSpel& spel) {
     return spel.wachtOp("hoofdmenu_nieuwspel", 15'000);
 }
 
+std::unique_ptr<TestSpel> startOpHoofdmenu(const std::string& callAdres,
+                                           const std::filesystem::path& documenten,
+                                           const std::string& taal, const std::string& serverLog) {
+    SpelOpties opties = frontOpties(callAdres, documenten);
+    opties.taal = taal;
+    auto spel = std::make_unique<TestSpel>(opties);
+    EXPECT_TRUE(wachtOpHoofdmenu(*spel)) << spel->debug() << serverLog;
+    return spel;
+}
+
 void openVeld(TestSpel& spel, Vec2 veld) {
     spel.tik(veld.x, veld.y);
     spel.frame();

@@ -5,6 +5,7 @@
 #include "support/test_spel.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace sw::client::testing {
@@ -17,6 +18,12 @@ SpelOpties frontOpties(const std::string& callAdres, const std::filesystem::path
 bool wachtOpLoginMenu(TestSpel& spel);
 // Waits for the main menu (its New game button) to show.
 bool wachtOpHoofdmenu(TestSpel& spel);
+// A launch in language `taal` with the login stored in `documenten`, waited on until the
+// main menu shows (a failure of the test when it does not; `serverLog` goes with it).
+std::unique_ptr<TestSpel> startOpHoofdmenu(const std::string& callAdres,
+                                           const std::filesystem::path& documenten,
+                                           const std::string& taal,
+                                           const std::string& serverLog = {});
 
 // Touches a field's frame and waits until the keyboard has slid into place.
 void openVeld(TestSpel& spel, Vec2 veld);
