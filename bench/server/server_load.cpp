@@ -32,7 +32,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <random>
+#include <sched.h>
 #include <sodium.h>
 #include <string>
 #include <sys/resource.h>
@@ -40,6 +42,27 @@
 #include <vector>
 
 namespace {
+
+// Pins the calling thread (and the threads it starts later) to the cores of a list such as
+// "0-3,8"; an empty list leaves it as it is.
+void pinTo(const std::string& list) {
+    if (list.empty()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string part = list.substr(at, end - at);
+        const auto dash = part.find('-');
+        const int first = std::stoi(part.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+        for (int c = first; c <= last; ++c)
+            CPU_SET(c, &set);
+        at = end + 1;
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -54,7 +77,9 @@ struct Options {
     int accounts = 1000;
     int hashThreads = 2;
     std::string only; // "sqlite", "postgresql" or "" for both
-    std::string runs = "bare,status,trip,idle,login";
+    // Cores for the servers' threads and for the load's ("0-3,8"); empty: any.
+    std::string serverCpus, clientCpus;
+    std::string runs = "bare,status,buy,trip,idle,login";
     bool wants(const std::string& run) const {
         return ("," + runs + ",").find("," + run + ",") != std::string::npos;
     }
@@ -69,7 +94,9 @@ std::string usage() {
            "  --store NAME         sqlite or postgresql only (default both when a\n"
            "                       database is named by STRAATWAARDE_BENCH_PG or\n"
            "                       STRAATWAARDE_TEST_PG)\n"
-           "  --runs LIST          some of bare,status,trip,idle,login (default all)\n"
+           "  --server-cpus LIST   cores of the servers' threads, as taskset takes them\n"
+           "  --client-cpus LIST   cores of the load generator's threads (disjoint ones)\n"
+           "  --runs LIST          some of bare,status,buy,trip,idle,login (default all)\n"
            "  --help\n";
 }
 
@@ -159,6 +186,8 @@ class BareServer {
 struct Player {
     std::string name, pass, session;
     int district = 1;
+    int drug = 1;         // the drug the buy run trades
+    bool holding = false; // one unit of it bought, to be sold next
 };
 
 class GameServer {
@@ -186,7 +215,8 @@ class GameServer {
         dispatcher_ = std::make_unique<sw::protocol::Dispatcher>(
             *store_, *hashes_, sw::protocol::systemClockMs, options);
         logFile_ = std::fopen("/dev/null", "w");
-        logger_ = std::make_unique<sw::http::Logger>(sw::http::LogLevel::warn, logFile_);
+        // The default level: every request writes its line (to /dev/null here).
+        logger_ = std::make_unique<sw::http::Logger>(sw::http::LogLevel::info, logFile_);
         sw::http::HttpOptions http;
         http.port = 0;
         http.threads = threads;
@@ -243,7 +273,7 @@ std::string statusOf(const std::string& xml) {
 // ---------------------------------------------------------------------------------------
 // The load generator: closed-loop keep-alive connections, one scenario each.
 
-enum class Scenario { status, trip, login, bare };
+enum class Scenario { status, trip, buy, login, bare };
 
 struct Stats {
     std::vector<double> latencyMs;
@@ -321,6 +351,11 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
             return send("actie=login&versie=1.13&gratis=1&sessie=&name=" + p.name +
                         "&pass=" + sw::protocol::md5Hex(run_.password));
         }
+        case Scenario::buy: {
+            const Player& p = player();
+            return send(envelope(p.holding ? "verkoopdrugs" : "koopdrugs") +
+                        "&drugsnummer=" + std::to_string(p.drug) + "&aantal=1");
+        }
         case Scenario::trip: {
             Player& p = player();
             const int to = p.district == 2 ? 3 : 2;
@@ -355,6 +390,15 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
         }
         const std::string& body = response_.body();
         const bool ok = statusOf(body) == "ok";
+        if (run_.scenario == Scenario::buy) {
+            // A unit bought is sold next; a drug not on sale here (or too dear) makes way
+            // for the next one.
+            Player& p = player();
+            if (ok)
+                p.holding = !p.holding;
+            else if (!p.holding)
+                p.drug = p.drug % 11 + 1;
+        }
         if (run_.scenario == Scenario::trip && ok) {
             if (step_ == 0) {
                 player().district =
@@ -435,7 +479,10 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
             ->start();
     std::vector<std::thread> workers;
     for (auto& c : contexts)
-        workers.emplace_back([io = c.get()] { io->run(); });
+        workers.emplace_back([io = c.get(), &options] {
+            pinTo(options.clientCpus);
+            io->run();
+        });
     for (auto& w : workers)
         w.join();
 
@@ -571,6 +618,10 @@ std::optional<Options> parse(int argc, char** argv) {
             o.hashThreads = std::stoi(value());
         else if (a == "--store")
             o.only = value();
+        else if (a == "--server-cpus")
+            o.serverCpus = value();
+        else if (a == "--client-cpus")
+            o.clientCpus = value();
         else if (a == "--runs")
             o.runs = value();
         else
@@ -609,6 +660,9 @@ int main(int argc, char** argv) {
     if ((options.only.empty() && !pgUrl.empty()) || options.only == "postgresql")
         stores.push_back("postgresql");
 
+    // The servers' threads are started from here and keep these cores; the load's threads
+    // move to their own.
+    pinTo(options.serverCpus);
     std::printf("server threads %d, client threads %d, %u cores, %.1f s per run\n\n",
                 options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),
                 options.seconds);
@@ -625,7 +679,9 @@ int main(int argc, char** argv) {
                                  sequence));
         }
         for (const auto& store : stores) {
-            if (!options.wants("status") && !options.wants("trip") && !options.wants("idle")) break;
+            if (!options.wants("status") && !options.wants("buy") && !options.wants("trip") &&
+                !options.wants("idle"))
+                break;
             // Light hashing for the setup; the login run below pays the real price.
             GameServer server(store, options.serverThreads, {1, 8192}, 4, pgUrl);
             auto players = makePlayers(server.port(), options.accounts, "speler");
@@ -633,6 +689,11 @@ int main(int argc, char** argv) {
                 if (options.wants("status"))
                     printRow(store + " status", c,
                              runLoad(Scenario::status, server.port(), players, c, options,
+                                     options.seconds, sequence));
+            for (int c : {64, 1000})
+                if (options.wants("buy"))
+                    printRow(store + " buy or sell one unit", c,
+                             runLoad(Scenario::buy, server.port(), players, c, options,
                                      options.seconds, sequence));
             for (int c : {64, 1000})
                 if (options.wants("trip"))
@@ -653,9 +714,11 @@ int main(int argc, char** argv) {
             const Result logins = runLoad(Scenario::login, server.port(), players, 32, options,
                                           options.seconds, sequence);
             printRow(stores.front() + " login (Argon2id)", 32, logins);
+            const sw::protocol::PasswordCost cost;
             std::printf("logins per second per hashing core: %.1f (%d hashing threads, "
-                        "opslimit 2, memlimit 19 MiB)\n",
-                        logins.perSecond / options.hashThreads, options.hashThreads);
+                        "opslimit %llu, memlimit %zu MiB)\n",
+                        logins.perSecond / options.hashThreads, options.hashThreads, cost.opsLimit,
+                        cost.memLimit / (1024 * 1024));
         }
     } catch (const std::exception& e) {
         std::cerr << "server_load: " << e.what() << "\n";

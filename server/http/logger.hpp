@@ -1,9 +1,8 @@
 #pragma once
-// Log lines to stderr: a UTC timestamp, the level and the message. One mutex keeps lines
-// whole when several threads log.
+// Log lines to stderr: a UTC timestamp, the level and the message, each line in one write
+// of its own, which keeps lines whole when several threads log (no lock, no buffering).
 
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -28,7 +27,6 @@ class Logger {
 
     LogLevel level_;
     std::FILE* out_;
-    std::mutex mutex_;
 };
 
 } // namespace sw::http

@@ -4,6 +4,7 @@
 #include "game/game.hpp"
 #include "game/rules.hpp"
 #include "protocol/xml_answer.hpp"
+#include "store/stored_answers.hpp"
 
 #include <chrono>
 #include <optional>
@@ -165,19 +166,22 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         return !call.plan.touch;
     }
 
-    // The game row is locked first, so a repeated request id waits for the first one.
-    const std::int64_t version = tx.gameVersion(session->accountId, writing);
-    const auto stored = tx.loadGame(session->accountId, false);
-    if (!call.requestId.empty()) {
-        if (auto previous = tx.findReply(session->id, call.requestId)) {
+    // The game row is read (and locked) whole, so a repeated request id waits for the
+    // first one and finds its answer in the row. "status" never changes the game, so it
+    // has no answer kept and none is looked for.
+    auto row = tx.loadGameRow(session->accountId, writing);
+    const std::int64_t version = row ? row->version : -1;
+    if (row && !call.requestId.empty() && call.action != "status") {
+        if (auto previous = store::findStoredAnswer(row->answers, session->id, call.requestId,
+                                                    call.nowMs - options_.replyLifetimeMs)) {
             call.status = statusOf(*previous);
             call.body = std::move(*previous);
             return !call.plan.touch;
         }
     }
     std::optional<sw::game::Game> game;
-    if (stored) {
-        game = sw::game::decodeGame(options_.rules, *stored);
+    if (row && row->game) {
+        game = sw::game::decodeGame(options_.rules, *row->game);
         if (!game) throw store::StoreError("stored game cannot be read");
     }
     sw::game::Random rng(call.seed);
@@ -189,18 +193,21 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
     auto score = scoreUpdate(call.action, answer, game);
+    std::string answers = row ? std::move(row->answers) : std::string();
+    if (!call.requestId.empty())
+        answers =
+            store::addStoredAnswer(answers, session->id, call.requestId, call.body, call.nowMs,
+                                   options_.repliesPerSession, options_.repliesPerAccount);
     if (!writing) {
         call.plan.writeGame = true;
         call.plan.game = std::move(encoded);
         call.plan.version = version;
         call.plan.score = score;
+        call.plan.answers = std::move(answers);
         return false;
     }
-    tx.saveGame(session->accountId, encoded, call.nowMs);
+    tx.saveGameRow(session->accountId, encoded, answers, call.nowMs);
     if (score) tx.recordScore(session->accountId, *score, call.nowMs);
-    if (!call.requestId.empty())
-        tx.saveReply(session->id, call.requestId, call.body, call.nowMs,
-                     options_.repliesPerSession);
     return true;
 }
 
@@ -219,12 +226,10 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
             runSessionAction(tx, call, true);
             return;
         }
-        // The same version also means no other request with this id was answered since.
-        tx.saveGame(call.accountId, plan.game, call.nowMs);
+        // The same version also means no other request with this id was answered since, and
+        // the kept answers are the ones the plan added to.
+        tx.saveGameRow(call.accountId, plan.game, plan.answers, call.nowMs);
         if (plan.score) tx.recordScore(call.accountId, *plan.score, call.nowMs);
-        if (!call.requestId.empty())
-            tx.saveReply(plan.sessionId, call.requestId, call.body, call.nowMs,
-                         options_.repliesPerSession);
     }
     if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
 }

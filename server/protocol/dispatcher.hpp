@@ -40,10 +40,13 @@ struct DispatcherOptions {
     std::vector<std::string> servedVersions{"1.13"};
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000; // unused this long, it expires
     std::int64_t sessionTouchMs = 3600LL * 1000; // last use is written at most this often
-    // Stored answers for repeated request ids: a retry comes within seconds, so a few
-    // dozen per session for a day is plenty. Storing one forgets the session's oldest
-    // beyond the count; maintenance removes those past their lifetime.
-    int repliesPerSession = 50;
+    // Stored answers for repeated request ids, kept in the account's game row: a retry comes
+    // within seconds (the app tries five times, 500 ms apart), so the newest few of each
+    // session are plenty, and a small row stays cheap to rewrite at every action. Storing
+    // one forgets the session's oldest beyond `repliesPerSession` and the account's beyond
+    // `repliesPerAccount`; one older than the lifetime is not used.
+    int repliesPerSession = 4;
+    int repliesPerAccount = 8;
     std::int64_t replyLifetimeMs = 24LL * 3600 * 1000;
     // Rows of each kind one maintenance transaction removes at most: a few milliseconds of
     // the writer's time, so that the players' writes queued behind it hardly wait.
@@ -108,6 +111,7 @@ class Dispatcher {
         std::optional<std::string> game;         // the new game, nullopt when it ended
         std::int64_t version = -1;               // the game's version the plan was made on
         std::optional<store::ScoreUpdate> score; // what the leaderboard keeps of the write
+        std::string answers;                     // the kept answers with this one added
     };
     struct Call;
     using CallPtr = std::shared_ptr<Call>;

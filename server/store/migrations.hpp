@@ -81,6 +81,12 @@ CREATE TABLE scores (
     updated_ms INTEGER NOT NULL);
 CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
 )sql",
+        // The answers kept for retries move into the game row, which every action that
+        // changes the game writes anyway (store/stored_answers.hpp); the old ones go.
+        R"sql(
+ALTER TABLE games ADD COLUMN replies TEXT NOT NULL DEFAULT '';
+DROP TABLE replies;
+)sql",
     };
 }
 
@@ -145,6 +151,10 @@ CREATE TABLE scores (
     current_trips BIGINT,
     updated_ms BIGINT NOT NULL);
 CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
+)sql",
+        R"sql(
+ALTER TABLE games ADD COLUMN replies TEXT NOT NULL DEFAULT '';
+DROP TABLE replies;
 )sql",
     };
 }

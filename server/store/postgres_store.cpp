@@ -2,6 +2,7 @@
 
 #include "store/migrations.hpp"
 #include "store/score_sql.hpp"
+#include "store/stored_answers.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,8 +104,6 @@ class PostgresTransaction final : public Transaction {
                std::to_string(s.lastUsedMs)});
         const std::string beyond = "SELECT id FROM sessions WHERE account_id = $1 "
                                    "ORDER BY last_used_ms DESC, created_ms DESC OFFSET $2";
-        query("DELETE FROM replies WHERE session_id IN (" + beyond + ")",
-              {std::to_string(s.accountId), std::to_string(keepPerAccount)});
         query("DELETE FROM sessions WHERE id IN (" + beyond + ")",
               {std::to_string(s.accountId), std::to_string(keepPerAccount)});
     }
@@ -144,25 +143,45 @@ class PostgresTransaction final : public Transaction {
               {std::to_string(accountId), encoded, std::to_string(nowMs)});
     }
 
+    std::optional<GameRow> loadGameRow(std::int64_t accountId, bool forUpdate) override {
+        auto r = query(forUpdate ? "SELECT version, game, replies FROM games WHERE account_id = $1 "
+                                   "FOR UPDATE"
+                                 : "SELECT version, game, replies FROM games WHERE account_id = $1",
+                       {std::to_string(accountId)});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        GameRow row;
+        row.version = integer(r, 0, 0);
+        if (!PQgetisnull(r.get(), 0, 1)) row.game = text(r, 0, 1);
+        row.answers = text(r, 0, 2);
+        return row;
+    }
+    void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
+                     std::string_view answers, std::int64_t nowMs) override {
+        query("INSERT INTO games (account_id, game, replies, updated_ms) VALUES ($1, $2, $3, $4) "
+              "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
+              "replies = excluded.replies, updated_ms = excluded.updated_ms, "
+              "version = games.version + 1",
+              {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+    }
+
     std::optional<std::string> findReply(std::string_view sessionId,
                                          std::string_view requestId) override {
-        auto r = query("SELECT answer FROM replies WHERE session_id = $1 AND request_id = $2",
-                       {std::string(sessionId), std::string(requestId)});
+        auto r = query("SELECT g.replies FROM sessions s JOIN games g "
+                       "ON g.account_id = s.account_id WHERE s.id = $1",
+                       {std::string(sessionId)});
         if (PQntuples(r.get()) == 0) return std::nullopt;
-        return text(r, 0, 0);
+        return findStoredAnswer(text(r, 0, 0), sessionId, requestId, 0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
                    std::int64_t nowMs, int keepPerSession) override {
-        query("INSERT INTO replies (session_id, request_id, answer, created_ms) "
-              "VALUES ($1, $2, $3, $4) ON CONFLICT (session_id, request_id) DO NOTHING",
-              {std::string(sessionId), std::string(requestId), std::string(answer),
-               std::to_string(nowMs)});
-        // At most keepPerSession + 1 rows to look at, found by the key's prefix.
-        query("DELETE FROM replies WHERE session_id = $1 AND request_id IN "
-              "(SELECT request_id FROM replies WHERE session_id = $1 "
-              "ORDER BY created_ms DESC, request_id = $2 DESC OFFSET $3)",
-              {std::string(sessionId), std::string(requestId),
-               std::to_string(keepPerSession < 1 ? 1 : keepPerSession)});
+        auto r = query("SELECT g.account_id, g.replies FROM sessions s JOIN games g "
+                       "ON g.account_id = s.account_id WHERE s.id = $1 FOR UPDATE OF g",
+                       {std::string(sessionId)});
+        if (PQntuples(r.get()) == 0) return;
+        const int keep = keepPerSession < 1 ? 1 : keepPerSession;
+        query("UPDATE games SET replies = $1 WHERE account_id = $2",
+              {addStoredAnswer(text(r, 0, 1), sessionId, requestId, answer, nowMs, keep, 2 * keep),
+               text(r, 0, 0)});
     }
 
     int countLoginFailures(std::int64_t accountId, std::string_view address,
@@ -207,12 +226,10 @@ class PostgresTransaction final : public Transaction {
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
               std::int64_t failuresBeforeMs, int limit) override {
         const std::string rows = std::to_string(limit);
-        int removed = changed(query("DELETE FROM replies WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
-                                    "replies WHERE created_ms < $1 LIMIT $2))",
-                                    {std::to_string(repliesBeforeMs), rows}));
-        removed += changed(query("DELETE FROM sessions WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
-                                 "sessions WHERE last_used_ms < $1 LIMIT $2))",
-                                 {std::to_string(sessionsBeforeMs), rows}));
+        (void)repliesBeforeMs;
+        int removed = changed(query("DELETE FROM sessions WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
+                                    "sessions WHERE last_used_ms < $1 LIMIT $2))",
+                                    {std::to_string(sessionsBeforeMs), rows}));
         removed += changed(query("DELETE FROM login_failures WHERE ctid = ANY (ARRAY(SELECT ctid "
                                  "FROM login_failures WHERE at_ms < $1 LIMIT $2))",
                                  {std::to_string(failuresBeforeMs), rows}));

@@ -2,8 +2,10 @@
 
 #include "store/migrations.hpp"
 #include "store/score_sql.hpp"
+#include "store/stored_answers.hpp"
 
 #include <map>
+#include <mutex>
 #include <pthread.h>
 #include <sqlite3.h>
 
@@ -151,11 +153,6 @@ class SqliteTransaction final : public Transaction {
             .run();
         const std::string beyond = "SELECT id FROM sessions WHERE account_id = ?1 "
                                    "ORDER BY last_used_ms DESC, created_ms DESC LIMIT -1 OFFSET ?2";
-        statement("DELETE FROM replies WHERE session_id IN (" + beyond + ")")
-            .start()
-            .bind(session.accountId)
-            .bind(static_cast<std::int64_t>(keepPerAccount))
-            .run();
         statement("DELETE FROM sessions WHERE id IN (" + beyond + ")")
             .start()
             .bind(session.accountId)
@@ -203,34 +200,64 @@ class SqliteTransaction final : public Transaction {
         s.bind(nowMs).run();
     }
 
+    std::optional<GameRow> loadGameRow(std::int64_t accountId, bool) override {
+        auto& s = statement("SELECT version, game, replies FROM games WHERE account_id = ?")
+                      .start()
+                      .bind(accountId);
+        if (!s.step()) return std::nullopt;
+        GameRow row;
+        row.version = s.integer(0);
+        if (!s.isNull(1)) row.game = s.text(1);
+        row.answers = s.text(2);
+        return row;
+    }
+    void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
+                     std::string_view answers, std::int64_t nowMs) override {
+        auto& s = statement("UPDATE games SET game = ?, replies = ?, updated_ms = ?, "
+                            "version = version + 1 WHERE account_id = ?")
+                      .start();
+        if (encoded)
+            s.bind(*encoded);
+        else
+            s.bindNull();
+        if (s.bind(answers).bind(nowMs).bind(accountId).run() > 0) return;
+        // Only an account made outside the store's own createAccount lacks its row.
+        auto& insert = statement("INSERT INTO games (account_id, game, replies, updated_ms) "
+                                 "VALUES (?, ?, ?, ?)")
+                           .start()
+                           .bind(accountId);
+        if (encoded)
+            insert.bind(*encoded);
+        else
+            insert.bindNull();
+        insert.bind(answers).bind(nowMs).run();
+    }
+
     std::optional<std::string> findReply(std::string_view sessionId,
                                          std::string_view requestId) override {
-        auto& s = statement("SELECT answer FROM replies WHERE session_id = ? AND request_id = ?")
+        auto& s = statement("SELECT g.replies FROM sessions s JOIN games g "
+                            "ON g.account_id = s.account_id WHERE s.id = ?")
                       .start()
-                      .bind(sessionId)
-                      .bind(requestId);
+                      .bind(sessionId);
         if (!s.step()) return std::nullopt;
-        return s.text(0);
+        return findStoredAnswer(s.text(0), sessionId, requestId, 0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
                    std::int64_t nowMs, int keepPerSession) override {
-        statement("INSERT INTO replies (session_id, request_id, answer, created_ms) "
-                  "VALUES (?, ?, ?, ?) ON CONFLICT (session_id, request_id) DO NOTHING")
+        auto& s = statement("SELECT g.account_id, g.replies FROM sessions s JOIN games g "
+                            "ON g.account_id = s.account_id WHERE s.id = ?")
+                      .start()
+                      .bind(sessionId);
+        if (!s.step()) return;
+        const std::int64_t accountId = s.integer(0);
+        const int keep = keepPerSession < 1 ? 1 : keepPerSession;
+        const std::string answers =
+            addStoredAnswer(s.text(1), sessionId, requestId, answer, nowMs, keep, 2 * keep);
+        s.reset();
+        statement("UPDATE games SET replies = ? WHERE account_id = ?")
             .start()
-            .bind(sessionId)
-            .bind(requestId)
-            .bind(answer)
-            .bind(nowMs)
-            .run();
-        // At most keepPerSession + 1 rows to look at, found by the key's prefix ("+" keeps
-        // the planner from walking the whole age index instead, for its order).
-        statement("DELETE FROM replies WHERE session_id = ?1 AND request_id IN "
-                  "(SELECT request_id FROM replies WHERE session_id = ?1 "
-                  "ORDER BY +created_ms DESC, request_id = ?2 DESC LIMIT -1 OFFSET ?3)")
-            .start()
-            .bind(sessionId)
-            .bind(requestId)
-            .bind(static_cast<std::int64_t>(keepPerSession < 1 ? 1 : keepPerSession))
+            .bind(answers)
+            .bind(accountId)
             .run();
     }
 
@@ -291,20 +318,14 @@ class SqliteTransaction final : public Transaction {
 
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
               std::int64_t failuresBeforeMs, int limit) override {
+        (void)repliesBeforeMs;
         const auto rows = static_cast<std::int64_t>(limit);
-        int removed = statement("DELETE FROM replies WHERE (session_id, request_id) IN "
-                                "(SELECT session_id, request_id FROM replies "
-                                "WHERE created_ms < ? LIMIT ?)")
+        int removed = statement("DELETE FROM sessions WHERE id IN "
+                                "(SELECT id FROM sessions WHERE last_used_ms < ? LIMIT ?)")
                           .start()
-                          .bind(repliesBeforeMs)
+                          .bind(sessionsBeforeMs)
                           .bind(rows)
                           .run();
-        removed += statement("DELETE FROM sessions WHERE id IN "
-                             "(SELECT id FROM sessions WHERE last_used_ms < ? LIMIT ?)")
-                       .start()
-                       .bind(sessionsBeforeMs)
-                       .bind(rows)
-                       .run();
         removed += statement("DELETE FROM login_failures WHERE rowid IN "
                              "(SELECT rowid FROM login_failures WHERE at_ms < ? LIMIT ?)")
                        .start()
@@ -346,6 +367,8 @@ class SqliteTransaction final : public Transaction {
         for (auto& [sql, statement] : statements_)
             statement->reset();
     }
+    // Before the connection closes.
+    void finalizeAll() { statements_.clear(); }
 
   private:
     Statement& statement(const std::string& sql) {
@@ -363,7 +386,21 @@ class SqliteTransaction final : public Transaction {
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
 };
 
+// SQLite's memory statistics take one process-wide mutex on every allocation, which the
+// writer and the readers would all queue for; nothing here reads them. Only possible
+// before SQLite starts (it says SQLITE_MISUSE after that, and the statistics stay on).
+void configureSqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+// Page caches: the writer's holds a large batch's pages without spilling them into the log
+// before the commit; a reader's holds the hot accounts and games.
+constexpr const char* writerCache = "PRAGMA cache_size=-131072"; // 128 MiB
+constexpr const char* readerCache = "PRAGMA cache_size=-32768";  // 32 MiB
+
 sqlite3* openConnection(const std::string& path, bool writer) {
+    configureSqlite();
     sqlite3* db = nullptr;
     const int flags = (writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
                       SQLITE_OPEN_NOMUTEX;
@@ -377,7 +414,12 @@ sqlite3* openConnection(const std::string& path, bool writer) {
         sqlite3_extended_result_codes(db, 1);
         if (writer) {
             exec(db, "PRAGMA journal_mode=WAL");
-            exec(db, "PRAGMA synchronous=FULL");
+            // In WAL mode NORMAL syncs the log at checkpoints, not at every commit: a commit
+            // is in the log (the operating system's cache) when it returns, which survives the
+            // process being killed at any point; a power cut or a crash of the machine may
+            // lose the last commits, never the database.
+            exec(db, "PRAGMA synchronous=NORMAL");
+            exec(db, writerCache);
             exec(db, "PRAGMA foreign_keys=ON");
             // Each job's savepoint keeps a statement journal; in memory, not in a file.
             exec(db, "PRAGMA temp_store=MEMORY");
@@ -386,6 +428,7 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             exec(db, "PRAGMA journal_size_limit=16777216");
         } else {
             exec(db, "PRAGMA query_only=1");
+            exec(db, readerCache);
         }
     } catch (...) {
         sqlite3_close(db);
@@ -421,6 +464,8 @@ void migrate(sqlite3* db) {
 SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, ErrorLog errorLog)
     : path_(std::move(path)), maxBatch_(maxBatch < 1 ? 1 : maxBatch),
       errorLog_(std::move(errorLog)) {
+    static std::atomic<std::uint64_t> stores{0};
+    id_ = ++stores;
     const bool inMemory = path_ == ":memory:";
     sqlite3* writer = openConnection(path_, true);
     try {
@@ -430,16 +475,7 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
         throw;
     }
     connections_.push_back(writer);
-    try {
-        if (!inMemory)
-            for (int i = 0; i < readers; ++i)
-                connections_.push_back(openConnection(path_, false));
-    } catch (...) {
-        for (auto* db : connections_)
-            sqlite3_close(db);
-        throw;
-    }
-    readersOn_ = connections_.size() > 1;
+    readersOn_ = !inMemory && readers > 0;
     if (!inMemory) {
         // Checkpoints run on a connection and a thread of their own, so that copying the
         // log back into the database never holds up a commit.
@@ -462,20 +498,70 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
         pthread_setname_np(pthread_self(), "sw-sqlite-write");
         writerLoop(writer);
     });
-    for (std::size_t i = 1; i < connections_.size(); ++i)
-        threads_.emplace_back([this, db = connections_[i]] {
-            pthread_setname_np(pthread_self(), "sw-sqlite-read");
-            readerLoop(db);
-        });
 }
+
+struct SqliteStore::Reader {
+    explicit Reader(sqlite3* connection) : db(connection), tx(connection) {}
+    ~Reader() {
+        tx.finalizeAll();
+        sqlite3_close(db);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* db;
+    SqliteTransaction tx;
+};
 
 SqliteStore::~SqliteStore() {
     stop();
 }
 
+SqliteStore::Reader& SqliteStore::threadReader() {
+    // A thread keeps its last store's reader at hand; the map is only searched when it
+    // reads from another store, or for the first time.
+    thread_local std::uint64_t cachedStore = 0;
+    thread_local Reader* cached = nullptr;
+    if (cachedStore == id_ && cached) return *cached;
+    std::lock_guard lock(readersMutex_);
+    auto& reader = readers_[std::this_thread::get_id()];
+    if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false));
+    cachedStore = id_;
+    cached = reader.get();
+    return *reader;
+}
+
 void SqliteStore::read(Job job) {
-    auto& queue = readersOn_ ? reads_ : writes_;
-    if (!queue.push(job)) finish(job, false);
+    if (!readersOn_ || stopped_) {
+        if (!writes_.push(job)) finish(job, false);
+        return;
+    }
+    bool ok = false;
+    Reader* reader = nullptr;
+    try {
+        reader = &threadReader();
+    } catch (const std::exception& e) {
+        report(std::string("cannot open a reader: ") + e.what());
+        finish(job, false);
+        return;
+    }
+    sqlite3* db = reader->db;
+    try {
+        exec(db, "BEGIN");
+        try {
+            job.run(reader->tx);
+            ok = true;
+        } catch (const std::exception& e) {
+            report(std::string("read job failed: ") + e.what());
+        }
+        reader->tx.resetAll();
+        exec(db, "COMMIT");
+    } catch (const std::exception& e) {
+        report(std::string("read transaction failed: ") + e.what());
+        reader->tx.resetAll();
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ok = false;
+    }
+    finish(job, ok);
 }
 
 void SqliteStore::write(Job job) {
@@ -485,7 +571,6 @@ void SqliteStore::write(Job job) {
 void SqliteStore::stop() {
     if (stopped_) return;
     stopped_ = true;
-    reads_.close();
     writes_.close();
     for (auto& t : threads_)
         t.join();
@@ -498,8 +583,10 @@ void SqliteStore::stop() {
     if (checkpointThread_.joinable()) checkpointThread_.join();
     // The last connection to close checkpoints what is left and removes the log, but only
     // one that may write can do that: the readers go first, the writer last.
-    for (std::size_t i = connections_.size(); i-- > 1;)
-        sqlite3_close(connections_[i]);
+    {
+        std::lock_guard lock(readersMutex_);
+        readers_.clear();
+    }
     sqlite3_close(checkpointer_);
     checkpointer_ = nullptr;
     if (!connections_.empty()) {
@@ -516,7 +603,11 @@ void SqliteStore::stop() {
 int SqliteStore::onCommit(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteStore*>(self);
     store->logPages_ = pages;
-    if (pages >= checkpointPages) {
+    // The checkpointer is woken once for each further checkpointPages of log, not after
+    // every commit once the log is past them (the log starts again from 0 after a restart).
+    if (pages < store->checkpointAsked_) store->checkpointAsked_ = 0;
+    if (pages >= store->checkpointAsked_ + checkpointPages) {
+        store->checkpointAsked_ = pages;
         {
             std::lock_guard lock(store->checkpointMutex_);
             store->checkpointDue_ = true;
@@ -559,34 +650,44 @@ void SqliteStore::report(const std::string& message) const noexcept {
 
 void SqliteStore::writerLoop(sqlite3* db) {
     SqliteTransaction tx(db);
+    // The transaction's own statements, prepared once rather than parsed for every job.
+    Statement begin(db, "BEGIN IMMEDIATE");
+    Statement commit(db, "COMMIT");
+    Statement savepoint(db, "SAVEPOINT job");
+    Statement release(db, "RELEASE job");
+    Statement rollbackTo(db, "ROLLBACK TO job");
     for (;;) {
         std::vector<Job> batch = writes_.take(maxBatch_);
         if (batch.empty()) return;
         std::vector<bool> ran(batch.size(), false);
         bool committed = false;
         try {
-            exec(db, "BEGIN IMMEDIATE");
+            begin.start().run();
             for (std::size_t i = 0; i < batch.size(); ++i) {
-                exec(db, "SAVEPOINT job");
+                savepoint.start().run();
                 try {
                     batch[i].run(tx);
                     tx.resetAll();
-                    exec(db, "RELEASE job");
+                    release.start().run();
                     ran[i] = true;
                 } catch (const std::exception& e) {
                     report(std::string("write job rolled back: ") + e.what());
                     tx.resetAll();
-                    exec(db, "ROLLBACK TO job");
-                    exec(db, "RELEASE job");
+                    rollbackTo.start().run();
+                    release.start().run();
                 }
             }
-            exec(db, "COMMIT");
+            commit.start().run();
             committed = true;
         } catch (const std::exception& e) {
             report(std::string("write batch rolled back: ") + e.what());
             tx.resetAll();
+            for (Statement* s : {&begin, &commit, &savepoint, &release, &rollbackTo})
+                s->reset();
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
+        for (Statement* s : {&begin, &commit, &savepoint, &release, &rollbackTo})
+            s->reset();
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
         if (logPages_ >= restartPages) restartLog(db);
@@ -607,31 +708,6 @@ void SqliteStore::restartLog(sqlite3* db) {
         logPages_ = 0;
     else if (rc != SQLITE_BUSY)
         report(std::string("log restart failed: ") + sqlite3_errmsg(db));
-}
-
-void SqliteStore::readerLoop(sqlite3* db) {
-    SqliteTransaction tx(db);
-    for (;;) {
-        std::vector<Job> batch = reads_.take(1);
-        if (batch.empty()) return;
-        bool ok = false;
-        try {
-            exec(db, "BEGIN");
-            try {
-                batch[0].run(tx);
-                ok = true;
-            } catch (const std::exception& e) {
-                report(std::string("read job failed: ") + e.what());
-            }
-            tx.resetAll();
-            exec(db, "COMMIT");
-        } catch (const std::exception& e) {
-            report(std::string("read transaction failed: ") + e.what());
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            ok = false;
-        }
-        finish(batch[0], ok);
-    }
 }
 
 } // namespace sw::store

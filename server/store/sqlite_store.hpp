@@ -1,9 +1,11 @@
 #pragma once
 // The SQLite store: one writer connection on its own thread, fed by a queue, commits a
 // batch of jobs in one transaction (each job in a savepoint of its own, so a failing job
-// is rolled back alone); reads run on reader connections of their own, checkpoints on a
-// connection of their own. WAL mode with synchronous=FULL: a job reported committed is
-// on disk.
+// is rolled back alone); reads run at once on the thread that asks for them (the HTTP
+// layer's I/O threads), each thread with a read-only connection of its own, so a "status"
+// never waits in a queue or changes threads; checkpoints run on a connection of their own. WAL mode
+// with synchronous=NORMAL: a job reported committed is in the log and survives the process being
+// killed; a power cut may lose the last commits.
 
 #include "store/job_queue.hpp"
 #include "store/store.hpp"
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -23,6 +26,7 @@ namespace sw::store {
 class SqliteStore final : public Store {
   public:
     // `path` ":memory:" keeps a private database in memory: reads then run on the writer.
+    // `readers` 0 sends the reads through the writer as well.
     // Opens the file, runs the migrations and starts the threads. Throws StoreError.
     explicit SqliteStore(std::string path, int readers = 4, std::size_t maxBatch = 512,
                          ErrorLog errorLog = {});
@@ -37,7 +41,9 @@ class SqliteStore final : public Store {
 
   private:
     void writerLoop(sqlite3* db);
-    void readerLoop(sqlite3* db);
+    struct Reader;
+    // The calling thread's reader, opened on its first read.
+    Reader& threadReader();
     void checkpointLoop();
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
@@ -54,8 +60,11 @@ class SqliteStore final : public Store {
     std::size_t maxBatch_;
     ErrorLog errorLog_;
     JobQueue writes_;
-    JobQueue reads_;
     bool readersOn_ = false;
+    // Tells this store's readers apart from another's in the threads' caches.
+    std::uint64_t id_ = 0;
+    std::mutex readersMutex_;
+    std::unordered_map<std::thread::id, std::unique_ptr<Reader>> readers_;
     std::vector<sqlite3*> connections_;
     std::vector<std::thread> threads_;
     sqlite3* checkpointer_ = nullptr;
@@ -64,6 +73,8 @@ class SqliteStore final : public Store {
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
     std::atomic<int> logPages_{0};
+    // The log's size at the last wake of the checkpointer (writer thread only).
+    int checkpointAsked_ = 0;
     std::mutex checkpointRunning_;
     bool checkpointStop_ = false;
     bool stopped_ = false;

@@ -61,6 +61,14 @@ struct ScoreUpdate {
     bool arrival = false;
 };
 
+// An account's game row: the game, the count of its writes and the answers kept for retried
+// requests (see stored_answers.hpp).
+struct GameRow {
+    std::int64_t version = 0;
+    std::optional<std::string> game; // nullopt when the account has no game
+    std::string answers;
+};
+
 // One database transaction. Methods throw StoreError on database failures; the store then
 // rolls the transaction back and reports the job as failed.
 class Transaction {
@@ -96,11 +104,18 @@ class Transaction {
     virtual void saveGame(std::int64_t accountId, const std::optional<std::string>& encoded,
                           std::int64_t nowMs) = 0;
 
-    // The answer given earlier to this request id of this session.
+    // The whole row in one read (nullopt when there is none); `forUpdate` as with loadGame().
+    virtual std::optional<GameRow> loadGameRow(std::int64_t accountId, bool forUpdate) = 0;
+    // Writes the game and the answers kept with it; adds 1 to the version.
+    virtual void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
+                             std::string_view answers, std::int64_t nowMs) = 0;
+
+    // The answer given earlier to this request id of this session, from the answers kept in
+    // the session's account's game row.
     virtual std::optional<std::string> findReply(std::string_view sessionId,
                                                  std::string_view requestId) = 0;
-    // Stores an answer and forgets the session's oldest beyond its newest `keepPerSession`,
-    // so that replayed request ids cannot pile up answers between two maintenance runs.
+    // Keeps an answer in the session's account's game row, with the session's newest
+    // `keepPerSession` (and no more than twice that of all its sessions together).
     virtual void saveReply(std::string_view sessionId, std::string_view requestId,
                            std::string_view answer, std::int64_t nowMs, int keepPerSession) = 0;
 
@@ -121,10 +136,10 @@ class Transaction {
                                       std::int64_t nowMs) = 0;
 
     // Deletes part of what has outlived its use: at most `limit` each of the sessions
-    // unused since `sessionsBeforeMs`, the answers older than `repliesBeforeMs` (a
-    // session's answers go by age, which comes well before the session's own end) and the
-    // failures older than `failuresBeforeMs`. Returns how many rows went; a caller repeats
-    // it in transactions of their own until none do, so that no write waits for all.
+    // unused since `sessionsBeforeMs` and the failures older than `failuresBeforeMs`.
+    // (Kept answers live in the game rows, a few each: the dispatcher ignores the ones older
+    // than `repliesBeforeMs` and newer ones push them out.) Returns how many rows went; a caller
+    // repeats it in transactions of their own until none do, so that no write waits for all.
     virtual int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
                       std::int64_t failuresBeforeMs, int limit) = 0;
 

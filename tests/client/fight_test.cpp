@@ -20,12 +20,14 @@
 #include "widgets/alert.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sw::client {
@@ -85,6 +87,10 @@ class VechtTest : public ::testing::Test {
         mapMover(5);
         ASSERT_TRUE(spel->draaiTotDat([] { return vechtStaat().open; })) << server->log();
         spel->frame();
+        // The opponent's rounds fall due on the server's clock, which is the real one: a round
+        // of 1 ms is only due at the first poll once a real millisecond has passed since the
+        // trip opened the fight, and the app's clock in a test runs seconds in less than that.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     void dobbel(int worp) {

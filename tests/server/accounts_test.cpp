@@ -408,13 +408,20 @@ TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
     ASSERT_EQ(api->act(young, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "nieuw"}})->status(),
               "ok");
     server->maintain();
-    read([&](store::Transaction& tx) {
-        id = 0;
-        for (const auto& p : players)
-            for (int i = 0; i < 2; ++i)
-                EXPECT_FALSE(tx.findReply(p.session, "x" + std::to_string(id++))) << id;
-        EXPECT_TRUE(tx.findReply(young.session, "nieuw"));
-    });
+    // Answers past their lifetime are not used: the old request ids count as new (each
+    // deposit of 1 is done again: the three sessions share one account, whose bank held the
+    // six), while the young answer is still given back as it was.
+    id = 0;
+    for (const auto& p : players)
+        for (int i = 0; i < 2; ++i) {
+            const auto again = api->act(p, "geldstorten",
+                                        {{"bedrag", "1"}, {"verzoekid", "x" + std::to_string(id)}});
+            EXPECT_EQ(again->child(3), std::to_string(6 + id + 1)) << id;
+            ++id;
+        }
+    EXPECT_EQ(api->act(young, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "nieuw"}})->child(3),
+              "1");
+    read([&](store::Transaction& tx) { EXPECT_TRUE(tx.findReply(young.session, "nieuw")); });
     // And the sessions unused for thirty days, more of them than one step takes.
     server->advance(30 * dayMs + 1);
     server->maintain();

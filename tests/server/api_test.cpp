@@ -327,6 +327,48 @@ TEST_P(ApiTest, ARepeatedRequestIdIsAnsweredWithoutActingAgain) {
     EXPECT_NE(api->act(p, "status", {{"verzoekid", "r-1"}})->status(), "ok");
 }
 
+// The death path: the game ends and a new one starts, and the answers kept for retries live
+// on in the account's row, each with its own request: a purchase of the dead game, the
+// "overleden" and the "nieuwspel" repeated are each answered as before, and the repeated
+// "nieuwspel" starts no second game.
+TEST_P(ApiTest, AnswersKeptForRetriesOutliveTheGameThatEnds) {
+    const Player p = newPlayer("gestorven");
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_GT(drug, 0);
+    const Fields buy{{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}, {"verzoekid", "b1"}};
+    const auto bought = api->act(p, "koopdrugs", buy);
+    ASSERT_EQ(bought->status(), "ok") << bought->raw;
+
+    // Shot dead by the police, whose fight runs on.
+    changeGame(p, [](sw::game::Game& g) {
+        g.fight.opponent = sw::game::Opponent::police;
+        g.fight.officers = 1;
+        g.fight.lastRoundMs = g.fight.openMs = 1;
+        g.health = 0;
+    });
+    const Fields death{{"verzoekid", "d1"}};
+    const auto died = api->act(p, "overleden", death);
+    ASSERT_EQ(died->status(), "ok") << died->raw;
+    EXPECT_EQ(api->act(p, "check")->child(2), "0");
+    EXPECT_EQ(api->act(p, "koopdrugs", buy)->raw, bought->raw);
+    EXPECT_EQ(api->act(p, "overleden", death)->raw, died->raw);
+
+    const Fields start{{"verzoekid", "n1"}};
+    const auto started = api->act(p, "nieuwspel", start);
+    ASSERT_EQ(started->status(), "ok") << started->raw;
+    const auto [drug2, price2] = dearestDrug(p);
+    ASSERT_EQ(
+        api->act(p, "koopdrugs",
+                 {{"drugsnummer", std::to_string(drug2)}, {"aantal", "1"}, {"verzoekid", "b2"}})
+            ->status(),
+        "ok");
+    EXPECT_EQ(api->act(p, "nieuwspel", start)->raw, started->raw);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price2));
+    EXPECT_EQ(api->act(p, "koopdrugs", buy)->raw, bought->raw);
+    EXPECT_EQ(api->act(p, "overleden", death)->raw, died->raw);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price2));
+}
+
 // Eight connections buy at once with cash for one purchase: exactly one gets it.
 TEST_P(ApiTest, ParallelPurchasesNeverSpendMoreThanTheCash) {
     const Player p = newPlayer("haastig");

@@ -1,0 +1,26 @@
+#pragma once
+// The answers kept for retried requests, as one value in the account's game row: the row is
+// written by every action that changes the game anyway, so keeping the answer costs no
+// further row, index entry or page. The newest come first; each entry is
+// "SESSION REQUEST CREATED_MS SIZE\n" followed by SIZE bytes of the answer (session and
+// request ids are letters and digits only). A value that cannot be read counts as empty.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sw::store {
+
+// The answer stored for this request of this session, if it was stored at `notBeforeMs` or
+// later (older ones have outlived their use).
+std::optional<std::string> findStoredAnswer(std::string_view stored, std::string_view sessionId,
+                                            std::string_view requestId, std::int64_t notBeforeMs);
+
+// `stored` with the answer added in front, keeping the newest `perSession` of each session
+// and the newest `total` in all.
+std::string addStoredAnswer(std::string_view stored, std::string_view sessionId,
+                            std::string_view requestId, std::string_view answer, std::int64_t nowMs,
+                            int perSession, int total);
+
+} // namespace sw::store
