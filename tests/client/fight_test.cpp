@@ -230,13 +230,21 @@ TEST_F(VechtTest, AHitTheServerDoesNotBelieveFliesWideAndTakesNoFigure) {
     ASSERT_TRUE(spel->draaiTotDat([&] { return !v.schotOnderweg; }));
     EXPECT_EQ(v.vechtGeraakt, "politie");
     EXPECT_EQ(spelStaat().inGevechtMetPolitie, 2);
-    // On its way to the top right corner, not to an officer.
-    spel->draaiVoor(kogelVluchtMs / 2);
-    const auto kogel = spel->beelden("images/bullet.png");
-    ASSERT_EQ(kogel.size(), 1u);
-    EXPECT_GT(kogel[0]->x(), 0.75f * spel->w());
-    EXPECT_LT(kogel[0]->y(), 0.5f * spel->h());
-    spel->draaiVoor(kogelVluchtMs);
+    // On its way to the top right corner, not to an officer: followed to the end of its
+    // flight, whichever frame it set out in.
+    ASSERT_EQ(spel->beelden("images/bullet.png").size(), 1u);
+    Vec2 laatst{};
+    ASSERT_TRUE(spel->draaiTotDat(
+        [&] {
+            const auto kogel = spel->beelden("images/bullet.png");
+            if (kogel.empty()) return true;
+            laatst = {kogel[0]->x(), kogel[0]->y()};
+            return false;
+        },
+        2 * kogelVluchtMs + 100));
+    EXPECT_GT(laatst.x, 0.75f * spel->w());
+    EXPECT_LT(laatst.y, 0.5f * spel->h());
+    spel->draaiVoor(100);
     EXPECT_EQ(v.vechtPicTegenstander.size(), 2u);
     EXPECT_EQ(spel->beelden("images/politie.png").size(), 2u);
     EXPECT_FALSE(spel->alertOpen());
