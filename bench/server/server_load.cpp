@@ -9,6 +9,16 @@
 // connections; logins per second per hashing core; and the time a new connection's
 // request takes while 1000 idle keep-alive connections are open. "per second" counts
 // requests, except for trips (2 or 3 requests each) and logins, which count themselves.
+// The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
+// server's cap per address.
+//
+// --rate N is an open loop instead: "status" at N requests per second on a fixed schedule,
+// each request's latency counted from the time it was due.
+//
+// --check-kill9 starts the real program (straatwaarde-server) as a child on a SQLite file,
+// and on PostgreSQL when --db names one, kills it with SIGKILL in the middle of trips and
+// purchases, restarts it on the same store and sends each account's newest answered writes
+// again: an answer that went out was stored, so the same answer must come back.
 
 #include "http/http_server.hpp"
 #include "protocol/credentials.hpp"
