@@ -9,6 +9,8 @@
 // connections; logins per second per hashing core; and the time a new connection's
 // request takes while 1000 idle keep-alive connections are open. "per second" counts
 // requests, except for trips (2 or 3 requests each) and logins, which count themselves.
+// A trip that finds its account still in a fight (its last flight failed) flees again
+// instead, and counts as refused when that fails too.
 // The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
 // server's cap per address.
 //
@@ -456,6 +458,11 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
             else if (!p.holding)
                 p.drug = p.drug % 11 + 1;
         }
+        if (run_.scenario == Scenario::trip && step_ == 0 && statusOf(body) == "gevecht") {
+            // A flight that failed left the account in its fight: it flees again first.
+            step_ = 2;
+            return send(envelope("vlucht") + "&gevlucht=ja");
+        }
         if (run_.scenario == Scenario::trip && ok) {
             if (step_ == 0) {
                 player().district =
@@ -897,7 +904,9 @@ void writeLoad(std::uint16_t port, Player& p, int index, std::atomic<std::uint64
         };
         for (;;) {
             const int to = p.district == 2 ? 3 : 2;
-            if (act("verplaats", "&naarwijk=" + std::to_string(to)).write) {
+            const Answered trip = act("verplaats", "&naarwijk=" + std::to_string(to));
+            if (statusOf(trip.answer) == "gevecht") act("vlucht", "&gevlucht=ja");
+            if (trip.write) {
                 p.district = to;
                 const Answered& arrived = act("aangekomen", "");
                 if (arrived.write && (element(arrived.answer, "gevechtpolitie") != "0" ||
