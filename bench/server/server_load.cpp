@@ -9,6 +9,18 @@
 // connections; logins per second per hashing core; and the time a new connection's
 // request takes while 1000 idle keep-alive connections are open. "per second" counts
 // requests, except for trips (2 or 3 requests each) and logins, which count themselves.
+// A trip that finds its account still in a fight (its last flight failed) flees again
+// instead, and counts as refused when that fails too.
+// The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
+// server's cap per address.
+//
+// --rate N is an open loop instead: "status" at N requests per second on a fixed schedule,
+// each request's latency counted from the time it was due.
+//
+// --check-kill9 starts the real program (straatwaarde-server) as a child on a SQLite file,
+// and on PostgreSQL when --db names one, kills it with SIGKILL in the middle of trips and
+// purchases, restarts it on the same store and sends each account's newest answered writes
+// again: an answer that went out was stored, so the same answer must come back.
 
 #include "http/http_server.hpp"
 #include "protocol/credentials.hpp"
@@ -22,11 +34,15 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <libpq-fe.h>
 #include <map>
@@ -35,10 +51,13 @@
 #include <pthread.h>
 #include <random>
 #include <sched.h>
+#include <signal.h>
 #include <sodium.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,6 +99,16 @@ struct Options {
     // Cores for the servers' threads and for the load's ("0-3,8"); empty: any.
     std::string serverCpus, clientCpus;
     std::string runs = "bare,status,buy,trip,idle,login";
+    bool runsGiven = false;
+    // The open loop: "status" requests per second (0: no such run) over this many connections.
+    double rate = 0;
+    int rateConnections = 256;
+    // The kill -9 check instead of the runs: rounds, and accounts written to at once.
+    bool checkKill9 = false;
+    int rounds = 3;
+    int checkAccounts = 64;
+    std::string db;     // a postgresql:// store (else STRAATWAARDE_BENCH_PG or _TEST_PG)
+    std::string binary; // the server program the check starts
     bool wants(const std::string& run) const {
         return ("," + runs + ",").find("," + run + ",") != std::string::npos;
     }
@@ -96,7 +125,24 @@ std::string usage() {
            "                       STRAATWAARDE_TEST_PG)\n"
            "  --server-cpus LIST   cores of the servers' threads, as taskset takes them\n"
            "  --client-cpus LIST   cores of the load generator's threads (disjoint ones)\n"
-           "  --runs LIST          some of bare,status,buy,trip,idle,login (default all)\n"
+           "  --runs LIST          some of bare,status,buy,trip,idle,login,rate (default\n"
+           "                       all but rate; only rate when --rate is given)\n"
+           "  --rate N             the open loop: N \"status\" requests per second on a\n"
+           "                       fixed schedule, latency counted from the time each was\n"
+           "                       due; prints p50, p99, p99.9 and how many went out late\n"
+           "  --rate-conns N       connections of the open loop (default 256)\n"
+           "  --check-kill9        instead of the runs: start the server program on a\n"
+           "                       SQLite file (and on --db when it names PostgreSQL), put\n"
+           "                       trips and purchases on it, SIGKILL it mid-load, restart\n"
+           "                       it on the same store and send the answered writes again:\n"
+           "                       each must come back as answered, not applied twice\n"
+           "  --rounds N           kills per store for --check-kill9 (default 3; each round\n"
+           "                       kills at a random moment within --seconds)\n"
+           "  --accounts N         accounts written to at once by --check-kill9 (default 64)\n"
+           "  --db URL             the PostgreSQL store (postgresql://...) of the runs and\n"
+           "                       the check; a schema of its own is made and dropped\n"
+           "  --server PATH        the server program for --check-kill9 (default\n"
+           "                       straatwaarde-server beside this program)\n"
            "  --help\n";
 }
 
@@ -275,8 +321,20 @@ std::string statusOf(const std::string& xml) {
 
 enum class Scenario { status, trip, buy, login, bare };
 
+// The server lets one address hold at most 256 connections at once (as it ships), so the
+// load's connections come from 127.0.0.1 to 127.0.0.8 in turn: 1000 of them stay within it.
+net::ip::address_v4 sourceAddress(int index) {
+    return net::ip::make_address_v4("127.0.0." + std::to_string(1 + index % 8));
+}
+
+void bindSource(tcp::socket& socket, int index) {
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(sourceAddress(index), 0));
+}
+
 struct Stats {
     std::vector<double> latencyMs;
+    std::uint64_t behind = 0; // sent later than scheduled (open loop)
     std::uint64_t done = 0;
     std::uint64_t refused = 0;                     // answered, but not "ok"
     std::uint64_t failed = 0;                      // connection errors
@@ -302,6 +360,7 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
         : socket_(io), run_(run), index_(index), stats_(stats) {}
 
     void start() {
+        bindSource(socket_, index_);
         socket_.async_connect(run_.endpoint, [self = shared_from_this()](beast::error_code ec) {
             if (ec) {
                 ++self->stats_.failed;
@@ -398,6 +457,11 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
                 p.holding = !p.holding;
             else if (!p.holding)
                 p.drug = p.drug % 11 + 1;
+        }
+        if (run_.scenario == Scenario::trip && step_ == 0 && statusOf(body) == "gevecht") {
+            // A flight that failed left the account in its fight: it flees again first.
+            step_ = 2;
+            return send(envelope("vlucht") + "&gevlucht=ja");
         }
         if (run_.scenario == Scenario::trip && ok) {
             if (step_ == 0) {
@@ -505,12 +569,175 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
 }
 
 // ---------------------------------------------------------------------------------------
+// The open loop: "status" at a fixed rate on a schedule. Connection i of C sends the
+// requests due at start + (i + jC) / rate, one at a time; a request whose connection is
+// still waiting for an earlier answer goes out late, and its latency counts from the time
+// it was due, so a server that falls behind shows it in the percentiles.
+
+struct RateRun {
+    tcp::endpoint endpoint;
+    std::vector<Player>* players = nullptr;
+    Clock::time_point start{}, measureFrom{}, until{};
+    double rate = 0;
+    int connections = 0;
+    std::atomic<std::uint64_t>* sequence = nullptr;
+};
+
+// Later than this after its time counts as behind schedule.
+constexpr auto kLateBy = std::chrono::milliseconds(1);
+
+class RateConnection : public std::enable_shared_from_this<RateConnection> {
+  public:
+    RateConnection(net::io_context& io, RateRun& run, int index, Stats& stats)
+        : socket_(io), timer_(io), run_(run), index_(index), stats_(stats) {}
+
+    void start() {
+        bindSource(socket_, index_);
+        socket_.async_connect(run_.endpoint, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) {
+                ++self->stats_.failed;
+                return;
+            }
+            self->socket_.set_option(tcp::no_delay(true), ec);
+            self->schedule();
+        });
+    }
+
+  private:
+    void schedule() {
+        const double at = (static_cast<double>(index_) +
+                           static_cast<double>(round_) * static_cast<double>(run_.connections)) /
+                          run_.rate;
+        due_ = run_.start +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
+        if (due_ >= run_.until) return;
+        ++round_;
+        timer_.expires_at(due_);
+        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->send();
+        });
+    }
+
+    void send() {
+        const bool measured = due_ >= run_.measureFrom;
+        if (measured && Clock::now() - due_ > kLateBy) ++stats_.behind;
+        const auto& players = *run_.players;
+        const Player& p = players[static_cast<std::size_t>(index_) % players.size()];
+        request_ = {bhttp::verb::post, "/api", 11};
+        request_.set(bhttp::field::host, "127.0.0.1");
+        request_.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
+        request_.keep_alive(true);
+        request_.body() = "actie=status&versie=1.13&name=" + p.name + "&pass=" + p.pass +
+                          "&sessie=" + p.session + "&currentscreen=&verzoekid=r" +
+                          std::to_string(run_.sequence->fetch_add(1));
+        request_.prepare_payload();
+        bhttp::async_write(
+            socket_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec) {
+                    ++self->stats_.failed;
+                    return;
+                }
+                self->response_ = {};
+                bhttp::async_read(self->socket_, self->buffer_, self->response_,
+                                  [self](beast::error_code e, std::size_t) { self->onAnswer(e); });
+            });
+    }
+
+    void onAnswer(beast::error_code ec) {
+        if (ec) {
+            ++stats_.failed;
+            return;
+        }
+        if (due_ >= run_.measureFrom) {
+            stats_.latencyMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - due_).count());
+            ++(statusOf(response_.body()) == "ok" ? stats_.done : stats_.refused);
+        }
+        schedule();
+    }
+
+    tcp::socket socket_;
+    net::steady_timer timer_;
+    RateRun& run_;
+    int index_;
+    Stats& stats_;
+    beast::flat_buffer buffer_;
+    bhttp::request<bhttp::string_body> request_;
+    bhttp::response<bhttp::string_body> response_;
+    Clock::time_point due_{};
+    std::uint64_t round_ = 0;
+};
+
+struct RateResult {
+    std::uint64_t scheduled = 0, answered = 0, refused = 0, failed = 0, behind = 0;
+    double p50 = 0, p99 = 0, p999 = 0, worst = 0;
+};
+
+RateResult runRate(std::uint16_t port, std::vector<Player>& players, int connections,
+                   const Options& options, std::atomic<std::uint64_t>& sequence) {
+    RateRun run;
+    run.endpoint = tcp::endpoint(net::ip::make_address("127.0.0.1"), port);
+    run.players = &players;
+    run.connections = connections;
+    run.rate = options.rate;
+    run.sequence = &sequence;
+    // Connecting comes first, so the first requests are not late for it.
+    run.start = Clock::now() + std::chrono::milliseconds(200);
+    run.measureFrom = run.start + std::chrono::milliseconds(500);
+    run.until = run.measureFrom + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(options.seconds));
+
+    const int threads = std::max(1, std::min(options.clientThreads, connections));
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<Stats> stats(static_cast<std::size_t>(connections));
+    for (int t = 0; t < threads; ++t)
+        contexts.push_back(std::make_unique<net::io_context>(1));
+    for (int i = 0; i < connections; ++i)
+        std::make_shared<RateConnection>(*contexts[static_cast<std::size_t>(i % threads)], run, i,
+                                         stats[static_cast<std::size_t>(i)])
+            ->start();
+    std::atomic<int> running{threads};
+    std::vector<std::thread> workers;
+    for (auto& c : contexts)
+        workers.emplace_back([io = c.get(), &options, &running] {
+            pinTo(options.clientCpus);
+            io->run();
+            --running;
+        });
+    // A server that stops answering holds the run up no more than 5 s beyond its end.
+    while (running > 0 && Clock::now() < run.until + std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (auto& c : contexts)
+        c->stop();
+    for (auto& w : workers)
+        w.join();
+
+    RateResult result;
+    std::vector<double> all;
+    for (auto& s : stats) {
+        all.insert(all.end(), s.latencyMs.begin(), s.latencyMs.end());
+        result.answered += s.done + s.refused;
+        result.refused += s.refused;
+        result.failed += s.failed;
+        result.behind += s.behind;
+    }
+    result.scheduled = static_cast<std::uint64_t>(options.rate * options.seconds);
+    std::sort(all.begin(), all.end());
+    result.p50 = percentile(all, 0.50);
+    result.p99 = percentile(all, 0.99);
+    result.p999 = percentile(all, 0.999);
+    result.worst = all.empty() ? 0 : all.back();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
 // Setup and the runs without a closed loop.
 
 // A blocking keep-alive client for the setup and the idle run.
 class SyncClient {
   public:
-    explicit SyncClient(std::uint16_t port) {
+    explicit SyncClient(std::uint16_t port, int source = 0) {
+        bindSource(socket_, source);
         socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         socket_.set_option(tcp::no_delay(true));
     }
@@ -572,7 +799,7 @@ struct IdleResult {
 IdleResult newRequestLatency(std::uint16_t port, const Player& player, int idle) {
     std::vector<std::unique_ptr<SyncClient>> quiet;
     for (int i = 0; i < idle; ++i) {
-        quiet.push_back(std::make_unique<SyncClient>(port));
+        quiet.push_back(std::make_unique<SyncClient>(port, i));
         quiet.back()->post("", "/healthz"); // accepted and served once, then idle
     }
     std::vector<double> ms;
@@ -587,6 +814,218 @@ IdleResult newRequestLatency(std::uint16_t port, const Player& player, int idle)
     }
     std::sort(ms.begin(), ms.end());
     return {percentile(ms, 0.5), percentile(ms, 0.99)};
+}
+
+// ---------------------------------------------------------------------------------------
+// The kill -9 check: the real program as a child, killed in the middle of writes.
+
+class ServerProcess {
+  public:
+    ServerProcess(const std::string& binary, const std::string& db,
+                  const std::filesystem::path& log, int threads) {
+        std::vector<std::string> args{binary, "--listen",  "127.0.0.1:0",           "--db",
+                                      db,     "--threads", std::to_string(threads), "--log-level",
+                                      "warn"};
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(fd, STDERR_FILENO);
+            dup2(fd, STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+        const auto t0 = Clock::now();
+        while (Clock::now() - t0 < std::chrono::seconds(20)) {
+            std::ifstream in(log);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            const auto at = text.rfind("listening on 127.0.0.1:");
+            if (at != std::string::npos) {
+                port_ = static_cast<std::uint16_t>(std::stoi(text.substr(at + 23)));
+                return;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        stop(SIGKILL);
+        throw std::runtime_error("the server did not start; see " + log.string());
+    }
+    ~ServerProcess() { stop(SIGTERM); }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    std::uint16_t port() const { return port_; }
+    void stop(int signal) {
+        if (pid_ <= 0) return;
+        kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// One answered request: what was sent (the same text is the retry) and what came back.
+struct Answered {
+    std::string request, answer;
+    bool write = false; // "ok": the game changed, and the answer is kept for a retry
+};
+
+// One account's writes, on a connection of its own, until the server goes away: a trip
+// (fleeing a fight) and one unit bought and sold, over and over; a new game when this one
+// refuses everything (it ended).
+void writeLoad(std::uint16_t port, Player& p, int index, std::atomic<std::uint64_t>& sequence,
+               std::vector<Answered>& log, const Options& options) {
+    pinTo(options.clientCpus);
+    try {
+        SyncClient client(port, index);
+        int refusedInRow = 0;
+        const auto act = [&](const std::string& actie, const std::string& extra) {
+            const std::string request = "actie=" + actie + "&versie=1.13&name=" + p.name +
+                                        "&pass=" + p.pass + "&sessie=" + p.session +
+                                        "&currentscreen=&verzoekid=k" +
+                                        std::to_string(sequence.fetch_add(1)) + extra;
+            std::string answer = client.post(request);
+            const bool ok = statusOf(answer) == "ok";
+            refusedInRow = ok ? 0 : refusedInRow + 1;
+            log.push_back({request, answer, ok});
+            return log.back();
+        };
+        for (;;) {
+            const int to = p.district == 2 ? 3 : 2;
+            const Answered trip = act("verplaats", "&naarwijk=" + std::to_string(to));
+            if (statusOf(trip.answer) == "gevecht") act("vlucht", "&gevlucht=ja");
+            if (trip.write) {
+                p.district = to;
+                const Answered& arrived = act("aangekomen", "");
+                if (arrived.write && (element(arrived.answer, "gevechtpolitie") != "0" ||
+                                      !element(arrived.answer, "gevechtnaam").empty()))
+                    act("vlucht", "&gevlucht=ja");
+            }
+            const std::string unit = "&drugsnummer=" + std::to_string(p.drug) + "&aantal=1";
+            if (act("koopdrugs", unit).write)
+                act("verkoopdrugs", unit);
+            else
+                p.drug = p.drug % 11 + 1;
+            if (refusedInRow >= 8) act("nieuwspel", "");
+        }
+    } catch (const std::exception&) {
+        // The server is gone: the request on the way has no answer and is not counted.
+    }
+}
+
+struct CheckCounts {
+    std::uint64_t answered = 0, writes = 0, retried = 0, verified = 0, lost = 0;
+};
+
+// A round: write load on every account, SIGKILL at a random moment, a restart on the same
+// store, and each account's newest answered writes sent again. A write that reached the
+// store has its answer kept there and comes back the same; one that was lost is applied
+// anew and answers otherwise. The store keeps 4 answers per session; the request that was
+// on its way when the server died may have been stored too, so the newest 3 are retried.
+// They stand for the older ones: the game row is written whole, in order.
+CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
+                      const std::function<std::unique_ptr<ServerProcess>()>& restart,
+                      std::vector<Player>& players, std::atomic<std::uint64_t>& sequence,
+                      const Options& options, std::mt19937& random) {
+    std::vector<std::vector<Answered>> logs(players.size());
+    std::vector<std::thread> load;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        load.emplace_back(writeLoad, server->port(), std::ref(players[i]), static_cast<int>(i),
+                          std::ref(sequence), std::ref(logs[i]), std::cref(options));
+    std::uniform_real_distribution<double> when(0.3, 1.0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds * when(random)));
+    server->stop(SIGKILL);
+    for (auto& t : load)
+        t.join();
+    server = restart();
+
+    CheckCounts counts;
+    int shown = 0;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        std::vector<const Answered*> writes;
+        for (const Answered& a : logs[i]) {
+            ++counts.answered;
+            if (a.write) writes.push_back(&a);
+        }
+        counts.writes += writes.size();
+        SyncClient client(server->port(), static_cast<int>(i));
+        const std::size_t from = writes.size() > 3 ? writes.size() - 3 : 0;
+        for (std::size_t w = from; w < writes.size(); ++w) {
+            ++counts.retried;
+            const std::string again = client.post(writes[w]->request);
+            if (again == writes[w]->answer) {
+                ++counts.verified;
+                continue;
+            }
+            ++counts.lost;
+            if (shown++ < 3)
+                std::printf("    lost: %s\n      answered %s\n      now      %s\n",
+                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+        }
+    }
+    return counts;
+}
+
+// Returns false when a round lost an answered write.
+bool checkKill9(const std::string& store, const Options& options, const std::string& binary,
+                std::atomic<std::uint64_t>& sequence) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("straatwaarde-kill9-" + sw::protocol::randomToken(8));
+    std::filesystem::create_directories(dir);
+    std::string db = "sqlite:" + (dir / "server.db").string(), schema;
+    if (store == "postgresql") {
+        schema = "kill9_" + sw::protocol::randomToken(10);
+        for (char& c : schema)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        GameServer::pgExec(options.db, "CREATE SCHEMA " + schema);
+        db = options.db + (options.db.find('?') == std::string::npos ? "?" : "&") +
+             "options=-csearch_path%3D" + schema;
+    }
+    bool clean = true;
+    try {
+        int starts = 0;
+        const auto start = [&] {
+            return std::make_unique<ServerProcess>(
+                binary, db, dir / ("server-" + std::to_string(starts++) + ".log"),
+                options.serverThreads);
+        };
+        auto server = start();
+        auto players = makePlayers(server->port(), options.checkAccounts, "kill");
+        std::mt19937 random(std::random_device{}());
+        for (int round = 1; round <= options.rounds; ++round) {
+            const CheckCounts c = killRound(server, start, players, sequence, options, random);
+            std::printf("%s kill -9 round %d: answered %llu (writes %llu), retried %llu, "
+                        "verified %llu, lost %llu\n",
+                        store.c_str(), round, static_cast<unsigned long long>(c.answered),
+                        static_cast<unsigned long long>(c.writes),
+                        static_cast<unsigned long long>(c.retried),
+                        static_cast<unsigned long long>(c.verified),
+                        static_cast<unsigned long long>(c.lost));
+            std::fflush(stdout);
+            if (c.lost > 0) clean = false;
+        }
+    } catch (...) {
+        if (!schema.empty()) GameServer::pgExec(options.db, "DROP SCHEMA " + schema + " CASCADE");
+        throw;
+    }
+    if (!schema.empty()) GameServer::pgExec(options.db, "DROP SCHEMA " + schema + " CASCADE");
+    if (clean)
+        std::filesystem::remove_all(dir);
+    else
+        std::printf("the store and the server's logs are kept in %s\n", dir.c_str());
+    return clean;
 }
 
 void printRow(const std::string& what, int connections, const Result& r) {
@@ -622,11 +1061,33 @@ std::optional<Options> parse(int argc, char** argv) {
             o.serverCpus = value();
         else if (a == "--client-cpus")
             o.clientCpus = value();
-        else if (a == "--runs")
+        else if (a == "--runs") {
             o.runs = value();
+            o.runsGiven = true;
+        } else if (a == "--rate")
+            o.rate = std::stod(value());
+        else if (a == "--rate-conns")
+            o.rateConnections = std::stoi(value());
+        else if (a == "--check-kill9")
+            o.checkKill9 = true;
+        else if (a == "--rounds")
+            o.rounds = std::stoi(value());
+        else if (a == "--accounts")
+            o.checkAccounts = std::stoi(value());
+        else if (a == "--db")
+            o.db = value();
+        else if (a == "--server")
+            o.binary = std::filesystem::absolute(value()).string();
         else
             throw std::runtime_error("unknown option " + a);
     }
+    if (o.rate > 0 && !o.runsGiven) o.runs = "rate";
+    if (o.wants("rate") && o.rate <= 0) throw std::runtime_error("the rate run needs --rate N");
+    if (o.rateConnections < 1 || o.rounds < 1 || o.checkAccounts < 1 || o.seconds <= 0)
+        throw std::runtime_error("--rate-conns, --rounds, --accounts and --seconds want a "
+                                 "positive number");
+    if (!o.db.empty() && !o.db.starts_with("postgresql://") && !o.db.starts_with("postgres://"))
+        throw std::runtime_error("--db wants postgresql://...");
     return o;
 }
 
@@ -652,7 +1113,7 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    std::string pgUrl;
+    std::string pgUrl = options.db;
     for (const char* name : {"STRAATWAARDE_BENCH_PG", "STRAATWAARDE_TEST_PG"})
         if (const char* v = std::getenv(name); v && *v && pgUrl.empty()) pgUrl = v;
     std::vector<std::string> stores;
@@ -663,6 +1124,22 @@ int main(int argc, char** argv) {
     // The servers' threads are started from here and keep these cores; the load's threads
     // move to their own.
     pinTo(options.serverCpus);
+    if (options.checkKill9) {
+        if (options.binary.empty())
+            options.binary =
+                (std::filesystem::path(argv[0]).parent_path() / "straatwaarde-server").string();
+        std::atomic<std::uint64_t> sequence{0};
+        bool clean = true;
+        try {
+            clean = checkKill9("sqlite", options, options.binary, sequence);
+            if (!options.db.empty())
+                clean = checkKill9("postgresql", options, options.binary, sequence) && clean;
+        } catch (const std::exception& e) {
+            std::cerr << "server_load: " << e.what() << "\n";
+            return 1;
+        }
+        return clean ? 0 : 1;
+    }
     std::printf("server threads %d, client threads %d, %u cores, %.1f s per run\n\n",
                 options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),
                 options.seconds);
@@ -680,7 +1157,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& store : stores) {
             if (!options.wants("status") && !options.wants("buy") && !options.wants("trip") &&
-                !options.wants("idle"))
+                !options.wants("idle") && !options.wants("rate"))
                 break;
             // Light hashing for the setup; the login run below pays the real price.
             GameServer server(store, options.serverThreads, {1, 8192}, 4, pgUrl);
@@ -700,6 +1177,21 @@ int main(int argc, char** argv) {
                     printRow(store + " trip (2 or 3 requests)", c,
                              runLoad(Scenario::trip, server.port(), players, c, options,
                                      options.seconds, sequence));
+            if (options.wants("rate")) {
+                const RateResult r =
+                    runRate(server.port(), players, options.rateConnections, options, sequence);
+                std::printf("%s status open loop at %.0f/s, %d conns: %llu due, %llu answered "
+                            "(%llu refused), %llu errors; latency from the time due p50 %.2f ms, "
+                            "p99 %.2f ms, p99.9 %.2f ms, worst %.2f ms; %llu sent more than "
+                            "1 ms late\n",
+                            store.c_str(), options.rate, options.rateConnections,
+                            static_cast<unsigned long long>(r.scheduled),
+                            static_cast<unsigned long long>(r.answered),
+                            static_cast<unsigned long long>(r.refused),
+                            static_cast<unsigned long long>(r.failed), r.p50, r.p99, r.p999,
+                            r.worst, static_cast<unsigned long long>(r.behind));
+                std::fflush(stdout);
+            }
             if (!options.wants("idle")) continue;
             const IdleResult quiet = newRequestLatency(server.port(), players.front(), 0);
             const IdleResult busy = newRequestLatency(server.port(), players.front(), 1000);
