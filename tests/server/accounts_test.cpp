@@ -188,6 +188,11 @@ TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
     for (const char* name : {"niemand", "bestaand"})
         EXPECT_EQ(loginAnswer(name, "geheim2")->status(), "bezet") << name;
     release.set_value();
+    // The pool works off the jobs that filled it before it has room for another hash.
+    std::promise<void> drained;
+    while (!server->hashes().submit([&drained] { drained.set_value(); }))
+        std::this_thread::yield();
+    drained.get_future().wait();
     EXPECT_EQ(loginAnswer("niemand", "geheim1")->status(), "fout");
     EXPECT_EQ(loginAnswer("bestaand", "geheim1")->status(), "ok");
 }
