@@ -312,6 +312,17 @@ std::string element(const std::string& xml, const std::string& name) {
     return end == std::string::npos ? std::string() : xml.substr(start, end - start);
 }
 
+// A kept-alive form post to /api with `body`.
+bhttp::request<bhttp::string_body> formPost(std::string body) {
+    bhttp::request<bhttp::string_body> request{bhttp::verb::post, "/api", 11};
+    request.set(bhttp::field::host, "127.0.0.1");
+    request.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
+    request.keep_alive(true);
+    request.body() = std::move(body);
+    request.prepare_payload();
+    return request;
+}
+
 std::string statusOf(const std::string& xml) {
     return element(xml, "status");
 }
@@ -424,12 +435,7 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
     }
 
     void send(std::string body) {
-        request_ = {bhttp::verb::post, "/api", 11};
-        request_.set(bhttp::field::host, "127.0.0.1");
-        request_.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
-        request_.keep_alive(true);
-        request_.body() = std::move(body);
-        request_.prepare_payload();
+        request_ = formPost(std::move(body));
         bhttp::async_write(
             socket_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec) {
@@ -623,14 +629,9 @@ class RateConnection : public std::enable_shared_from_this<RateConnection> {
         if (measured && Clock::now() - due_ > kLateBy) ++stats_.behind;
         const auto& players = *run_.players;
         const Player& p = players[static_cast<std::size_t>(index_) % players.size()];
-        request_ = {bhttp::verb::post, "/api", 11};
-        request_.set(bhttp::field::host, "127.0.0.1");
-        request_.set(bhttp::field::content_type, "application/x-www-form-urlencoded");
-        request_.keep_alive(true);
-        request_.body() = "actie=status&versie=1.13&name=" + p.name + "&pass=" + p.pass +
-                          "&sessie=" + p.session + "&currentscreen=&verzoekid=r" +
-                          std::to_string(run_.sequence->fetch_add(1));
-        request_.prepare_payload();
+        request_ = formPost("actie=status&versie=1.13&name=" + p.name + "&pass=" + p.pass +
+                            "&sessie=" + p.session + "&currentscreen=&verzoekid=r" +
+                            std::to_string(run_.sequence->fetch_add(1)));
         bhttp::async_write(
             socket_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec) {
