@@ -126,18 +126,18 @@ void Dispatcher::handle(std::string_view body, std::string_view clientAddress, R
     sessionAction(call);
 }
 
-std::optional<SessionRow> Dispatcher::liveSession(Transaction& tx, const Call& call) const {
+std::optional<store::SessionGame> Dispatcher::liveSession(Transaction& tx, const Call& call,
+                                                          bool writing) const {
     const std::string_view id = field(call.fields, "sessie");
     const std::string_view pass = field(call.fields, "pass");
     if (!validRequestId(id) || !validDigest(pass)) return std::nullopt;
-    auto session = tx.findSession(id);
-    if (!session || call.nowMs - session->lastUsedMs > options_.sessionLifetimeMs)
+    auto found = tx.loadSessionGame(id, writing);
+    if (!found || call.nowMs - found->session.lastUsedMs > options_.sessionLifetimeMs)
         return std::nullopt;
-    const auto account = tx.findAccountById(session->accountId);
-    if (!account || accountNameKey(account->name) != accountNameKey(field(call.fields, "name")))
+    if (accountNameKey(found->accountName) != accountNameKey(field(call.fields, "name")))
         return std::nullopt;
-    if (!equalConstantTime(sha256Hex(pass), session->passHash)) return std::nullopt;
-    return session;
+    if (!equalConstantTime(sha256Hex(pass), found->session.passHash)) return std::nullopt;
+    return found;
 }
 
 // Runs a session action in `tx`. In a read transaction (writing false) it answers what it
@@ -146,12 +146,13 @@ std::optional<SessionRow> Dispatcher::liveSession(Transaction& tx, const Call& c
 // worked out on the game at a known version.
 bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) const {
     call.plan = {};
-    const auto session = liveSession(tx, call);
-    if (!session) {
+    auto found = liveSession(tx, call, writing);
+    if (!found) {
         call.status = std::string(status::session);
         call.body = writeStatus(status::session);
         return true;
     }
+    const SessionRow* session = &found->session;
     call.accountId = session->accountId;
     const bool stale = call.nowMs - session->lastUsedMs >= options_.sessionTouchMs;
     if (stale && writing) tx.touchSession(session->id, call.nowMs);
@@ -169,7 +170,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     // The game row is read (and locked) whole, so a repeated request id waits for the
     // first one and finds its answer in the row. "status" never changes the game, so it
     // has no answer kept and none is looked for.
-    auto row = tx.loadGameRow(session->accountId, writing);
+    auto& row = found->game;
     const std::int64_t version = row ? row->version : -1;
     if (row && !call.requestId.empty() && call.action != "status") {
         if (auto previous = store::findStoredAnswer(row->answers, session->id, call.requestId,

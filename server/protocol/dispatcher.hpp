@@ -129,7 +129,8 @@ class Dispatcher {
     void createAccount(const CallPtr& call);
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
     void commitPlan(store::Transaction& tx, Call& call) const;
-    std::optional<store::SessionRow> liveSession(store::Transaction& tx, const Call& call) const;
+    std::optional<store::SessionGame> liveSession(store::Transaction& tx, const Call& call,
+                                                  bool writing) const;
     void issueSession(store::Transaction& tx, Call& call, bool registration) const;
 
     store::Store& store_;

@@ -233,6 +233,28 @@ class SqliteTransaction final : public Transaction {
         insert.bind(answers).bind(nowMs).run();
     }
 
+    std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool) override {
+        auto& s = statement("SELECT s.id, s.account_id, s.pass_hash, s.created_ms, "
+                            "s.last_used_ms, a.name, g.version, g.game, g.replies, "
+                            "g.account_id IS NOT NULL FROM sessions s "
+                            "JOIN accounts a ON a.id = s.account_id "
+                            "LEFT JOIN games g ON g.account_id = s.account_id WHERE s.id = ?")
+                      .start()
+                      .bind(sessionId);
+        if (!s.step()) return std::nullopt;
+        SessionGame found{
+            SessionRow{s.text(0), s.integer(1), s.text(2), s.integer(3), s.integer(4)}, s.text(5),
+            std::nullopt};
+        if (s.integer(9) != 0) {
+            GameRow row;
+            row.version = s.integer(6);
+            if (!s.isNull(7)) row.game = s.text(7);
+            row.answers = s.text(8);
+            found.game = std::move(row);
+        }
+        return found;
+    }
+
     std::optional<std::string> findReply(std::string_view sessionId,
                                          std::string_view requestId) override {
         auto& s = statement("SELECT g.replies FROM sessions s JOIN games g "

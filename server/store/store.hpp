@@ -69,6 +69,13 @@ struct GameRow {
     std::string answers;
 };
 
+// A session with what a session action reads beside it: its account's name and game row.
+struct SessionGame {
+    SessionRow session;
+    std::string accountName;
+    std::optional<GameRow> game; // nullopt when the account has no game row
+};
+
 // One database transaction. Methods throw StoreError on database failures; the store then
 // rolls the transaction back and reports the job as failed.
 class Transaction {
@@ -109,6 +116,18 @@ class Transaction {
     // Writes the game and the answers kept with it; adds 1 to the version.
     virtual void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
                              std::string_view answers, std::int64_t nowMs) = 0;
+
+    // The session, its account's name and the account's game row, in one read where the
+    // store can; nullopt when there is no such session. `forUpdate` as with loadGame().
+    virtual std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate) {
+        auto session = findSession(sessionId);
+        if (!session) return std::nullopt;
+        auto account = findAccountById(session->accountId);
+        if (!account) return std::nullopt;
+        SessionGame found{std::move(*session), std::move(account->name), std::nullopt};
+        found.game = loadGameRow(found.session.accountId, forUpdate);
+        return found;
+    }
 
     // The answer given earlier to this request id of this session, from the answers kept in
     // the session's account's game row.
