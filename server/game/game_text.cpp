@@ -11,9 +11,9 @@
 #include "game/rules.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
-#include <map>
 #include <vector>
 
 namespace sw::game {
@@ -92,21 +92,45 @@ template <std::size_t N> std::optional<std::array<std::int64_t, N>> numbers(std:
     return out;
 }
 
-// Reads the fields of the format; every one must be there.
+// One `key=value` line of the stored form.
+struct Field {
+    std::string_view key;
+    std::string_view value;
+    bool read = false;
+};
+
+// Reads the fields of the format; every one must be there, and every line must be read.
+// The fields are written in the order they are read, so each search starts where the last
+// one ended and finds its field at once.
 class Reader {
   public:
-    explicit Reader(std::map<std::string_view, std::string_view> fields)
-        : fields_(std::move(fields)) {}
+    static constexpr std::size_t capacity = 40;
 
-    bool ok() const { return ok_; }
+    // False when there are more lines than any version has.
+    bool add(std::string_view key, std::string_view value) {
+        if (count_ == capacity) return false;
+        fields_[count_++] = Field{key, value};
+        return true;
+    }
+    std::size_t size() const { return count_; }
+    // Every field was there and valid, and no line was left unread (so none came twice).
+    bool ok() const {
+        if (!ok_) return false;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (!fields_[i].read) return false;
+        return true;
+    }
 
     std::string_view text(std::string_view key) {
-        const auto it = fields_.find(key);
-        if (it == fields_.end()) {
-            ok_ = false;
-            return {};
+        for (std::size_t n = 0; n < count_; ++n) {
+            const std::size_t i = (next_ + n) % count_;
+            if (fields_[i].key != key) continue;
+            fields_[i].read = true;
+            next_ = i + 1;
+            return fields_[i].value;
         }
-        return it->second;
+        ok_ = false;
+        return {};
     }
     std::int64_t integer(std::string_view key, std::int64_t lo, std::int64_t hi) {
         const auto n = number(text(key));
@@ -130,7 +154,9 @@ class Reader {
     }
 
   private:
-    std::map<std::string_view, std::string_view> fields_;
+    std::array<Field, capacity> fields_{};
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
     bool ok_ = true;
 };
 
@@ -247,7 +273,7 @@ std::string encodeGame(const Game& g) {
 
 std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     if (text.size() > maxTextSize) return std::nullopt;
-    std::map<std::string_view, std::string_view> fields;
+    Reader in;
     bool first = true;
     bool version1 = false;
     bool version2 = false;
@@ -267,16 +293,15 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos || eq == 0) return std::nullopt;
-        if (!fields.emplace(line.substr(0, eq), line.substr(eq + 1)).second) return std::nullopt;
+        if (!in.add(line.substr(0, eq), line.substr(eq + 1))) return std::nullopt;
     }
     const std::size_t expected = version1   ? fieldCountVersion1
                                  : version2 ? fieldCountVersion2
                                  : version3 ? fieldCountVersion3
                                             : fieldCount;
-    if (first || fields.size() != expected) return std::nullopt;
+    if (first || in.size() != expected) return std::nullopt;
 
     constexpr std::int64_t anyMs = std::numeric_limits<std::int64_t>::max();
-    Reader in{std::move(fields)};
     Game g;
     g.district = in.small("district", 1, districtCount);
     g.transport = in.small("transport", 1, transportCount);

@@ -42,34 +42,18 @@ bool nameChar(char c, bool first) {
 }
 
 // Element names come from the rules' fixed words; anything else is made safe.
-std::string safeName(std::string_view name) {
-    if (name.empty()) return "_";
-    std::string out(name);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        if (!nameChar(out[i], i == 0)) out[i] = '_';
-    return out;
+void appendName(std::string& out, std::string_view name) {
+    if (name.empty()) {
+        out += '_';
+        return;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out += nameChar(name[i], i == 0) ? name[i] : '_';
 }
 
-void writeElement(std::string& out, const sw::game::Element& element) {
-    const std::string name = safeName(element.name);
-    out += '<';
-    out += name;
-    out += '>';
-    out += escapeXml(element.text);
-    for (const auto& child : element.children)
-        writeElement(out, child);
-    out += "</";
-    out += name;
-    out += '>';
-}
-
-constexpr std::string_view header = R"(<?xml version="1.0" encoding="UTF-8"?><antwoord>)";
-
-} // namespace
-
-std::string escapeXml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// The text with the five markup characters escaped, control characters dropped and
+// invalid UTF-8 replaced, appended to `out`.
+void appendEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         const std::size_t length = utf8Length(text, i);
@@ -105,13 +89,37 @@ std::string escapeXml(std::string_view text) {
         }
         ++i;
     }
+}
+
+void writeElement(std::string& out, const sw::game::Element& element) {
+    out += '<';
+    appendName(out, element.name);
+    out += '>';
+    appendEscaped(out, element.text);
+    for (const auto& child : element.children)
+        writeElement(out, child);
+    out += "</";
+    appendName(out, element.name);
+    out += '>';
+}
+
+constexpr std::string_view header = R"(<?xml version="1.0" encoding="UTF-8"?><antwoord>)";
+
+} // namespace
+
+std::string escapeXml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
 std::string writeAnswer(const sw::game::Answer& answer) {
-    std::string out(header);
+    std::string out;
+    out.reserve(1024);
+    out += header;
     out += "<status>";
-    out += escapeXml(answer.status);
+    appendEscaped(out, answer.status);
     out += "</status>";
     for (const auto& element : answer.elements)
         writeElement(out, element);

@@ -4,10 +4,11 @@
 #include "store/score_sql.hpp"
 #include "store/stored_answers.hpp"
 
-#include <map>
 #include <mutex>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
 
 namespace sw::store {
 
@@ -20,12 +21,17 @@ namespace {
 // A prepared statement, reset and cleared on every use.
 class Statement {
   public:
-    Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
-                               SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
+            SQLITE_OK)
             fail(db, "prepare");
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() { finalize(); }
+    // Before its connection closes, when the statement outlives it.
+    void finalize() {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -151,9 +157,9 @@ class SqliteTransaction final : public Transaction {
             .bind(session.createdMs)
             .bind(session.lastUsedMs)
             .run();
-        const std::string beyond = "SELECT id FROM sessions WHERE account_id = ?1 "
-                                   "ORDER BY last_used_ms DESC, created_ms DESC LIMIT -1 OFFSET ?2";
-        statement("DELETE FROM sessions WHERE id IN (" + beyond + ")")
+        statement("DELETE FROM sessions WHERE id IN (SELECT id FROM sessions WHERE "
+                  "account_id = ?1 ORDER BY last_used_ms DESC, created_ms DESC "
+                  "LIMIT -1 OFFSET ?2)")
             .start()
             .bind(session.accountId)
             .bind(static_cast<std::int64_t>(keepPerAccount))
@@ -361,7 +367,8 @@ class SqliteTransaction final : public Transaction {
 
     void recordScore(std::int64_t accountId, const ScoreUpdate& update,
                      std::int64_t nowMs) override {
-        auto& s = statement(scoreUpsert("?1, ?2, ?3, ?4, ?5, ?6, ?7")).start().bind(accountId);
+        static const std::string upsert = scoreUpsert("?1, ?2, ?3, ?4, ?5, ?6, ?7");
+        auto& s = statement(upsert.c_str()).start().bind(accountId);
         const bool best = update.arrival && update.worth;
         if (best)
             s.bind(*update.worth).bind(update.trips).bind(nowMs);
@@ -374,7 +381,8 @@ class SqliteTransaction final : public Transaction {
         s.bind(nowMs).run();
     }
     std::vector<ScoreRow> topScores(int limit) override {
-        auto& s = statement(topScoresQuery("?")).start().bind(static_cast<std::int64_t>(limit));
+        static const std::string query = topScoresQuery("?");
+        auto& s = statement(query.c_str()).start().bind(static_cast<std::int64_t>(limit));
         std::vector<ScoreRow> rows;
         while (s.step()) {
             ScoreRow row{s.text(0),    s.integer(1), s.integer(2),
@@ -385,18 +393,26 @@ class SqliteTransaction final : public Transaction {
         return rows;
     }
 
+    // Resets the statements used since the last call, so that none keeps a snapshot.
     void resetAll() {
-        for (auto& [sql, statement] : statements_)
-            statement->reset();
+        for (Statement* used : used_)
+            used->reset();
+        used_.clear();
     }
     // Before the connection closes.
-    void finalizeAll() { statements_.clear(); }
+    void finalizeAll() {
+        used_.clear();
+        statements_.clear();
+    }
 
   private:
-    Statement& statement(const std::string& sql) {
+    // Statements are cached by the address of their text, which is a literal or a static
+    // string: a lookup compares pointers, not the SQL.
+    Statement& statement(const char* sql) {
         auto it = statements_.find(sql);
         if (it == statements_.end())
             it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+        used_.push_back(it->second.get());
         return *it->second;
     }
     static std::optional<AccountRow> readAccount(Statement& s) {
@@ -405,7 +421,8 @@ class SqliteTransaction final : public Transaction {
     }
 
     sqlite3* db_;
-    std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+    std::vector<Statement*> used_;
 };
 
 // SQLite's memory statistics take one process-wide mutex on every allocation, which the
@@ -523,15 +540,22 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
 }
 
 struct SqliteStore::Reader {
-    explicit Reader(sqlite3* connection) : db(connection), tx(connection) {}
+    explicit Reader(sqlite3* connection)
+        : db(connection), tx(connection), begin(connection, "BEGIN"), commit(connection, "COMMIT") {
+    }
     ~Reader() {
         tx.finalizeAll();
+        begin.finalize();
+        commit.finalize();
         sqlite3_close(db);
     }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     sqlite3* db;
     SqliteTransaction tx;
+    // The read transaction's own statements, prepared once.
+    Statement begin;
+    Statement commit;
 };
 
 SqliteStore::~SqliteStore() {
@@ -568,7 +592,7 @@ void SqliteStore::read(Job job) {
     }
     sqlite3* db = reader->db;
     try {
-        exec(db, "BEGIN");
+        reader->begin.start().run();
         try {
             job.run(reader->tx);
             ok = true;
@@ -576,10 +600,14 @@ void SqliteStore::read(Job job) {
             report(std::string("read job failed: ") + e.what());
         }
         reader->tx.resetAll();
-        exec(db, "COMMIT");
+        reader->commit.start().run();
+        reader->begin.reset();
+        reader->commit.reset();
     } catch (const std::exception& e) {
         report(std::string("read transaction failed: ") + e.what());
         reader->tx.resetAll();
+        reader->begin.reset();
+        reader->commit.reset();
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         ok = false;
     }

@@ -80,6 +80,20 @@ TEST(GameText, RoundTripKeepsEveryField) {
     police.fight.lastRoundMs = 42;
     ASSERT_TRUE(decodeGame(R, encodeGame(police)).has_value());
     EXPECT_EQ(*decodeGame(R, encodeGame(police)), police);
+
+    // The lines may come in any order.
+    const std::string text = encodeGame(fightingGame());
+    const std::size_t body = text.find('\n') + 1;
+    std::vector<std::string> lines;
+    for (std::size_t at = body; at < text.size();) {
+        const std::size_t end = text.find('\n', at) + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    std::string reversed = text.substr(0, body);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        reversed += *it;
+    EXPECT_EQ(decodeGame(R, reversed), fightingGame());
 }
 
 TEST(GameText, RejectsGarbageAndBrokenGames) {
@@ -106,6 +120,7 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
          }()},
         {"missing key", withLine(g, "bank", "")},
         {"duplicate key", good + "bank=5\n"},
+        {"duplicate key in place of another", withLine(g, "cash", "bank=5")},
         {"unknown key", good + "score=5\n"},
         {"renamed key", withLine(g, "bank", "banc=99")},
         {"not a number", withLine(g, "cash", "cash=lots")},
