@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     // The game's data folder, shared with the local game server: ~/.local/share/straatwaarde/.
     opties.run.windowTitle = "Straatwaarde";
     opties.run.documentsName = "straatwaarde";
+    // The process ends with the run: it need not wait for the sound device to close.
+    opties.run.processEndsAfterRun = sw::fastProcessEndAllowed;
 
     // The game lives as long as the run: run() ends the engine first, and the App does not
     // touch the engine once it is gone.
@@ -54,5 +56,6 @@ int main(int argc, char** argv) {
         spel = std::make_unique<sw::client::App>(engine, config);
     });
     spel.reset();
+    if (opties.run.processEndsAfterRun) sw::endProcess(code);
     return code;
 }

@@ -35,6 +35,11 @@ struct RunOptions {
     // The folder under the user's data directory that holds the documents when --data-dir is
     // not given; the app sets it.
     std::string documentsName = "app";
+    // The program ends its process with endProcess() as soon as run() returns (run.hpp): the
+    // sound then stops at the end of the run, but its device is left for the process's end to
+    // close. Off for a run inside a process that goes on (a test; a phone's activity, which
+    // may start the game again), which needs SDL's full close.
+    bool processEndsAfterRun = false;
 };
 
 // An option the app adds to the engine's own, such as a game's "--server URL".
@@ -61,8 +66,8 @@ struct ParsedOptions {
 // Values follow as the next argument or after '=' (--size=800x600). argv[0] is skipped; its
 // file name becomes run.appName. The last of a repeated option wins. An extra that repeats a
 // built-in name is filled as well as the built-in field. The app checks its extras' values.
-// Checks: WxH are whole numbers 1..16384, N a whole number >= 0, paths are not empty; unknown options, missing values, values given to flags and
-// stray arguments are errors.
+// Checks: WxH are whole numbers 1..16384, N a whole number >= 0, paths are not empty; unknown
+// options, missing values, values given to flags and stray arguments are errors.
 ParsedOptions parseRunOptions(int argc, const char* const* argv,
                               const std::vector<ExtraOption>& extras = {});
 ParsedOptions parseRunOptions(const std::vector<std::string>& args,

@@ -18,6 +18,8 @@
 #include "sdl/ttf_text_measurer.hpp"
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -42,17 +44,19 @@ struct Runtime {
           textures(display.renderer(), resources),
           fonts(std::make_shared<FontCache>(FontRegistry(resources))),
           texts(display.renderer(), fonts), renderer(display.renderer(), textures, texts),
-          engine(makeSetup(options)) {}
+          audio(nullptr), engine(makeSetup(options)) {}
 
     EngineSetup makeSetup(const RunOptions& options) {
         EngineSetup setup;
         setup.screenWidth = display.width();
         setup.screenHeight = display.height();
         setup.textMeasurer = std::make_shared<TtfTextMeasurer>(fonts);
-        setup.platform =
+        auto platform =
             std::make_unique<SdlPlatform>(SdlPlatformSetup{options.headless, options.dataDir,
                                                            display.window(), options.documentsName},
                                           textures, std::cerr);
+        audio = &platform->audio();
+        setup.platform = std::move(platform);
         return setup;
     }
 
@@ -63,6 +67,8 @@ struct Runtime {
     std::shared_ptr<FontCache> fonts;
     TextCache texts;
     StageRenderer renderer;
+    // The platform's, which the engine owns.
+    SdlAudio* audio;
     Engine engine;
 };
 
@@ -225,7 +231,12 @@ int run(const RunOptions& options, const std::function<void(Engine&)>& startup) 
         // Keys the game leaves unconsumed belong to the system. SDL never traps the volume keys
         // (Android hands them to the system itself), so there is nothing to pass on here.
         if (startup) startup(rt.engine);
-        return options.headless ? runHeadless(rt, options, player) : runWindow(rt, options, player);
+        const int code =
+            options.headless ? runHeadless(rt, options, player) : runWindow(rt, options, player);
+        // Closing the sound device would wait for SDL's audio thread to drain two buffers
+        // (some 25 ms); a process that ends right after lets the system close it.
+        if (options.processEndsAfterRun) rt.audio->leaveDeviceToProcessEnd();
+        return code;
     } catch (const AssetError& e) {
         std::cerr << app << ": cannot load " << e.path() << ": " << e.reason() << "\n";
         return 2;
@@ -236,6 +247,14 @@ int run(const RunOptions& options, const std::function<void(Engine&)>& startup) 
         std::cerr << app << ": stopped by an unknown error\n";
         return 1;
     }
+}
+
+void endProcess(int exitCode) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 } // namespace sw

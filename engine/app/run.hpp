@@ -27,4 +27,26 @@ namespace sw {
 // with a message on stderr.
 int run(const RunOptions& options, const std::function<void(Engine&)>& startup);
 
+// Whether this build may end its process with endProcess(): not on Android, whose activity may
+// run the game again in the same process and must see SDL closed properly, nor under a
+// sanitizer, whose leak and race checks run at exit.
+#if defined(__ANDROID__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool fastProcessEndAllowed = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
+    __has_feature(memory_sanitizer) || __has_feature(leak_sanitizer)
+inline constexpr bool fastProcessEndAllowed = false;
+#else
+inline constexpr bool fastProcessEndAllowed = true;
+#endif
+#else
+inline constexpr bool fastProcessEndAllowed = true;
+#endif
+
+// Ends the process at once with `exitCode`, after a run with processEndsAfterRun: flushes the
+// standard streams, then leaves without exit-time destructors and atexit handlers, so nothing
+// is torn down beside SDL's audio thread, which still runs; the system closes the sound
+// device and reclaims the memory. Every file the run wrote is closed by then.
+[[noreturn]] void endProcess(int exitCode);
+
 } // namespace sw

@@ -38,8 +38,17 @@ SdlAudio::~SdlAudio() {
     for (Mix_Music* music : streams_) {
         if (music != nullptr) Mix_FreeMusic(music);
     }
+    if (leaveDevice_) return;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::leaveDeviceToProcessEnd() {
+    if (!open_) return;
+    // Both take the device's lock: once they return, the mixer plays nothing more.
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    leaveDevice_ = true;
 }
 
 SoundId SdlAudio::load(const std::string& resourcePath) {

@@ -14,7 +14,8 @@ namespace sw {
 
 // Audio through SDL_mixer: sounds are decoded whole into memory and played on 16 channels;
 // a streamed sound (loadStream) is SDL_mixer's music, decoded as it plays, on channel 17.
-// The device's buffer is 512 samples (12 ms at 44.1 kHz): closing it at exit waits for one.
+// The device's buffer is 512 samples (12 ms at 44.1 kHz): closing it waits while SDL's audio
+// thread plays out two more (see leaveDeviceToProcessEnd for a process that ends right after).
 // When no audio device can be opened (or SDL's audio cannot start) it writes one line to the
 // log and carries on silently: load() still insists the file exists, play() returns 0 and the
 // rest does nothing. Works with SDL_AUDIODRIVER=dummy.
@@ -50,6 +51,12 @@ class SdlAudio : public Audio {
     void suspend() override;
     void resumeSuspended() override;
 
+    // The process ends right after this object (see endProcess): every sound stops now, and
+    // the destructor frees the sounds but leaves the device and SDL's audio open for the
+    // process's end to close, instead of waiting for the audio thread to drain its buffers.
+    // Until then that thread mixes silence from SDL_mixer's own state, which stays alive.
+    void leaveDeviceToProcessEnd();
+
   private:
     struct ChannelState {
         SoundId sound = 0;
@@ -72,6 +79,8 @@ class SdlAudio : public Audio {
     std::array<ChannelState, channelCount + 1> channels_{};
     // suspend() paused SDL_mixer's music stream.
     bool musicSuspended_ = false;
+    // The destructor leaves the device open (leaveDeviceToProcessEnd).
+    bool leaveDevice_ = false;
 };
 
 } // namespace sw

@@ -38,7 +38,7 @@ class SdlPlatform : public Platform {
                   const std::vector<std::string>& buttons) override;
     std::filesystem::path documentsDir() override;
     std::string preferredLanguage() override;
-    Audio& audio() override { return audio_; }
+    SdlAudio& audio() override { return audio_; }
     std::filesystem::path resourcePath(const std::string& resourcePath) override;
     std::optional<std::string> readResource(const std::string& resourcePath,
                                             std::size_t maxBytes) override;

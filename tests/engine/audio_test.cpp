@@ -1,11 +1,10 @@
 // Sound through SDL_mixer on SDL's dummy driver, and silence without a device.
 #include "app/asset_error.hpp"
+#include "app/run.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "support/sdl_test_support.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,41 +12,10 @@
 
 namespace {
 
-// One second of a 440 Hz tone, 16-bit mono at 22050 Hz.
-void writeWav(const std::filesystem::path& file) {
-    const std::uint32_t rate = 22050;
-    const std::uint32_t samples = rate;
-    std::ofstream out(file, std::ios::binary);
-    const auto u32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const auto u16 = [&out](std::uint16_t v) {
-        out.put(static_cast<char>(v & 0xFF));
-        out.put(static_cast<char>(v >> 8));
-    };
-    out << "RIFF";
-    u32(36 + samples * 2);
-    out << "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out << "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
-    }
-}
-
 struct AudioFixture : ::testing::Test {
     swtest::TempDir dir{"sw_audio"};
     std::ostringstream log;
-    void SetUp() override { writeWav(dir / "tone.wav"); }
+    void SetUp() override { swtest::writeToneWav(dir / "tone.wav"); }
 };
 
 TEST_F(AudioFixture, PlaysLoopingWithFadeInPausesRewindsAndResumesOnTheDummyDriver) {
@@ -133,6 +101,28 @@ TEST_F(AudioFixture, StreamsPauseRewindAndResumeOnTheirOwnChannel) {
     EXPECT_THROW(audio.loadStream("vervelend.mp3"), sw::AssetError);
     std::ofstream(dir / "broken.mp3") << "no music in here";
     EXPECT_THROW(audio.loadStream("broken.mp3"), sw::AssetError);
+}
+
+// A process that ends right after its sound (the program's own end): everything that plays
+// stops, the sounds are freed while the device stays open, and the process ends with its code
+// while SDL's audio thread still runs.
+TEST_F(AudioFixture, LeftToTheProcessEndTheSoundStopsTheDeviceStaysAndTheProcessEndsCleanly) {
+    swtest::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    EXPECT_EXIT(
+        {
+            bool right = false;
+            {
+                sw::SdlAudio audio(sw::Resources(dir.path()), log);
+                const int chunk = audio.play(audio.load("tone.wav"), {.loops = -1});
+                const int stream = audio.play(audio.loadStream("tone.wav"), {.loops = -1});
+                right = audio.available() && chunk > 0 && stream > 0;
+                audio.leaveDeviceToProcessEnd();
+                right = right && !audio.isPlaying(chunk) && !audio.isPlaying(stream);
+            }
+            right = right && SDL_WasInit(SDL_INIT_AUDIO) != 0;
+            sw::endProcess(right ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(AudioFixture, MissingOrBrokenSoundIsAnAssetError) {

@@ -7,6 +7,7 @@
 #include "scripted_http_server.hpp"
 #include "support/sdl_test_support.hpp"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -119,6 +120,32 @@ TEST_F(RunFixture, RunStopsAtExactlyRunMsOrWhenTheScriptOrTheAppQuits) {
     options.runMs = 5000;
     options.scriptPath.clear();
     EXPECT_EQ(run([](sw::Engine& e) { e.after(300, [&e] { e.requestQuit(3); }); }).code, 3);
+    EXPECT_EQ(readFile(dir / "end.json").rfind("{\"time\": 300,", 0), 0u);
+}
+
+// The program's own end: the run stops what plays but leaves the sound device open, and
+// endProcess ends the process at once with the run's code, losing nothing it wrote.
+TEST_F(RunFixture, AProcessEndingWithTheRunKeepsTheCodeTheEndFilesAndTheOutput) {
+    swtest::writeToneWav(dir / "res" / "tone.wav");
+    options.processEndsAfterRun = true;
+    options.runMs = 5000;
+    options.dumpPath = (dir / "end.json").string();
+    const std::string out = (dir / "out.txt").string();
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::_Exit(1);
+            const int code = sw::run(options, [](sw::Engine& e) {
+                sw::Audio& audio = e.platform().audio();
+                audio.play(audio.load("tone.wav"), {.loops = -1});
+                // Still in the buffers when the process ends.
+                std::cout << "cout ";
+                std::printf("printf");
+                e.after(300, [&e] { e.requestQuit(3); });
+            });
+            sw::endProcess(code);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(readFile(out), "cout printf");
     EXPECT_EQ(readFile(dir / "end.json").rfind("{\"time\": 300,", 0), 0u);
 }
 

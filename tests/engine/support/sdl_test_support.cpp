@@ -1,7 +1,9 @@
 #include "support/sdl_test_support.hpp"
 
 #include <SDL_image.h>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -70,6 +72,36 @@ int brightPixels(const SDL_Surface& surface, int x, int y, int w, int h, int thr
 
 std::filesystem::path dejaVuSans() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+void writeToneWav(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = rate;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&out](std::uint16_t v) {
+        out.put(static_cast<char>(v & 0xFF));
+        out.put(static_cast<char>(v >> 8));
+    };
+    out << "RIFF";
+    u32(36 + samples * 2);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out << "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+    }
 }
 
 std::filesystem::path makeResources(const std::filesystem::path& dir) {

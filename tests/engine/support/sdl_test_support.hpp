@@ -36,6 +36,9 @@ SDL_Color pixelAt(const SDL_Surface& surface, int x, int y);
 // Pixels in the box whose red, green or blue is above `threshold`.
 int brightPixels(const SDL_Surface& surface, int x, int y, int w, int h, int threshold = 100);
 
+// One second of a 440 Hz tone, 16-bit mono at 22050 Hz.
+void writeToneWav(const std::filesystem::path& file);
+
 // Debian's DejaVu Sans (fonts-dejavu-core).
 std::filesystem::path dejaVuSans();
 // Fills a resource folder with fonts/default.ttf (DejaVu Sans) and images/red.png (16 x 16);
