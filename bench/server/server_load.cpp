@@ -8,7 +8,9 @@
 // "aangekomen", fleeing when a fight starts) over 1000 accounts, at 64 and at 1000
 // connections; logins per second per hashing core; and the time a new connection's
 // request takes while 1000 idle keep-alive connections are open. "per second" counts
-// requests, except for trips (2 or 3 requests each) and logins, which count themselves.
+// requests, except for trips (2 or 3 requests each) and logins, which count themselves;
+// "cpu us" is what one of them cost the server's threads in CPU time (PostgreSQL's own
+// processes not included), a figure that a busy machine disturbs far less than the rate.
 // A trip that finds its account still in a fight (its last flight failed) flees again
 // instead, and counts as refused when that fails too.
 // The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
@@ -81,6 +83,23 @@ void pinTo(const std::string& list) {
         at = end + 1;
     }
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// The CPU time the server's threads of this process have used so far (those whose names
+// begin with "sw-": the I/O threads, the store's and the hashing threads; the bare server
+// names its own so), in nanoseconds, from the scheduler's own count per thread.
+std::uint64_t serverCpuNs() {
+    std::uint64_t total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (!name.starts_with("sw-")) continue;
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::uint64_t ns = 0;
+        if (schedstat >> ns) total += ns;
+    }
+    return total;
 }
 
 namespace net = boost::asio;
@@ -197,7 +216,10 @@ class BareServer {
         accept();
         for (auto& c : contexts_) {
             works_.emplace_back(c->get_executor());
-            threads_.emplace_back([io = c.get()] { io->run(); });
+            threads_.emplace_back([io = c.get()] {
+                pthread_setname_np(pthread_self(), "sw-bare");
+                io->run();
+            });
         }
     }
     ~BareServer() {
@@ -514,6 +536,9 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
 
 struct Result {
     double perSecond = 0, p50 = 0, p99 = 0;
+    // The server threads' CPU time per counted request (or trip, or login) in the measured
+    // time: what a request costs, whatever else the machine is doing.
+    double cpuMicros = 0;
     std::uint64_t refused = 0, failed = 0;
     std::map<std::string, std::uint64_t> refusals;
 };
@@ -553,8 +578,17 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
             pinTo(options.clientCpus);
             io->run();
         });
+    std::uint64_t cpuFrom = 0, cpuUntil = 0;
+    std::thread sampler([&] {
+        pinTo(options.clientCpus);
+        std::this_thread::sleep_until(run.measureFrom);
+        cpuFrom = serverCpuNs();
+        std::this_thread::sleep_until(run.until);
+        cpuUntil = serverCpuNs();
+    });
     for (auto& w : workers)
         w.join();
+    sampler.join();
 
     Result result;
     std::vector<double> all;
@@ -569,6 +603,9 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
     }
     std::sort(all.begin(), all.end());
     result.perSecond = static_cast<double>(done + result.refused) / seconds;
+    if (done + result.refused > 0)
+        result.cpuMicros = static_cast<double>(cpuUntil - cpuFrom) / 1000.0 /
+                           static_cast<double>(done + result.refused);
     result.p50 = percentile(all, 0.50);
     result.p99 = percentile(all, 0.99);
     return result;
@@ -1030,9 +1067,9 @@ bool checkKill9(const std::string& store, const Options& options, const std::str
 }
 
 void printRow(const std::string& what, int connections, const Result& r) {
-    std::printf("%-28s %6d %11.0f %9.2f %9.2f %8llu %7llu\n", what.c_str(), connections,
+    std::printf("%-28s %6d %11.0f %9.2f %9.2f %8llu %7llu %8.1f\n", what.c_str(), connections,
                 r.perSecond, r.p50, r.p99, static_cast<unsigned long long>(r.refused),
-                static_cast<unsigned long long>(r.failed));
+                static_cast<unsigned long long>(r.failed), r.cpuMicros);
     for (const auto& [why, n] : r.refusals)
         std::printf("    refused at step %s: %llu\n", why.c_str(),
                     static_cast<unsigned long long>(n));
@@ -1145,8 +1182,8 @@ int main(int argc, char** argv) {
                 options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),
                 options.seconds);
     std::atomic<std::uint64_t> sequence{0};
-    std::printf("%-28s %6s %11s %9s %9s %8s %7s\n", "run", "conns", "per second", "p50 ms",
-                "p99 ms", "refused", "errors");
+    std::printf("%-28s %6s %11s %9s %9s %8s %7s %8s\n", "run", "conns", "per second", "p50 ms",
+                "p99 ms", "refused", "errors", "cpu us");
     try {
         if (options.wants("bare")) {
             BareServer bare(options.serverThreads);

@@ -168,15 +168,61 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void readHeader() {
         busy_ = true;
-        const auto opts = shared_.options;
-        deadline_ = Clock::now() + opts.requestTimeout;
+        const auto& opts = shared_.options;
+        const auto now = Clock::now();
+        deadline_ = now + opts.requestTimeout;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(opts.headerLimit));
         parser_->body_limit(opts.bodyLimit);
-        stream_.expires_at(std::min(Clock::now() + opts.headerTimeout, deadline_));
+        parser_->eager(true);
+        if (parseBuffered()) return;
+        if (parser_->is_header_done()) {
+            // The rest of the body is still on its way.
+            stream_.expires_at(deadline_);
+            bhttp::async_read(
+                stream_, buffer_, *parser_,
+                beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+            return;
+        }
+        stream_.expires_at(std::min(now + opts.headerTimeout, deadline_));
         bhttp::async_read_header(
             stream_, buffer_, *parser_,
             beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+    }
+
+    // Most requests arrive whole in their first bytes: they are parsed from the buffer and
+    // answered at once, without reading again. True when the request was routed or refused;
+    // false when more of it must be read.
+    bool parseBuffered() {
+        while (!parser_->is_done() && buffer_.size() > 0) {
+            const bool headerBefore = parser_->is_header_done();
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (!headerBefore && parser_->is_header_done() &&
+                !acceptableTransferEncoding(parser_->get())) {
+                refuse(bhttp::status::bad_request);
+                return true;
+            }
+            if (ec == bhttp::error::need_more) return false;
+            if (ec == bhttp::error::body_limit) {
+                refuse(bhttp::status::payload_too_large);
+                return true;
+            }
+            if (ec == bhttp::error::header_limit) {
+                refuse(bhttp::status::request_header_fields_too_large);
+                return true;
+            }
+            if (ec) {
+                refuse(bhttp::status::bad_request);
+                return true;
+            }
+            if (used == 0) break;
+        }
+        if (!parser_->is_done()) return false;
+        stream_.expires_never();
+        route(parser_->release());
+        return true;
     }
 
     void onHeader(beast::error_code ec, std::size_t) {
@@ -306,15 +352,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
         // The work guard keeps this thread's context running until the answer is back.
         auto work = net::make_work_guard(stream_.get_executor());
         auto self = shared_from_this();
+        // A reply made on this thread (a read) is written at once; one from a store thread
+        // comes back to this one.
         shared_.dispatcher.handle(body, address_,
                                   [self = std::move(self), work = std::move(work),
                                    started](protocol::Reply reply) mutable {
                                       auto executor = self->stream_.get_executor();
-                                      net::post(executor,
-                                                [self = std::move(self), work = std::move(work),
-                                                 started, reply = std::move(reply)]() mutable {
-                                                    self->onReply(std::move(reply), started);
-                                                });
+                                      net::dispatch(executor,
+                                                    [self = std::move(self), work = std::move(work),
+                                                     started, reply = std::move(reply)]() mutable {
+                                                        self->onReply(std::move(reply), started);
+                                                    });
                                   });
     }
 

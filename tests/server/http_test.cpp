@@ -115,6 +115,42 @@ TEST_F(HttpTest, AnswersAreXmlOnAKeptAliveConnection) {
     EXPECT_EQ(readAnswer(client.post(std::string("\0\xff<x>", 5)).body)->status(), "update");
 }
 
+// A request may come with the next one in the same bytes, or in pieces; each is answered
+// once, in order.
+TEST_F(HttpTest, PipelinedAndPiecemealRequestsAreEachAnswered) {
+    const std::string status = "actie=status&versie=1.13";
+    {
+        RawConnection raw(server->port());
+        raw.send(request("POST", "/api", status) + request("GET", "/healthz", "") +
+                 request("POST", "/api", status, "Connection: close\r\n"));
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        std::size_t answers = 0;
+        for (auto at = answer.find("HTTP/1.1 200"); at != std::string::npos;
+             at = answer.find("HTTP/1.1 200", at + 1))
+            ++answers;
+        EXPECT_EQ(answers, 3u) << answer;
+        EXPECT_LT(answer.find("<status>sessie</status>"), answer.find("ok\n"));
+        EXPECT_TRUE(closed);
+    }
+    {
+        RawConnection raw(server->port());
+        const std::string whole = request("POST", "/api", status, "Connection: close\r\n");
+        const std::size_t cuts[] = {10, whole.find("\r\n\r\n") + 4, whole.size() - 3};
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts) {
+            raw.send(whole.substr(from, cut - from));
+            from = cut;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        raw.send(whole.substr(from));
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+        EXPECT_NE(answer.find("<status>sessie</status>"), std::string::npos) << answer;
+    }
+}
+
 TEST_F(HttpTest, LimitsOnBodyAndHeader) {
     {
         Client client(server->port());
