@@ -3,9 +3,11 @@
 #include "game/actions.hpp"
 #include "game/game.hpp"
 #include "game/rules.hpp"
+#include "protocol/status_cache.hpp"
 #include "protocol/xml_answer.hpp"
 #include "store/stored_answers.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <sodium.h>
@@ -74,6 +76,8 @@ std::optional<store::ScoreUpdate> scoreUpdate(std::string_view action,
 Dispatcher::Dispatcher(store::Store& store, HashPool& hashes, Clock clock,
                        DispatcherOptions options)
     : store_(store), hashes_(hashes), clock_(std::move(clock)), options_(std::move(options)) {
+    static std::atomic<std::uint64_t> dispatchers{0};
+    id_ = ++dispatchers;
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     dummyHash_ = hashPassword(randomToken(32), options_.passwordCost).value_or("");
 }
@@ -119,7 +123,8 @@ void Dispatcher::handle(std::string_view body, std::string_view clientAddress, R
     call->requestId = std::string(field(call->fields, "verzoekid"));
     if (call->fields.contains("verzoekid") && !validRequestId(call->requestId))
         return finish(call, status::invalid);
-    call->seed = randomSeed();
+    // "status" rolls no dice, and it is most of what is asked.
+    if (call->action != "status") call->seed = randomSeed();
 
     if (call->action == "login") return login(call);
     if (call->action == "maakaccount") return registerAccount(call);
@@ -180,6 +185,16 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
             return !call.plan.touch;
         }
     }
+    // "status" on a game as this thread answered it last time gets the same answer.
+    StatusCache* statuses = nullptr;
+    if (call.action == "status" && row && row->game) {
+        statuses = &StatusCache::forThread(id_);
+        if (const std::string* known = statuses->find(session->accountId, *row->game)) {
+            call.status = std::string(status::ok);
+            call.body = *known;
+            return !call.plan.touch;
+        }
+    }
     std::optional<sw::game::Game> game;
     if (row && row->game) {
         game = sw::game::decodeGame(options_.rules, *row->game);
@@ -190,6 +205,8 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         sw::game::act(options_.rules, call.action, call.fields, game, rng, call.nowMs);
     call.status = answer.status;
     call.body = writeAnswer(answer);
+    if (statuses && answer.status == status::ok && !answer.gameChanged)
+        statuses->keep(session->accountId, *row->game, call.body);
     if (!answer.gameChanged) return !call.plan.touch;
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;

@@ -140,6 +140,8 @@ class Dispatcher {
     // A hash of nothing anybody knows: a login that is refused without a hash to check
     // (no such name, or throttled) is checked against it, so that it takes as long.
     std::string dummyHash_;
+    // Tells this dispatcher's kept "status" answers from another's (StatusCache).
+    std::uint64_t id_ = 0;
 };
 
 } // namespace sw::protocol

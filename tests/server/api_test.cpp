@@ -369,6 +369,30 @@ TEST_P(ApiTest, AnswersKeptForRetriesOutliveTheGameThatEnds) {
     EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price2));
 }
 
+// "status" is asked on several connections (so on several of the server's threads) while the
+// game changes in between, through the protocol and in the store itself: each answer shows
+// the game as it is.
+TEST_P(ApiTest, StatusOnEveryConnectionFollowsTheGame) {
+    const Player p = newPlayer("volger");
+    std::vector<std::unique_ptr<Protocol>> connections;
+    for (int i = 0; i < 6; ++i)
+        connections.push_back(std::make_unique<Protocol>(server->port()));
+    const auto cashSeen = [&](Protocol& on) {
+        return on.act(p, "status")->named("geldcontant").value_or("<none>");
+    };
+    for (auto& c : connections)
+        ASSERT_EQ(cashSeen(*c), "2000");
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_EQ(api->act(p, "koopdrugs", {{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}})
+                  ->status(),
+              "ok");
+    for (auto& c : connections)
+        EXPECT_EQ(cashSeen(*c), std::to_string(2000 - price));
+    changeGame(p, [](sw::game::Game& g) { g.cash = 1234; });
+    for (auto& c : connections)
+        EXPECT_EQ(cashSeen(*c), "1234");
+}
+
 // Eight connections buy at once with cash for one purchase: exactly one gets it.
 TEST_P(ApiTest, ParallelPurchasesNeverSpendMoreThanTheCash) {
     const Player p = newPlayer("haastig");
