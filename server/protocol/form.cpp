@@ -14,9 +14,13 @@ int hexValue(char c) {
 } // namespace
 
 std::optional<std::string> percentDecode(std::string_view text) {
+    // Most names and values have nothing to decode.
+    std::size_t plain = text.find_first_of("%+");
+    if (plain == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    out.append(text.substr(0, plain));
+    for (std::size_t i = plain; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '+') {
             out.push_back(' ');
