@@ -524,6 +524,13 @@ void prepareSession(PGconn* conn, PostgresTransaction& tx, const PostgresTimeout
     if (PQsetnonblocking(conn, 1) != 0)
         throw StoreError(std::string("postgresql: ") + PQerrorMessage(conn));
     tx.exec(("SET statement_timeout = " + std::to_string(timeouts.statement.count())).c_str());
+    // A game row with its kept answers is past the size PostgreSQL compresses at; lz4 costs
+    // a fraction of the default's time at every write. A server built without it keeps the
+    // default.
+    try {
+        tx.exec("SET default_toast_compression = lz4");
+    } catch (const StoreError&) {
+    }
 }
 
 // A migration may rewrite a large table: it runs without the statement time-out, and the
