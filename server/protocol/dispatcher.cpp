@@ -253,21 +253,30 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
 }
 
 void Dispatcher::sessionAction(const CallPtr& call) {
+    const auto written = [this, call](bool committed) {
+        if (!committed) return finish(call, status::failure);
+        finish(call);
+    };
+    // A store that would rather not split the work runs a game action that may change the
+    // game in one write transaction, the game row locked from the first read.
+    if (store_.prefersOneWrite() && sw::game::isGameAction(call->action) &&
+        call->action != "status") {
+        store_.write(
+            {[this, call](Transaction& tx) { runSessionAction(tx, *call, true); }, written});
+        return;
+    }
     // Most requests only read ("status", refusals, repeats); they stay off the writer, and
     // those that change the game do the rules' work before they reach it.
     auto needsWrite = std::make_shared<bool>(false);
-    store_.read({[this, call, needsWrite](Transaction& tx) {
-                     *needsWrite = !runSessionAction(tx, *call, false);
-                 },
-                 [this, call, needsWrite](bool ok) {
-                     if (!ok) return finish(call, status::failure);
-                     if (!*needsWrite) return finish(call);
-                     store_.write({[this, call](Transaction& tx) { commitPlan(tx, *call); },
-                                   [this, call](bool committed) {
-                                       if (!committed) return finish(call, status::failure);
-                                       finish(call);
-                                   }});
-                 }});
+    store_.read(
+        {[this, call, needsWrite](Transaction& tx) {
+             *needsWrite = !runSessionAction(tx, *call, false);
+         },
+         [this, call, needsWrite, written](bool ok) {
+             if (!ok) return finish(call, status::failure);
+             if (!*needsWrite) return finish(call);
+             store_.write({[this, call](Transaction& tx) { commitPlan(tx, *call); }, written});
+         }});
 }
 
 void Dispatcher::issueSession(Transaction& tx, Call& call, bool registration) const {

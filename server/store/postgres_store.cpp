@@ -40,24 +40,60 @@ bool waitForSocket(PGconn* conn, short events, Clock::time_point deadline) {
 // statement is sent without blocking and its answer awaited until a deadline: libpq's own
 // calls would wait for ever on a server that has stopped answering. A statement past its
 // deadline marks the connection lost; the store then makes it again.
+//
+// Round trips are what a transaction mostly waits for, so the BEGIN and the writes whose
+// answer nobody reads (the game row, the leaderboard, the session's last use) are held back
+// and go out in one pipeline with the next statement that has to be answered, or with the
+// COMMIT. A game action is then two round trips: BEGIN with the locking read, the writes with
+// the COMMIT. A held-back write that fails fails the statement it went out with (or the
+// COMMIT), so the transaction is still rolled back whole.
 class PostgresTransaction final : public Transaction {
   public:
     PostgresTransaction(PGconn* conn, std::chrono::milliseconds answerTimeout)
         : conn_(conn), answerTimeout_(answerTimeout) {}
 
+    // One statement in the simple protocol (it may hold several, as a migration does);
+    // nothing may be held back.
     Result exec(const char* sql) {
         return roundTrip([&] { return PQsendQuery(conn_, sql); });
     }
+
+    // Starts a transaction: its BEGIN goes out with the first statement.
+    void begin(bool write) {
+        held_.clear();
+        held_.push_back({write ? "BEGIN" : "BEGIN READ ONLY", {}});
+    }
+    // Sends what is held back with the COMMIT. A transaction that sent nothing has nothing
+    // to commit.
+    void commit() {
+        if (held_.size() == 1 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+            held_.clear();
+            return;
+        }
+        held_.push_back({"COMMIT", {}});
+        Result r = pipeline();
+        // COMMIT of a transaction that failed answers ROLLBACK, not an error.
+        if (std::string_view(PQcmdStatus(r.get())) != "COMMIT" ||
+            PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            throw StoreError("commit: the transaction was rolled back");
+    }
     // The prepared statements are gone after a reconnect.
-    void forgetStatements() { names_.clear(); }
+    void forgetStatements() {
+        names_.clear();
+        held_.clear();
+    }
     // True once a statement went unanswered past its deadline: what the server did with it
     // is unknown, and the connection must not be used again.
     bool lost() const { return lost_; }
     void found() { lost_ = false; }
     void setAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout_ = timeout; }
-    // Ends a failed transaction on a connection that still answers.
+    // Ends a failed transaction on a connection that still answers. What was held back is
+    // dropped; a transaction whose BEGIN never went out needs no ROLLBACK.
     void rollback() noexcept {
+        held_.clear();
         if (lost_ || PQstatus(conn_) != CONNECTION_OK) return;
+        const auto state = PQtransactionStatus(conn_);
+        if (state != PQTRANS_INTRANS && state != PQTRANS_INERROR) return;
         try {
             exec("ROLLBACK");
         } catch (...) {
@@ -116,8 +152,8 @@ class PostgresTransaction final : public Transaction {
                           integer(r, 0, 4)};
     }
     void touchSession(std::string_view id, std::int64_t nowMs) override {
-        query("UPDATE sessions SET last_used_ms = $1 WHERE id = $2",
-              {std::to_string(nowMs), std::string(id)});
+        hold("UPDATE sessions SET last_used_ms = $1 WHERE id = $2",
+             {std::to_string(nowMs), std::string(id)});
     }
 
     std::optional<std::string> loadGame(std::int64_t accountId, bool forUpdate) override {
@@ -157,11 +193,34 @@ class PostgresTransaction final : public Transaction {
     }
     void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
                      std::string_view answers, std::int64_t nowMs) override {
-        query("INSERT INTO games (account_id, game, replies, updated_ms) VALUES ($1, $2, $3, $4) "
-              "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
-              "replies = excluded.replies, updated_ms = excluded.updated_ms, "
-              "version = games.version + 1",
-              {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+        hold("INSERT INTO games (account_id, game, replies, updated_ms) VALUES ($1, $2, $3, $4) "
+             "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
+             "replies = excluded.replies, updated_ms = excluded.updated_ms, "
+             "version = games.version + 1",
+             {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+    }
+
+    // One read: the session, its account and the account's game row with the answers kept
+    // in it. The game row is locked with `forUpdate`; it is joined, not outer-joined (a
+    // lock cannot take the nullable side of an outer join), as every account has one from
+    // its creation on. Should one lack it, the reads one by one tell a missing game row
+    // from a missing session.
+    std::optional<SessionGame> loadSessionGame(std::string_view sessionId,
+                                               bool forUpdate) override {
+        static const std::string select =
+            "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, s.last_used_ms, a.name, "
+            "g.version, g.game, g.replies FROM sessions s JOIN accounts a ON a.id = s.account_id "
+            "JOIN games g ON g.account_id = s.account_id WHERE s.id = $1";
+        static const std::string locking = select + " FOR UPDATE OF g";
+        auto r = query(forUpdate ? locking : select, {std::string(sessionId)});
+        if (PQntuples(r.get()) == 0) return Transaction::loadSessionGame(sessionId, forUpdate);
+        SessionGame found{SessionRow{text(r, 0, 0), integer(r, 0, 1), text(r, 0, 2),
+                                     integer(r, 0, 3), integer(r, 0, 4)},
+                          text(r, 0, 5), GameRow{}};
+        found.game->version = integer(r, 0, 6);
+        if (!PQgetisnull(r.get(), 0, 7)) found.game->game = text(r, 0, 7);
+        found.game->answers = text(r, 0, 8);
+        return found;
     }
 
     std::optional<std::string> findReply(std::string_view sessionId,
@@ -243,11 +302,11 @@ class PostgresTransaction final : public Transaction {
         const bool best = update.arrival && update.worth;
         const auto number = [](std::int64_t n) { return std::optional(std::to_string(n)); };
         const std::optional<std::string> none;
-        query(scoreUpsert("$1, $2, $3, $4, $5, $6, $7"),
-              {std::to_string(accountId), best ? number(*update.worth) : none,
-               best ? number(update.trips) : none, best ? number(nowMs) : none,
-               update.worth ? number(*update.worth) : none,
-               update.worth ? number(update.trips) : none, std::to_string(nowMs)});
+        hold(scoreUpsert("$1, $2, $3, $4, $5, $6, $7"),
+             {std::to_string(accountId), best ? number(*update.worth) : none,
+              best ? number(update.trips) : none, best ? number(nowMs) : none,
+              update.worth ? number(*update.worth) : none,
+              update.worth ? number(update.trips) : none, std::to_string(nowMs)});
     }
     std::vector<ScoreRow> topScores(int limit) override {
         auto r = query(topScoresQuery("$1"), {std::to_string(limit)});
@@ -265,24 +324,109 @@ class PostgresTransaction final : public Transaction {
     }
 
   private:
-    // Parameters go separately from the SQL text, as text; nullopt is NULL.
-    Result query(const std::string& sql, const std::vector<std::optional<std::string>>& params) {
-        auto it = names_.find(sql);
-        if (it == names_.end()) {
-            // Appended rather than "s" + number: GCC 12 warns falsely on the latter at -O2.
-            std::string name = std::to_string(names_.size());
-            name.insert(0, 1, 's');
-            roundTrip([&] { return PQsendPrepare(conn_, name.c_str(), sql.c_str(), 0, nullptr); },
-                      "prepare");
-            it = names_.emplace(sql, name).first;
+    using Params = std::vector<std::optional<std::string>>;
+    struct Statement {
+        std::string sql;
+        Params params;
+    };
+
+    // Parameters go separately from the SQL text, as text; nullopt is NULL. The statement
+    // goes out with what is held back, and its answer is returned.
+    Result query(const std::string& sql, const Params& params) {
+        held_.push_back({sql, params});
+        return pipeline();
+    }
+    // A write whose answer is not read: it goes out with the next statement.
+    void hold(const std::string& sql, const Params& params) { held_.push_back({sql, params}); }
+
+    // Sends the held-back statements (each prepared first on its first use) in one pipeline
+    // and reads all their answers; returns the last one's, or throws StoreError with the
+    // first error's message. After an error the server skips the rest up to the sync, and
+    // the pipeline is read to its end so that the connection can roll back. The deadline
+    // runs anew with every answer that comes.
+    Result pipeline() {
+        std::vector<Statement> batch;
+        batch.swap(held_);
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
+            throw StoreError("sql: no connection to postgresql");
+        if (PQenterPipelineMode(conn_) != 1)
+            throw StoreError(std::string("sql: ") + PQerrorMessage(conn_));
+        // What each answer in the pipeline belongs to: a statement (index into the batch),
+        // or the preparing of a statement's SQL (its name, forgotten unless it succeeds).
+        struct Expected {
+            std::size_t statement;
+            std::string prepared;
+        };
+        std::vector<Expected> expected;
+        const auto fail = [&](const char* what) {
+            lost_ = true; // the pipeline is in an unknown state: the connection is made again
+            throw StoreError(std::string(what) + ": " + PQerrorMessage(conn_));
+        };
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const Statement& st = batch[i];
+            auto it = names_.find(st.sql);
+            if (it == names_.end()) {
+                // Appended rather than "s" + number: GCC 12 warns falsely on the latter at -O2.
+                std::string name = std::to_string(nextName_++);
+                name.insert(0, 1, 's');
+                if (!PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), 0, nullptr))
+                    fail("prepare");
+                it = names_.emplace(st.sql, name).first;
+                expected.push_back({i, name});
+            }
+            std::vector<const char*> values;
+            for (const auto& p : st.params)
+                values.push_back(p ? p->c_str() : nullptr);
+            if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()),
+                                     values.data(), nullptr, nullptr, 0))
+                fail("sql");
+            expected.push_back({i, {}});
         }
-        std::vector<const char*> values;
-        for (const auto& p : params)
-            values.push_back(p ? p->c_str() : nullptr);
-        return roundTrip([&] {
-            return PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()),
-                                       values.data(), nullptr, nullptr, 0);
-        });
+        if (!PQpipelineSync(conn_)) fail("sql");
+        auto deadline = Clock::now() + answerTimeout_;
+        for (;;) {
+            const int flushed = PQflush(conn_);
+            if (flushed == 0) break;
+            if (flushed < 0) fail("sql");
+            awaitSocket(POLLIN | POLLOUT, deadline, "sql");
+            if (!PQconsumeInput(conn_)) fail("sql");
+        }
+        // The next result, waiting for it until the deadline.
+        const auto next = [&]() {
+            while (PQisBusy(conn_)) {
+                awaitSocket(POLLIN, deadline, "sql");
+                if (!PQconsumeInput(conn_)) fail("sql");
+            }
+            return Result(PQgetResult(conn_), &PQclear);
+        };
+        Result last(nullptr, &PQclear);
+        std::string error;
+        for (const Expected& e : expected) {
+            bool good = true;
+            for (;;) {
+                Result r = next();
+                if (!r) break; // the end of this statement's answers
+                deadline = Clock::now() + answerTimeout_;
+                const auto s = PQresultStatus(r.get());
+                if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
+                    if (e.prepared.empty() && e.statement + 1 == batch.size()) last = std::move(r);
+                    continue;
+                }
+                good = false;
+                if (s == PGRES_PIPELINE_ABORTED || !error.empty()) continue;
+                const char* message = PQresultErrorMessage(r.get());
+                error = message && *message ? message : PQerrorMessage(conn_);
+                if (error.empty()) error = "unexpected result";
+            }
+            if (!good && !e.prepared.empty()) names_.erase(batch[e.statement].sql);
+        }
+        Result sync = next();
+        if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+            fail("sql: the pipeline's end is missing");
+        if (PQexitPipelineMode(conn_) != 1) fail("sql");
+        if (!error.empty()) throw StoreError("sql: " + error);
+        if (!last) throw StoreError("sql: no result");
+        return last;
     }
 
     // Sends one statement (`send` is a PQsend… call) and reads its results to the end;
@@ -350,6 +494,8 @@ class PostgresTransaction final : public Transaction {
     std::chrono::milliseconds answerTimeout_;
     bool lost_ = false;
     std::map<std::string, std::string, std::less<>> names_;
+    std::size_t nextName_ = 0;
+    std::vector<Statement> held_; // sent with the next statement that is answered
 };
 
 // The connect_timeout comes first, so that one in the URL itself wins.
@@ -378,6 +524,13 @@ void prepareSession(PGconn* conn, PostgresTransaction& tx, const PostgresTimeout
     if (PQsetnonblocking(conn, 1) != 0)
         throw StoreError(std::string("postgresql: ") + PQerrorMessage(conn));
     tx.exec(("SET statement_timeout = " + std::to_string(timeouts.statement.count())).c_str());
+    // A game row with its kept answers is past the size PostgreSQL compresses at; lz4 costs
+    // a fraction of the default's time at every write. A server built without it keeps the
+    // default.
+    try {
+        tx.exec("SET default_toast_compression = lz4");
+    } catch (const StoreError&) {
+    }
 }
 
 // A migration may rewrite a large table: it runs without the statement time-out, and the
@@ -505,9 +658,9 @@ void PostgresStore::loop(void* connection) {
         bool committed = false;
         try {
             if (fresh) throw StoreError("the connection is not ready");
-            tx.exec(work.write ? "BEGIN" : "BEGIN READ ONLY");
+            tx.begin(work.write);
             work.job.run(tx);
-            tx.exec("COMMIT");
+            tx.commit();
             committed = true;
         } catch (const std::exception& e) {
             report(std::string(work.write ? "write" : "read") +

@@ -42,6 +42,8 @@ class PostgresStore final : public Store {
 
     void read(Job job) override;
     void write(Job job) override;
+    // Every connection writes; a game action is one transaction of two round trips.
+    bool prefersOneWrite() const override { return true; }
     void stop() override;
     std::string describe() const override;
 

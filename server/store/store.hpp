@@ -189,6 +189,11 @@ class Store {
     virtual void read(Job job) = 0;
     // A transaction that may write; done(true) means it is durable.
     virtual void write(Job job) = 0;
+    // Whether an action that may change a game is best run in one write transaction from the
+    // start (where a round trip costs more than holding the game's lock while the rules
+    // work), rather than worked out in a read and written after (where writes queue for
+    // one writer, which should do as little as it can).
+    virtual bool prefersOneWrite() const { return false; }
     // Runs every queued job, then stops the store's threads. Jobs submitted later fail.
     virtual void stop() = 0;
     // What the start-up line says about the store, without credentials.

@@ -428,6 +428,38 @@ TEST_P(ApiTest, ParallelPurchasesNeverSpendMoreThanTheCash) {
     EXPECT_EQ(drugLists(*status(p))[1][static_cast<std::size_t>(drug - 1)], "1");
 }
 
+// A retry that overtakes the first attempt: eight connections send one request id at once.
+// It is acted on once, and every one of them gets that same answer.
+TEST_P(ApiTest, OneRequestIdSentAtOnceActsOnce) {
+    const Player p = newPlayer("ongeduldig");
+    const auto dearest = dearestDrug(p);
+    const int drug = dearest.first;
+    const std::int64_t price = dearest.second;
+    ASSERT_GT(drug, 0);
+    constexpr int senders = 8;
+    std::vector<std::future<std::string>> answers;
+    std::promise<void> go;
+    std::shared_future<void> start = go.get_future().share();
+    for (int i = 0; i < senders; ++i)
+        answers.push_back(std::async(std::launch::async, [&] {
+            Protocol own(server->port());
+            start.wait();
+            return own
+                .act(p, "koopdrugs",
+                     {{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}, {"verzoekid", "z1"}})
+                ->raw;
+        }));
+    go.set_value();
+    std::vector<std::string> raw;
+    for (auto& a : answers)
+        raw.push_back(a.get());
+    EXPECT_NE(raw[0].find("<status>ok</status>"), std::string::npos) << raw[0];
+    for (const auto& r : raw)
+        EXPECT_EQ(r, raw[0]);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price));
+    EXPECT_EQ(drugLists(*status(p))[1][static_cast<std::size_t>(drug - 1)], "1");
+}
+
 SW_INSTANTIATE_BACKENDS(ApiTest);
 
 } // namespace

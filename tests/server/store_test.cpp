@@ -8,6 +8,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace sw::test {
@@ -36,6 +37,23 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         for (auto& d : done)
             results.push_back(d.get_future().get());
         return results;
+    }
+    // A statement on a connection of its own, beside the store's.
+    void rawExec(const std::string& sql) {
+        if (schema_) {
+            PGconn* conn = PQconnectdb(schema_->url().c_str());
+            PGresult* r = PQexec(conn, sql.c_str());
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            PQfinish(conn);
+            ASSERT_TRUE(ok) << sql;
+            return;
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_->path() / "s.db").string().c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
     }
     template <class Run> void read(Run run) {
         std::promise<bool> done;
@@ -90,6 +108,61 @@ TEST_P(StoreTest, GameVersionsCountWrites) {
     std::optional<std::int64_t> again = 1;
     write({[&](store::Transaction& tx) { again = tx.createAccount("B", "b", "h", "", 1); }});
     EXPECT_FALSE(again);
+}
+
+// A write whose answer is not read may go out only with the commit: one that fails there
+// still fails its job whole, a job that throws after such writes leaves them unwritten, and
+// every connection goes on with the next jobs. The session, its account and the game row
+// come in one read, also for an account whose game row is missing.
+TEST_P(StoreTest, AWriteThatFailsLateRollsItsJobBack) {
+    std::int64_t id = 0;
+    write({[&](store::Transaction& tx) {
+        id = *tx.createAccount("Cas", "cas", "h", "", 1);
+        tx.createSession(store::SessionRow{"s1", id, "p", 1, 1}, 5);
+        tx.saveGame(id, "g0", 1);
+    }});
+    const auto results = write({
+        [&](store::Transaction& tx) {
+            tx.touchSession("s1", 50);
+            tx.saveGameRow(id, "g1", "a1", 50);
+            tx.recordScore(id + 1000, store::ScoreUpdate{1, 0, true}, 50); // no such account
+        },
+        [&](store::Transaction& tx) {
+            tx.touchSession("s1", 60);
+            tx.saveGameRow(id, "g2", "a2", 60);
+            throw store::StoreError("this job fails");
+        },
+    });
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(write({[&](store::Transaction& tx) {
+                      ASSERT_TRUE(tx.loadSessionGame("s1", true));
+                      tx.recordScore(id, store::ScoreUpdate{100 + i, i, true}, 70 + i);
+                  }}),
+                  std::vector<bool>{true});
+    read([&](store::Transaction& tx) {
+        const auto found = tx.loadSessionGame("s1", false);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->session.accountId, id);
+        EXPECT_EQ(found->session.lastUsedMs, 1);
+        EXPECT_EQ(found->accountName, "Cas");
+        ASSERT_TRUE(found->game);
+        EXPECT_EQ(found->game->game, "g0");
+        EXPECT_EQ(found->game->answers, "");
+        EXPECT_EQ(found->game->version, 1);
+        EXPECT_EQ(tx.topScores(5).at(0).bestWorth, 103);
+        EXPECT_FALSE(tx.loadSessionGame("s2", false));
+    });
+
+    rawExec("DELETE FROM games WHERE account_id = " + std::to_string(id));
+    for (const bool locked : {false, true})
+        ASSERT_EQ(write({[&](store::Transaction& tx) {
+                      const auto found = tx.loadSessionGame("s1", locked);
+                      ASSERT_TRUE(found);
+                      EXPECT_EQ(found->accountName, "Cas");
+                      EXPECT_FALSE(found->game);
+                  }}),
+                  std::vector<bool>{true});
 }
 
 // The leaderboard keeps the best arrival (the first to reach a figure keeps it), the
