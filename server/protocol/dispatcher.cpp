@@ -235,12 +235,14 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
 // is now, with the same random seed.
 void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
     const Plan& plan = call.plan;
-    if (!plan.ready || !tx.findSession(plan.sessionId)) {
+    const auto version =
+        plan.ready ? tx.sessionGameVersion(plan.sessionId, true) : std::optional<std::int64_t>();
+    if (!version) {
         runSessionAction(tx, call, true);
         return;
     }
     if (plan.writeGame) {
-        if (tx.gameVersion(call.accountId, true) != plan.version) {
+        if (*version != plan.version) {
             runSessionAction(tx, call, true);
             return;
         }

@@ -261,6 +261,15 @@ class SqliteTransaction final : public Transaction {
         return found;
     }
 
+    std::optional<std::int64_t> sessionGameVersion(std::string_view sessionId, bool) override {
+        auto& s = statement("SELECT coalesce(g.version, -1) FROM sessions s LEFT JOIN games g "
+                            "ON g.account_id = s.account_id WHERE s.id = ?")
+                      .start()
+                      .bind(sessionId);
+        if (!s.step()) return std::nullopt;
+        return s.integer(0);
+    }
+
     std::optional<std::string> findReply(std::string_view sessionId,
                                          std::string_view requestId) override {
         auto& s = statement("SELECT g.replies FROM sessions s JOIN games g "

@@ -129,6 +129,15 @@ class Transaction {
         return found;
     }
 
+    // The version of the game row of the session's account (as gameVersion()), or nullopt
+    // when there is no such session; `forUpdate` as with loadGame().
+    virtual std::optional<std::int64_t> sessionGameVersion(std::string_view sessionId,
+                                                           bool forUpdate) {
+        const auto session = findSession(sessionId);
+        if (!session) return std::nullopt;
+        return gameVersion(session->accountId, forUpdate);
+    }
+
     // The answer given earlier to this request id of this session, from the answers kept in
     // the session's account's game row.
     virtual std::optional<std::string> findReply(std::string_view sessionId,
