@@ -59,7 +59,9 @@ class ApiTest : public BackendTest {
     std::string statusValue(const Player& player, const std::string& name) {
         return status(player)->named(name).value_or("<none>");
     }
-    // A drug on sale here with its price, the dearest one (so that amounts stay small).
+    // A drug on sale here with its price, the dearest one the starting cash pays for (so
+    // that amounts stay small). A district now and then has none such: then the last drug
+    // is put on sale at 1500 in the stored game.
     std::pair<int, std::int64_t> dearestDrug(const Player& player) {
         const auto prices = drugLists(*status(player)).at(0);
         int best = 0;
@@ -70,6 +72,10 @@ class ApiTest : public BackendTest {
                 best = i + 1;
                 bestPrice = p;
             }
+        }
+        if (best == 0) {
+            changeGame(player, [](sw::game::Game& g) { g.prices[10] = 1500; });
+            return {11, 1500};
         }
         return {best, bestPrice};
     }
