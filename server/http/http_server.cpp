@@ -90,6 +90,20 @@ bool acceptableTransferEncoding(const bhttp::fields& header) {
     return codings == 0 || (codings == 1 && chunked);
 }
 
+// What a request that cannot be read is refused with.
+bhttp::status refusalFor(beast::error_code ec) {
+    if (ec == bhttp::error::body_limit) return bhttp::status::payload_too_large;
+    if (ec == bhttp::error::header_limit) return bhttp::status::request_header_fields_too_large;
+    return bhttp::status::bad_request;
+}
+
+// A read that ended because the peer went, was too slow, or the server is closing: there
+// is nobody to answer.
+bool readEnded(beast::error_code ec) {
+    return ec == beast::error::timeout || ec == net::error::eof ||
+           ec == net::error::operation_aborted || ec == net::error::connection_reset;
+}
+
 std::string requestLogLine(const protocol::Reply& reply, double ms) {
     char duration[32] = {};
     std::snprintf(duration, sizeof duration, "%.3f", ms);
@@ -205,16 +219,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 return true;
             }
             if (ec == bhttp::error::need_more) return false;
-            if (ec == bhttp::error::body_limit) {
-                refuse(bhttp::status::payload_too_large);
-                return true;
-            }
-            if (ec == bhttp::error::header_limit) {
-                refuse(bhttp::status::request_header_fields_too_large);
-                return true;
-            }
             if (ec) {
-                refuse(bhttp::status::bad_request);
+                refuse(refusalFor(ec));
                 return true;
             }
             if (used == 0) break;
@@ -226,13 +232,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     void onHeader(beast::error_code ec, std::size_t) {
-        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
-        if (ec == bhttp::error::header_limit)
-            return refuse(bhttp::status::request_header_fields_too_large);
-        if (ec == beast::error::timeout || ec == net::error::eof ||
-            ec == net::error::operation_aborted || ec == net::error::connection_reset)
-            return close();
-        if (ec) return refuse(bhttp::status::bad_request);
+        if (readEnded(ec)) return close();
+        if (ec) return refuse(refusalFor(ec));
         if (!acceptableTransferEncoding(parser_->get())) return refuse(bhttp::status::bad_request);
         stream_.expires_at(deadline_);
         bhttp::async_read(stream_, buffer_, *parser_,
@@ -240,11 +241,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     void onRequest(beast::error_code ec, std::size_t) {
-        if (ec == bhttp::error::body_limit) return refuse(bhttp::status::payload_too_large);
-        if (ec == beast::error::timeout || ec == net::error::eof ||
-            ec == net::error::operation_aborted || ec == net::error::connection_reset)
-            return close();
-        if (ec) return refuse(bhttp::status::bad_request);
+        if (readEnded(ec)) return close();
+        if (ec) return refuse(refusalFor(ec));
         stream_.expires_never();
         route(parser_->release());
     }

@@ -157,12 +157,12 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         call.body = writeStatus(status::session);
         return true;
     }
-    const SessionRow* session = &found->session;
-    call.accountId = session->accountId;
-    const bool stale = call.nowMs - session->lastUsedMs >= options_.sessionTouchMs;
-    if (stale && writing) tx.touchSession(session->id, call.nowMs);
+    const SessionRow& session = found->session;
+    call.accountId = session.accountId;
+    const bool stale = call.nowMs - session.lastUsedMs >= options_.sessionTouchMs;
+    if (stale && writing) tx.touchSession(session.id, call.nowMs);
     call.plan.ready = !writing;
-    call.plan.sessionId = session->id;
+    call.plan.sessionId = session.id;
     call.plan.touch = stale && !writing;
 
     if (!sw::game::isGameAction(call.action)) {
@@ -178,7 +178,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     auto& row = found->game;
     const std::int64_t version = row ? row->version : -1;
     if (row && !call.requestId.empty() && call.action != "status") {
-        if (auto previous = store::findStoredAnswer(row->answers, session->id, call.requestId,
+        if (auto previous = store::findStoredAnswer(row->answers, session.id, call.requestId,
                                                     call.nowMs - options_.replyLifetimeMs)) {
             call.status = statusOf(*previous);
             call.body = std::move(*previous);
@@ -189,7 +189,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     StatusCache* statuses = nullptr;
     if (call.action == "status" && row && row->game) {
         statuses = &StatusCache::forThread(id_);
-        if (const std::string* known = statuses->find(session->accountId, *row->game)) {
+        if (const std::string* known = statuses->find(session.accountId, *row->game)) {
             call.status = std::string(status::ok);
             call.body = *known;
             return !call.plan.touch;
@@ -206,16 +206,15 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     call.status = answer.status;
     call.body = writeAnswer(answer);
     if (statuses && answer.status == status::ok && !answer.gameChanged)
-        statuses->keep(session->accountId, *row->game, call.body);
+        statuses->keep(session.accountId, *row->game, call.body);
     if (!answer.gameChanged) return !call.plan.touch;
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
     auto score = scoreUpdate(call.action, answer, game);
     std::string answers = row ? std::move(row->answers) : std::string();
     if (!call.requestId.empty())
-        answers =
-            store::addStoredAnswer(answers, session->id, call.requestId, call.body, call.nowMs,
-                                   options_.repliesPerSession, options_.repliesPerAccount);
+        answers = store::addStoredAnswer(answers, session.id, call.requestId, call.body, call.nowMs,
+                                         options_.repliesPerSession, options_.repliesPerAccount);
     if (!writing) {
         call.plan.writeGame = true;
         call.plan.game = std::move(encoded);
@@ -224,8 +223,8 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         call.plan.answers = std::move(answers);
         return false;
     }
-    tx.saveGameRow(session->accountId, encoded, answers, call.nowMs);
-    if (score) tx.recordScore(session->accountId, *score, call.nowMs);
+    tx.saveGameRow(session.accountId, encoded, answers, call.nowMs);
+    if (score) tx.recordScore(session.accountId, *score, call.nowMs);
     return true;
 }
 

@@ -26,12 +26,7 @@ class Statement {
             SQLITE_OK)
             fail(db, "prepare");
     }
-    ~Statement() { finalize(); }
-    // Before its connection closes, when the statement outlives it.
-    void finalize() {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
+    ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -408,11 +403,6 @@ class SqliteTransaction final : public Transaction {
             used->reset();
         used_.clear();
     }
-    // Before the connection closes.
-    void finalizeAll() {
-        used_.clear();
-        statements_.clear();
-    }
 
   private:
     // Statements are cached by the address of their text, which is a literal or a static
@@ -550,16 +540,13 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
 
 struct SqliteStore::Reader {
     explicit Reader(sqlite3* connection)
-        : db(connection), tx(connection), begin(connection, "BEGIN"), commit(connection, "COMMIT") {
-    }
-    ~Reader() {
-        tx.finalizeAll();
-        begin.finalize();
-        commit.finalize();
-        sqlite3_close(db);
-    }
+        : owned(connection, &sqlite3_close), db(connection), tx(connection),
+          begin(connection, "BEGIN"), commit(connection, "COMMIT") {}
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
+    // Closes the connection after the statements below are finalized (members go in
+    // reverse order).
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> owned;
     sqlite3* db;
     SqliteTransaction tx;
     // The read transaction's own statements, prepared once.
