@@ -8,7 +8,8 @@
 // "aangekomen", fleeing when a fight starts) over 1000 accounts, at 64 and at 1000
 // connections; logins per second per hashing core; and the time a new connection's
 // request takes while 1000 idle keep-alive connections are open. "per second" counts
-// requests, except for trips (2 or 3 requests each) and logins, which count themselves;
+// requests answered "ok", except for trips (2 or 3 requests each) and logins, which count
+// themselves; refusals are counted apart;
 // "cpu us" is what one of them cost the server's threads in CPU time (PostgreSQL's own
 // processes not included), a figure that a busy machine disturbs far less than the rate.
 // A trip that finds its account still in a fight (its last flight failed) flees again
@@ -602,10 +603,12 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
             result.refusals[why] += n;
     }
     std::sort(all.begin(), all.end());
-    result.perSecond = static_cast<double>(done + result.refused) / seconds;
-    if (done + result.refused > 0)
-        result.cpuMicros = static_cast<double>(cpuUntil - cpuFrom) / 1000.0 /
-                           static_cast<double>(done + result.refused);
+    // Only what went through counts: a refused flight is not a trip, and a refused
+    // purchase wrote nothing.
+    result.perSecond = static_cast<double>(done) / seconds;
+    if (done > 0)
+        result.cpuMicros =
+            static_cast<double>(cpuUntil - cpuFrom) / 1000.0 / static_cast<double>(done);
     result.p50 = percentile(all, 0.50);
     result.p99 = percentile(all, 0.99);
     return result;

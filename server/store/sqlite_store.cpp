@@ -4,9 +4,15 @@
 #include "store/score_sql.hpp"
 #include "store/stored_answers.hpp"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <thread>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -437,6 +443,23 @@ void configureSqlite() {
 constexpr const char* writerCache = "PRAGMA cache_size=-131072"; // 128 MiB
 constexpr const char* readerCache = "PRAGMA cache_size=-32768";  // 32 MiB
 
+// How long a connection waits for a lock another connection holds before its statement
+// fails with SQLITE_BUSY.
+constexpr auto busyWait = std::chrono::seconds(5);
+
+// Waits for a lock in steps of a tenth of a millisecond. What holds one up here is short: a
+// reader's transaction that the writer waits out when it starts the log again, or a commit.
+// SQLite's own timeout sleeps 1, 2, 5, 10, 15, 20, 25 ms and on, so that a wait of a few
+// microseconds cost the writer, and every request queued behind it, tens of milliseconds.
+int waitInShortSteps(void*, int attempt) {
+    thread_local std::chrono::steady_clock::time_point started;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) started = now;
+    if (now - started >= busyWait) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 sqlite3* openConnection(const std::string& path, bool writer) {
     configureSqlite();
     sqlite3* db = nullptr;
@@ -448,7 +471,7 @@ sqlite3* openConnection(const std::string& path, bool writer) {
         throw StoreError("cannot open " + path + ": " + message);
     }
     try {
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_handler(db, &waitInShortSteps, nullptr);
         sqlite3_extended_result_codes(db, 1);
         if (writer) {
             exec(db, "PRAGMA journal_mode=WAL");
@@ -462,8 +485,11 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             // Each job's savepoint keeps a statement journal; in memory, not in a file.
             exec(db, "PRAGMA temp_store=MEMORY");
             // Keep the log file from staying large after a burst: when the log starts
-            // again from its beginning, the file is cut back to this.
-            exec(db, "PRAGMA journal_size_limit=16777216");
+            // again from its beginning, the file is cut back to this. It is the log's
+            // bound, so that the file is not cut (which takes milliseconds) at every
+            // restart of a log somewhat past restartPages.
+            exec(db, "PRAGMA journal_size_limit=" +
+                         std::to_string(SqliteStore::logBoundBytes));
         } else {
             exec(db, "PRAGMA query_only=1");
             exec(db, readerCache);
@@ -520,10 +546,14 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
         try {
             checkpointer_ = openConnection(path_, true);
             exec(writer, "PRAGMA wal_autocheckpoint=0");
+            const char* file = sqlite3_db_filename(checkpointer_, "main");
+            databaseFile_ = ::open(file ? file : path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (databaseFile_ < 0) throw StoreError("cannot open " + path_ + " to sync it");
         } catch (...) {
             for (auto* db : connections_)
                 sqlite3_close(db);
             sqlite3_close(checkpointer_);
+            if (databaseFile_ >= 0) ::close(databaseFile_);
             throw;
         }
         sqlite3_wal_hook(writer, &SqliteStore::onCommit, this);
@@ -635,6 +665,8 @@ void SqliteStore::stop() {
     }
     sqlite3_close(checkpointer_);
     checkpointer_ = nullptr;
+    if (databaseFile_ >= 0) ::close(databaseFile_);
+    databaseFile_ = -1;
     if (!connections_.empty()) {
         sqlite3* writer = connections_.front();
         const int rc = sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
@@ -651,8 +683,11 @@ int SqliteStore::onCommit(void* self, sqlite3*, const char*, int pages) {
     store->logPages_ = pages;
     // The checkpointer is woken once for each further checkpointPages of log, not after
     // every commit once the log is past them (the log starts again from 0 after a restart).
+    // While the log is due to start again it is woken after every commit that leaves more
+    // than restartLag pages to copy, and left idle otherwise, for the writer to restart.
     if (pages < store->checkpointAsked_) store->checkpointAsked_ = 0;
-    if (pages >= store->checkpointAsked_ + checkpointPages) {
+    const bool catchUp = pages >= restartPages && pages - store->logCopied_ > restartLag;
+    if (pages >= store->checkpointAsked_ + checkpointPages || catchUp) {
         store->checkpointAsked_ = pages;
         {
             std::lock_guard lock(store->checkpointMutex_);
@@ -678,7 +713,14 @@ void SqliteStore::checkpointLoop() {
         std::lock_guard running(checkpointRunning_);
         const int rc = sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  &logPages, &copied);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        if (rc == SQLITE_OK && copied > logCopied_) {
+            // SQLite syncs the database only when a checkpoint copied the whole log, which
+            // under steady writes is seldom: the pages copied would otherwise wait for the
+            // restart's sync, on the writer.
+            if (::fdatasync(databaseFile_) != 0)
+                report(std::string("cannot sync the database: ") + std::strerror(errno));
+            logCopied_ = copied;
+        } else if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             report(std::string("checkpoint failed: ") + sqlite3_errmsg(checkpointer_));
     }
 }
@@ -736,24 +778,35 @@ void SqliteStore::writerLoop(sqlite3* db) {
             s->reset();
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
-        if (logPages_ >= restartPages) restartLog(db);
+        restartLog(db);
     }
 }
 
-// Copies the rest of the log into the database and waits (the busy timeout) until no
+// Copies the rest of the log into the database and waits (the busy handler) until no
 // reader still reads from the log, so that the next commit writes it from the start. The
 // readers' transactions are short, and the ones that begin meanwhile read the database.
-void SqliteStore::restartLog(sqlite3* db) {
+// Copying means syncing the log before and the database after, which takes milliseconds
+// for a log of thousands of pages: the checkpointer does that part, and the writer waits
+// for it only when the log has grown past restartForcedPages.
+bool SqliteStore::restartLog(sqlite3* db) {
+    const int pages = logPages_;
+    if (pages < restartPages) return false;
+    std::unique_lock running(checkpointRunning_, std::defer_lock);
+    if (pages >= restartForcedPages)
+        running.lock();
+    else if (pages - logCopied_ > restartLag || !running.try_lock())
+        return false;
     int logged = 0;
     int copied = 0;
-    // One checkpoint at a time: a passive one under way would make this one give up.
-    std::lock_guard running(checkpointRunning_);
     const int rc =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         logPages_ = 0;
-    else if (rc != SQLITE_BUSY)
-        report(std::string("log restart failed: ") + sqlite3_errmsg(db));
+        logCopied_ = 0;
+        return true;
+    }
+    if (rc != SQLITE_BUSY) report(std::string("log restart failed: ") + sqlite3_errmsg(db));
+    return false;
 }
 
 } // namespace sw::store

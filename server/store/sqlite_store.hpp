@@ -39,6 +39,9 @@ class SqliteStore final : public Store {
     void stop() override;
     std::string describe() const override;
 
+    // The log file's bound: where the log is started again in any case (4 KiB pages).
+    static constexpr long long logBoundBytes = 4 * 4096 * 4096LL;
+
   private:
     void writerLoop(sqlite3* db);
     struct Reader;
@@ -48,12 +51,20 @@ class SqliteStore final : public Store {
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
     static constexpr int checkpointPages = 1000;
-    // Log pages past which the writer, between batches, waits for the readers to leave the
-    // log and starts it again from its beginning (16 MiB of 4 KiB pages). A passive
-    // checkpoint cannot do that while readers keep coming, and the log would grow without
-    // end under steady writes.
+    // Log pages past which the log is started again from its beginning (16 MiB of 4 KiB
+    // pages). A passive checkpoint cannot do that while readers keep coming, and the log
+    // would grow without end under steady writes. Once the log is this long, the
+    // checkpointer copies after every commit that leaves more than restartLag pages to
+    // copy, and the writer, between batches, starts the log again when no more are left
+    // and no checkpoint is under way: what it then copies and syncs itself is a few
+    // batches' worth, not the whole log's.
     static constexpr int restartPages = 4096;
-    void restartLog(sqlite3* db);
+    static constexpr int restartLag = 512;
+    // Log pages past which the writer starts the log again whatever is left to copy, and
+    // waits for a checkpoint under way: the bound on the log when the disk cannot keep up.
+    static constexpr int restartForcedPages = static_cast<int>(logBoundBytes / 4096);
+    // Starts the log again when it is due; false when it was not done this time.
+    bool restartLog(sqlite3* db);
     void report(const std::string& message) const noexcept;
 
     std::string path_;
@@ -68,6 +79,8 @@ class SqliteStore final : public Store {
     std::vector<sqlite3*> connections_;
     std::vector<std::thread> threads_;
     sqlite3* checkpointer_ = nullptr;
+    // The database file, for the checkpointer to sync what it copied.
+    int databaseFile_ = -1;
     std::thread checkpointThread_;
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
@@ -76,6 +89,9 @@ class SqliteStore final : public Store {
     // The log's size at the last wake of the checkpointer (writer thread only).
     int checkpointAsked_ = 0;
     std::mutex checkpointRunning_;
+    // Log pages copied into the database by the last checkpoint, counted in the log as it
+    // is now (0 after a restart); both change under checkpointRunning_.
+    std::atomic<int> logCopied_{0};
     bool checkpointStop_ = false;
     bool stopped_ = false;
 };

@@ -270,6 +270,69 @@ TEST(SqliteStoreTest, ACleanStopLeavesNoLog) {
     sqlite3_close(db);
 }
 
+// Under steady writes, with readers in the log all the while, the log is started again
+// from its beginning: its file stays within its bound, however much is written.
+TEST(SqliteStoreTest, TheLogStaysWithinItsBoundUnderWritesAndReads) {
+    TempDir dir;
+    const auto path = dir.path() / "s.db";
+    const std::string wal = path.string() + "-wal";
+    store::SqliteStore store(path.string(), 3);
+    constexpr int accounts = 2000;
+    std::vector<std::int64_t> ids;
+    {
+        std::promise<bool> made;
+        store.write({[&](store::Transaction& tx) {
+                         for (int i = 0; i < accounts; ++i)
+                             ids.push_back(*tx.createAccount("a" + std::to_string(i),
+                                                             "a" + std::to_string(i), "h", "", 1));
+                     },
+                     [&](bool ok) { made.set_value(ok); }});
+        ASSERT_TRUE(made.get_future().get());
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<std::uintmax_t> largest{0};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&, r] {
+            for (int i = r; writing; ++i) {
+                std::promise<bool> done;
+                // Each read stays a while, so that one reader or another is always in
+                // the log: a log never left alone is never started again by itself.
+                store.read({[&](store::Transaction& tx) {
+                                tx.loadGame(ids[i % accounts], false);
+                                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                            },
+                            [&](bool ok) { done.set_value(ok); }});
+                if (done.get_future().get()) ++reads;
+                std::error_code ec;
+                const auto size = std::filesystem::file_size(wal, ec);
+                if (!ec && size > largest) largest = size;
+            }
+        });
+    // About 250 MiB of log: each game is three pages and more, and a batch writes each
+    // account once.
+    constexpr int writes = 16000;
+    std::vector<std::promise<bool>> done(writes);
+    for (int i = 0; i < writes; ++i)
+        store.write({[&, i](store::Transaction& tx) {
+                         tx.saveGame(ids[i % accounts], std::string(12000, char('a' + i % 26)),
+                                     i);
+                     },
+                     [&done, i](bool ok) { done[i].set_value(ok); }});
+    int written = 0;
+    for (auto& d : done)
+        written += d.get_future().get() ? 1 : 0;
+    writing = false;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(written, writes);
+    EXPECT_GT(reads, 0);
+    // A batch may add its pages to a log that is due to start again: 512 games of four pages.
+    EXPECT_LE(largest, store::SqliteStore::logBoundBytes + 512 * 4 * 4096);
+    EXPECT_GT(largest, 0u);
+}
+
 // A database made by the first schema, with an account, a session and a game in it.
 TEST(MigrationTest, AnOldSqliteSchemaIsBroughtUpToDate) {
     TempDir dir;
