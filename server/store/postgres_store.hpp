@@ -30,11 +30,17 @@ struct PostgresTimeouts {
 
 class PostgresStore final : public Store {
   public:
+    // Each connection has at most one transaction under way, and a commit waits for its
+    // flush of PostgreSQL's log: the commits that wait together share a flush. Sixteen
+    // connections left the server idle between flushes; 32 made about half as many
+    // again of the writes, and 64 no more.
+    static constexpr int defaultConnections = 32;
+
     // `url` is a libpq connection URI ("postgresql://…"); "?options=-csearch_path%3DX"
     // puts the tables in schema X. Connects, runs the migrations and starts the threads.
     // Throws StoreError.
-    // Sixteen connections keep a PostgreSQL server on a few cores busy without crowding it.
-    explicit PostgresStore(std::string url, int connections = 16, ErrorLog errorLog = {},
+    explicit PostgresStore(std::string url, int connections = defaultConnections,
+                           ErrorLog errorLog = {},
                            PostgresTimeouts timeouts = {});
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
