@@ -12,8 +12,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -105,10 +107,16 @@ bool readEnded(beast::error_code ec) {
 }
 
 std::string requestLogLine(const protocol::Reply& reply, double ms) {
-    char duration[32] = {};
-    std::snprintf(duration, sizeof duration, "%.3f", ms);
-    return "request action=" + reply.action + " account=" + std::to_string(reply.accountId) +
-           " status=" + reply.status + " ms=" + duration;
+    char number[32];
+    std::string line;
+    line.reserve(96);
+    line.append("request action=").append(reply.action).append(" account=");
+    line.append(number, std::to_chars(number, number + sizeof number, reply.accountId).ptr);
+    line.append(" status=").append(reply.status).append(" ms=");
+    line.append(number, std::to_chars(number, number + sizeof number, ms,
+                                      std::chars_format::fixed, 3)
+                            .ptr);
+    return line;
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -369,7 +377,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
         shared_.metrics.recordRequest(reply.action, reply.status, seconds);
         if (shared_.logger.enabled(LogLevel::info))
             shared_.logger.log(LogLevel::info, requestLogLine(reply, seconds * 1000.0));
-        answer(bhttp::status::ok, "text/xml; charset=utf-8", std::move(reply.body));
+        answerApi(reply.body);
+    }
+
+    // The game's answers, nearly every response this server sends: the same few headers
+    // each time, written with the body into one buffer and sent in one write, without
+    // building a header map and serializing it.
+    void answerApi(std::string_view body) {
+        keepAliveAfter_ = keepAlive_ && !stopping_ && !shared_.stopping;
+        out_.clear();
+        out_.append(version_ == 10 ? "HTTP/1.0" : "HTTP/1.1");
+        out_.append(" 200 OK\r\nServer: straatwaarde\r\n"
+                    "Content-Type: text/xml; charset=utf-8\r\nContent-Length: ");
+        char length[24];
+        out_.append(length, std::to_chars(length, length + sizeof length, body.size()).ptr);
+        if (version_ == 10 && keepAliveAfter_)
+            out_.append("\r\nConnection: keep-alive");
+        else if (version_ != 10 && !keepAliveAfter_)
+            out_.append("\r\nConnection: close");
+        out_.append("\r\n\r\n").append(body);
+        stream_.expires_after(shared_.options.writeTimeout);
+        net::async_write(stream_, net::buffer(out_),
+                         beast::bind_front_handler(&Connection::onWrite, shared_from_this()));
     }
 
     void answerError(bhttp::status code, std::string_view allow) {
@@ -399,7 +428,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         response_.set(bhttp::field::server, "straatwaarde");
         response_.set(bhttp::field::content_type, std::string(type));
         response_.body() = std::move(body);
-        response_.keep_alive(keepAlive_ && !stopping_ && !shared_.stopping);
+        keepAliveAfter_ = keepAlive_ && !stopping_ && !shared_.stopping;
+        response_.keep_alive(keepAliveAfter_);
         response_.prepare_payload();
         stream_.expires_after(shared_.options.writeTimeout);
         bhttp::async_write(stream_, response_,
@@ -410,7 +440,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         busy_ = false;
         answered_ = true;
         if (!ec && lingering_) return drain();
-        if (ec || !response_.keep_alive()) return close();
+        if (ec || !keepAliveAfter_) return close();
         waitForRequest();
     }
 
@@ -443,8 +473,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::flat_buffer buffer_{64 * 1024};
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     bhttp::response<bhttp::string_body> response_;
+    std::string out_; // answerApi's response, kept for its capacity
     Clock::time_point deadline_{};
-    bool keepAlive_ = true;
+    bool keepAlive_ = true;     // as the request asks
+    bool keepAliveAfter_ = true; // as the answer under way says
     unsigned version_ = 11;
     bool busy_ = false;
     bool stopping_ = false;

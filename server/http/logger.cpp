@@ -56,11 +56,15 @@ void Logger::write(std::string_view level, std::string_view message) {
         stampLength = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
         stampSecond = seconds;
     }
-    char fraction[8] = {};
-    std::snprintf(fraction, sizeof fraction, ".%03dZ ", static_cast<int>(millis));
+    const char fraction[] = {'.',
+                             static_cast<char>('0' + millis / 100),
+                             static_cast<char>('0' + millis / 10 % 10),
+                             static_cast<char>('0' + millis % 10),
+                             'Z',
+                             ' '};
     thread_local std::string line;
     line.clear();
-    line.append(stamp, stampLength).append(fraction);
+    line.append(stamp, stampLength).append(fraction, sizeof fraction);
     line.append(level).append(" ").append(message).append("\n");
     const int fd = fileno(out_);
     std::size_t done = 0;
