@@ -151,6 +151,54 @@ TEST_F(HttpTest, PipelinedAndPiecemealRequestsAreEachAnswered) {
     }
 }
 
+// The game's answer keeps or closes the connection as the request's version and its
+// Connection header ask, and says so; its length is the body's.
+TEST_F(HttpTest, AnAnswerKeepsTheConnectionAsTheRequestAsks) {
+    const std::string body = "actie=status&versie=1.13";
+    struct Case {
+        const char* version;
+        const char* header;
+        const char* said; // the answer's Connection header, "" for none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1", "", "", true},
+        {"HTTP/1.1", "Connection: close\r\n", "close", false},
+        {"HTTP/1.0", "", "", false},
+        {"HTTP/1.0", "Connection: keep-alive\r\n", "keep-alive", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.header);
+        RawConnection raw(server->port());
+        raw.send(std::string("POST /api ") + c.version + "\r\nHost: x\r\n" + c.header +
+                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        if (c.kept) raw.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+        bool closed = false;
+        const std::string answer = raw.readToEnd(closed);
+        EXPECT_TRUE(closed);
+        const std::size_t headEnd = answer.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos) << answer;
+        const std::string head = answer.substr(0, headEnd + 2);
+        EXPECT_TRUE(head.starts_with(std::string(c.version) + " 200 OK\r\n")) << head;
+        const std::size_t said = head.find("Connection: ");
+        if (*c.said)
+            EXPECT_NE(head.find(std::string("Connection: ") + c.said + "\r\n"),
+                      std::string::npos)
+                << head;
+        else
+            EXPECT_EQ(said, std::string::npos) << head;
+        const std::size_t lengthAt = head.find("Content-Length: ");
+        ASSERT_NE(lengthAt, std::string::npos) << head;
+        const std::size_t length = std::stoul(head.substr(lengthAt + 16));
+        const std::string rest = answer.substr(headEnd + 4);
+        ASSERT_GE(rest.size(), length);
+        EXPECT_TRUE(rest.substr(0, length).ends_with("</antwoord>")) << rest;
+        // What follows the answer is the next answer, or nothing.
+        EXPECT_EQ(rest.substr(length).starts_with("HTTP/1.1 200"), c.kept) << rest;
+        EXPECT_EQ(rest.size() == length, !c.kept);
+    }
+}
+
 TEST_F(HttpTest, LimitsOnBodyAndHeader) {
     {
         Client client(server->port());
