@@ -113,9 +113,8 @@ std::string requestLogLine(const protocol::Reply& reply, double ms) {
     line.append("request action=").append(reply.action).append(" account=");
     line.append(number, std::to_chars(number, number + sizeof number, reply.accountId).ptr);
     line.append(" status=").append(reply.status).append(" ms=");
-    line.append(number, std::to_chars(number, number + sizeof number, ms,
-                                      std::chars_format::fixed, 3)
-                            .ptr);
+    line.append(number,
+                std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3).ptr);
     return line;
 }
 
@@ -475,7 +474,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bhttp::response<bhttp::string_body> response_;
     std::string out_; // answerApi's response, kept for its capacity
     Clock::time_point deadline_{};
-    bool keepAlive_ = true;     // as the request asks
+    bool keepAlive_ = true;      // as the request asks
     bool keepAliveAfter_ = true; // as the answer under way says
     unsigned version_ = 11;
     bool busy_ = false;

@@ -1,6 +1,9 @@
 #include "http/metrics.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace sw::http {
 
@@ -27,9 +30,38 @@ std::string number(double value) {
 
 } // namespace
 
-void Metrics::recordRequest(std::string_view action, std::string_view status, double seconds) {
+Metrics::Metrics() {
+    static std::atomic<std::uint64_t> instances{0};
+    id_ = ++instances;
+}
+
+Metrics::Shard& Metrics::threadShard() {
+    thread_local std::uint64_t cachedId = 0;
+    thread_local Shard* cached = nullptr;
+    if (cachedId == id_) return *cached;
     std::lock_guard lock(mutex_);
-    Series& series = requests_[{std::string(action), std::string(status)}];
+    const auto me = std::this_thread::get_id();
+    auto it = std::find_if(shards_.begin(), shards_.end(),
+                           [&](const auto& shard) { return shard->owner == me; });
+    if (it == shards_.end()) {
+        shards_.push_back(std::make_unique<Shard>());
+        shards_.back()->owner = me;
+        it = std::prev(shards_.end());
+    }
+    cachedId = id_;
+    cached = it->get();
+    return *cached;
+}
+
+void Metrics::recordRequest(std::string_view action, std::string_view status, double seconds) {
+    thread_local std::string key;
+    key.assign(action).push_back('\0');
+    key.append(status);
+    Shard& shard = threadShard();
+    std::lock_guard lock(shard.mutex);
+    auto it = shard.requests.find(key);
+    if (it == shard.requests.end()) it = shard.requests.emplace(key, Series{}).first;
+    Series& series = it->second;
     ++series.count;
     series.sum += seconds;
     for (std::size_t i = 0; i < bucketBounds.size(); ++i)
@@ -44,15 +76,31 @@ void Metrics::recordHttpError(int code) {
 std::string Metrics::render() const {
     std::string out;
     std::lock_guard lock(mutex_);
+    SeriesMap merged;
+    for (const auto& shard : shards_) {
+        std::lock_guard shardLock(shard->mutex);
+        for (const auto& [key, series] : shard->requests) {
+            Series& into = merged[key];
+            into.count += series.count;
+            into.sum += series.sum;
+            for (std::size_t i = 0; i < into.buckets.size(); ++i)
+                into.buckets[i] += series.buckets[i];
+        }
+    }
+    std::vector<std::pair<std::pair<std::string, std::string>, Series>> requests;
+    for (const auto& [key, series] : merged) {
+        const std::size_t cut = key.find('\0');
+        requests.push_back({{key.substr(0, cut), key.substr(cut + 1)}, series});
+    }
     out += "# HELP straatwaarde_requests_total Requests to /api answered, by action and status.\n";
     out += "# TYPE straatwaarde_requests_total counter\n";
-    for (const auto& [key, series] : requests_)
+    for (const auto& [key, series] : requests)
         out += "straatwaarde_requests_total{action=\"" + label(key.first) + "\",status=\"" +
                label(key.second) + "\"} " + std::to_string(series.count) + "\n";
     out += "# HELP straatwaarde_request_duration_seconds Time from the whole request read to "
            "the answer ready, by action and status.\n";
     out += "# TYPE straatwaarde_request_duration_seconds histogram\n";
-    for (const auto& [key, series] : requests_) {
+    for (const auto& [key, series] : requests) {
         const std::string labels =
             "action=\"" + label(key.first) + "\",status=\"" + label(key.second) + "\"";
         for (std::size_t i = 0; i < bucketBounds.size(); ++i)

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace sw::http {
 
@@ -25,6 +28,7 @@ class Metrics {
     void connectionClosed() { --openConnections_; }
     void connectionRefused() { ++refusedConnections_; }
 
+    Metrics();
     std::string render() const;
 
   private:
@@ -33,9 +37,20 @@ class Metrics {
         double sum = 0.0;
         std::array<std::uint64_t, bucketBounds.size()> buckets{};
     };
+    // Series keyed by action and status, joined by a NUL (neither has one).
+    using SeriesMap = std::map<std::string, Series, std::less<>>;
+    // Each thread counts its requests in a shard of its own, so that the I/O threads never
+    // wait for each other; the shard's lock is only ever contended by render().
+    struct Shard {
+        std::thread::id owner;
+        std::mutex mutex;
+        SeriesMap requests;
+    };
+    Shard& threadShard();
 
+    std::uint64_t id_ = 0; // tells this instance's shards from another's in the threads' caches
     mutable std::mutex mutex_;
-    std::map<std::pair<std::string, std::string>, Series> requests_;
+    std::vector<std::unique_ptr<Shard>> shards_;
     std::map<int, std::uint64_t> httpErrors_;
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> refusedConnections_{0};

@@ -13,8 +13,8 @@ std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog) {
         return std::make_unique<SqliteStore>(path, 4, 512, std::move(errorLog));
     }
     if (address.starts_with("postgresql://") || address.starts_with("postgres://"))
-        return std::make_unique<PostgresStore>(std::string(address), PostgresStore::defaultConnections,
-                                               std::move(errorLog));
+        return std::make_unique<PostgresStore>(
+            std::string(address), PostgresStore::defaultConnections, std::move(errorLog));
     throw StoreError("--db must be sqlite:PATH or postgresql://…");
 }
 

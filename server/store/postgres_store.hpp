@@ -40,8 +40,7 @@ class PostgresStore final : public Store {
     // puts the tables in schema X. Connects, runs the migrations and starts the threads.
     // Throws StoreError.
     explicit PostgresStore(std::string url, int connections = defaultConnections,
-                           ErrorLog errorLog = {},
-                           PostgresTimeouts timeouts = {});
+                           ErrorLog errorLog = {}, PostgresTimeouts timeouts = {});
     ~PostgresStore() override;
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;

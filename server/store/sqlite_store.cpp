@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
-#include <thread>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -488,8 +488,7 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             // again from its beginning, the file is cut back to this. It is the log's
             // bound, so that the file is not cut (which takes milliseconds) at every
             // restart of a log somewhat past restartPages.
-            exec(db, "PRAGMA journal_size_limit=" +
-                         std::to_string(SqliteStore::logBoundBytes));
+            exec(db, "PRAGMA journal_size_limit=" + std::to_string(SqliteStore::logBoundBytes));
         } else {
             exec(db, "PRAGMA query_only=1");
             exec(db, readerCache);

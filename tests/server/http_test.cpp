@@ -182,8 +182,7 @@ TEST_F(HttpTest, AnAnswerKeepsTheConnectionAsTheRequestAsks) {
         EXPECT_TRUE(head.starts_with(std::string(c.version) + " 200 OK\r\n")) << head;
         const std::size_t said = head.find("Connection: ");
         if (*c.said)
-            EXPECT_NE(head.find(std::string("Connection: ") + c.said + "\r\n"),
-                      std::string::npos)
+            EXPECT_NE(head.find(std::string("Connection: ") + c.said + "\r\n"), std::string::npos)
                 << head;
         else
             EXPECT_EQ(said, std::string::npos) << head;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sodium.h>
+#include <thread>
 
 namespace {
 
@@ -196,7 +197,13 @@ TEST(CredentialsTest, StoresAnArgon2idHashThatOnlyTheDigestOpens) {
 TEST(MetricsTest, CountsPerActionInPrometheusText) {
     sw::http::Metrics metrics;
     metrics.recordRequest("status", "ok", 0.002);
-    metrics.recordRequest("status", "ok", 0.3);
+    // Threads count apart and the page adds them up; another instance keeps its own.
+    sw::http::Metrics other;
+    std::thread([&] {
+        other.recordRequest("status", "ok", 0.001);
+        metrics.recordRequest("status", "ok", 0.3);
+        other.recordRequest("status", "ok", 0.001);
+    }).join();
     metrics.recordHttpError(413);
     const std::string text = metrics.render();
     EXPECT_NE(text.find("straatwaarde_requests_total{action=\"status\",status=\"ok\"} 2\n"),
@@ -208,6 +215,9 @@ TEST(MetricsTest, CountsPerActionInPrometheusText) {
                         "status=\"ok\",le=\"+Inf\"} 2\n"),
               std::string::npos);
     EXPECT_NE(text.find("straatwaarde_http_errors_total{code=\"413\"} 1\n"), std::string::npos);
+    EXPECT_NE(
+        other.render().find("straatwaarde_requests_total{action=\"status\",status=\"ok\"} 2\n"),
+        std::string::npos);
 }
 
 TEST(ScoresPageTest, LanguageFromAcceptLanguage) {

@@ -316,8 +316,7 @@ TEST(SqliteStoreTest, TheLogStaysWithinItsBoundUnderWritesAndReads) {
     std::vector<std::promise<bool>> done(writes);
     for (int i = 0; i < writes; ++i)
         store.write({[&, i](store::Transaction& tx) {
-                         tx.saveGame(ids[i % accounts], std::string(12000, char('a' + i % 26)),
-                                     i);
+                         tx.saveGame(ids[i % accounts], std::string(12000, char('a' + i % 26)), i);
                      },
                      [&done, i](bool ok) { done[i].set_value(ok); }});
     int written = 0;
