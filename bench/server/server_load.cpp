@@ -12,8 +12,10 @@
 // themselves; refusals are counted apart;
 // "cpu us" is what one of them cost the server's threads in CPU time (PostgreSQL's own
 // processes not included), a figure that a busy machine disturbs far less than the rate.
-// A trip that finds its account still in a fight (its last flight failed) flees again
-// instead, and counts as refused when that fails too.
+// A trip that finds its account still in a fight flees again instead. A flight the server
+// does not believe (the load claims every one as a success, which honest dice stop giving
+// after some thirty fights) makes the account start a new game, and the trip counts as
+// refused.
 // The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
 // server's cap per address.
 //
@@ -487,6 +489,14 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
             else if (!p.holding)
                 p.drug = p.drug % 11 + 1;
         }
+        if (run_.scenario == Scenario::trip && step_ == 2 && statusOf(body) == "nietgevlucht") {
+            // The server no longer believes this game's flights (the load claims every one
+            // as a success): a new game starts the record again, as the trip's last request.
+            lastRefusal_ = "2:nietgevlucht";
+            step_ = 3;
+            return send(envelope("nieuwspel"));
+        }
+        if (run_.scenario == Scenario::trip && step_ == 3) return finish(false);
         if (run_.scenario == Scenario::trip && step_ == 0 && statusOf(body) == "gevecht") {
             // A flight that failed left the account in its fight: it flees again first.
             step_ = 2;
