@@ -1228,6 +1228,11 @@ int main(int argc, char** argv) {
                     printRow(store + " trip (2 or 3 requests)", c,
                              runLoad(Scenario::trip, server.port(), players, c, options,
                                      options.seconds, sequence));
+            // As in play: each game row now keeps its last answers beside the game.
+            if (options.wants("status") && (options.wants("buy") || options.wants("trip")))
+                printRow(store + " status after play", 64,
+                         runLoad(Scenario::status, server.port(), players, 64, options,
+                                 options.seconds, sequence));
             if (options.wants("rate")) {
                 const RateResult r =
                     runRate(server.port(), players, options.rateConnections, options, sequence);
