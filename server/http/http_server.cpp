@@ -530,9 +530,15 @@ class HttpServer::Impl {
             context->work.emplace(context->io.get_executor());
         accept();
         for (auto& context : contexts_)
-            threads_.emplace_back([c = context.get()] {
+            threads_.emplace_back([this, c = context.get()] {
                 pthread_setname_np(pthread_self(), "sw-io");
-                c->io.run();
+                // Everything that is ready is run before the store hears that the thread
+                // waits, so that the reads of one wake can share what the store keeps.
+                while (c->io.run_one() > 0) {
+                    while (c->io.poll_one() > 0) {
+                    }
+                    shared_.dispatcher.idle();
+                }
             });
     }
 

@@ -98,6 +98,9 @@ class Dispatcher {
     // `done` learns whether it came, from a store thread, whenever it comes.
     void probeStore(std::function<void(bool answered)> done);
 
+    // Called by an I/O thread that has run out of work for now (see store::Store::idle).
+    void idle() { store_.idle(); }
+
     // "checklogin", "login", "maakaccount" and the rules' actions.
     static bool servesAction(std::string_view action);
 

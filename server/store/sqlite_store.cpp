@@ -581,26 +581,51 @@ struct SqliteStore::Reader {
     // The read transaction's own statements, prepared once.
     Statement begin;
     Statement commit;
+    // Whether the thread calls idle() when it runs out of work: only then is the read
+    // transaction kept from one read to the next.
+    bool keeps = false;
+    // The read transaction is open, begun when commits_ stood at `begunAt`.
+    bool open = false;
+    std::uint64_t begunAt = 0;
 };
 
 SqliteStore::~SqliteStore() {
     stop();
 }
 
+namespace {
+// The last store a thread read from, and its reader there: the readers' map is only
+// searched when the thread reads from another store, or for the first time.
+thread_local std::uint64_t cachedStore = 0;
+thread_local void* cachedReader = nullptr;
+} // namespace
+
 SqliteStore::Reader& SqliteStore::threadReader() {
-    // A thread keeps its last store's reader at hand; the map is only searched when it
-    // reads from another store, or for the first time.
-    thread_local std::uint64_t cachedStore = 0;
-    thread_local Reader* cached = nullptr;
-    if (cachedStore == id_ && cached) return *cached;
+    if (Reader* reader = existingThreadReader()) return *reader;
     std::lock_guard lock(readersMutex_);
     auto& reader = readers_[std::this_thread::get_id()];
     if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false));
     cachedStore = id_;
-    cached = reader.get();
+    cachedReader = reader.get();
     return *reader;
 }
 
+SqliteStore::Reader* SqliteStore::existingThreadReader() {
+    if (cachedStore == id_ && cachedReader) return static_cast<Reader*>(cachedReader);
+    std::lock_guard lock(readersMutex_);
+    const auto it = readers_.find(std::this_thread::get_id());
+    if (it == readers_.end()) return nullptr;
+    cachedStore = id_;
+    cachedReader = it->second.get();
+    return it->second.get();
+}
+
+// A read transaction costs a lock and an unlock of the log's shared memory, which every
+// reader of the process takes in turn. A thread that says when it runs out of work keeps
+// its transaction from one read to the next while nothing is committed: a write that was
+// answered has counted its commit before its answer went out, so a read after it never
+// sees the state before it. The transaction ends at the thread's idle(), so that it does
+// not hold up the log's checkpoints and restarts.
 void SqliteStore::read(Job job) {
     if (!readersOn_ || stopped_) {
         if (!writes_.push(job)) finish(job, false);
@@ -615,9 +640,15 @@ void SqliteStore::read(Job job) {
         finish(job, false);
         return;
     }
-    sqlite3* db = reader->db;
     try {
-        reader->begin.start().run();
+        const std::uint64_t commits = commits_.load(std::memory_order_acquire);
+        if (reader->open && reader->begunAt != commits) endRead(*reader);
+        if (!reader->open) {
+            reader->begin.start().run();
+            reader->begin.reset();
+            reader->open = true;
+            reader->begunAt = commits;
+        }
         try {
             job.run(reader->tx);
             ok = true;
@@ -625,18 +656,38 @@ void SqliteStore::read(Job job) {
             report(std::string("read job failed: ") + e.what());
         }
         reader->tx.resetAll();
-        reader->commit.start().run();
-        reader->begin.reset();
-        reader->commit.reset();
+        if (!reader->keeps) endRead(*reader);
     } catch (const std::exception& e) {
         report(std::string("read transaction failed: ") + e.what());
         reader->tx.resetAll();
         reader->begin.reset();
         reader->commit.reset();
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        reader->open = false;
         ok = false;
     }
     finish(job, ok);
+}
+
+void SqliteStore::endRead(Reader& reader) {
+    reader.open = false;
+    reader.commit.start().run();
+    reader.commit.reset();
+}
+
+void SqliteStore::idle() {
+    if (!readersOn_ || stopped_) return;
+    Reader* reader = existingThreadReader();
+    if (!reader) return;
+    reader->keeps = true;
+    if (!reader->open) return;
+    try {
+        endRead(*reader);
+    } catch (const std::exception& e) {
+        report(std::string("read transaction failed: ") + e.what());
+        reader->commit.reset();
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void SqliteStore::write(Job job) {
@@ -766,6 +817,8 @@ void SqliteStore::writerLoop(sqlite3* db) {
             }
             commit.start().run();
             committed = true;
+            // Before any answer goes out: the readers' kept transactions are now too old.
+            commits_.fetch_add(1, std::memory_order_release);
         } catch (const std::exception& e) {
             report(std::string("write batch rolled back: ") + e.what());
             tx.resetAll();

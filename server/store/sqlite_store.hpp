@@ -36,6 +36,7 @@ class SqliteStore final : public Store {
 
     void read(Job job) override;
     void write(Job job) override;
+    void idle() override;
     void stop() override;
     std::string describe() const override;
 
@@ -47,6 +48,9 @@ class SqliteStore final : public Store {
     struct Reader;
     // The calling thread's reader, opened on its first read.
     Reader& threadReader();
+    // The calling thread's reader if it has one.
+    Reader* existingThreadReader();
+    void endRead(Reader& reader);
     void checkpointLoop();
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
@@ -85,6 +89,9 @@ class SqliteStore final : public Store {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
+    // Write transactions committed: a reader's transaction begun before the last of them
+    // may no longer be kept for the next read.
+    std::atomic<std::uint64_t> commits_{0};
     std::atomic<int> logPages_{0};
     // The log's size at the last wake of the checkpointer (writer thread only).
     int checkpointAsked_ = 0;

@@ -198,6 +198,10 @@ class Store {
     virtual void read(Job job) = 0;
     // A transaction that may write; done(true) means it is durable.
     virtual void write(Job job) = 0;
+    // Called by a thread each time it has run out of work for now. A store may keep what
+    // that thread's reads opened, while nothing was written since, until this call; a
+    // thread that never calls it has each read closed at its end.
+    virtual void idle() {}
     // Whether an action that may change a game is best run in one write transaction from the
     // start (where a round trip costs more than holding the game's lock while the rules
     // work), rather than worked out in a read and written after (where writes queue for

@@ -270,6 +270,63 @@ TEST(SqliteStoreTest, ACleanStopLeavesNoLog) {
     sqlite3_close(db);
 }
 
+// A thread that says when it runs out of work keeps its read transaction between reads,
+// yet a read after an answered write sees that write, and the thread's idle() lets the log
+// be checkpointed away. A thread that never idles holds nothing between its reads.
+TEST(SqliteStoreTest, AKeptReadSeesEveryAnsweredWriteAndEndsAtIdle) {
+    TempDir dir;
+    const auto path = dir.path() / "s.db";
+    store::SqliteStore store(path.string(), 3);
+    const auto write = [&](const std::function<void(store::Transaction&)>& run) {
+        std::promise<bool> done;
+        store.write({run, [&](bool ok) { done.set_value(ok); }});
+        return done.get_future().get();
+    };
+    // Reads on the calling thread, which is where done() is called as well.
+    const auto readGame = [&](std::int64_t id) {
+        std::optional<std::string> game;
+        store.read({[&](store::Transaction& tx) { game = tx.loadGame(id, false); }, [](bool) {}});
+        return game.value_or("");
+    };
+    // What a checkpoint that may not wait for readers says: whether a reader kept it from
+    // copying and truncating the whole log.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // A connection learns that the database is in WAL mode at its first read.
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM accounts", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto logHeldUp = [&] {
+        int logged = -1;
+        int copied = -1;
+        const int rc =
+            sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+        EXPECT_TRUE(rc == SQLITE_OK || rc == SQLITE_BUSY) << sqlite3_errmsg(other);
+        EXPECT_GE(logged, 0);
+        return rc == SQLITE_BUSY;
+    };
+
+    std::int64_t id = 0;
+    ASSERT_TRUE(
+        write([&](store::Transaction& tx) { id = *tx.createAccount("a", "a", "h", "", 1); }));
+    ASSERT_TRUE(write([&](store::Transaction& tx) { tx.saveGame(id, "one", 0); }));
+    EXPECT_EQ(readGame(id), "one");
+    EXPECT_FALSE(logHeldUp());
+
+    store.idle(); // from now on this thread keeps its reads open until it idles
+    ASSERT_TRUE(write([&](store::Transaction& tx) { tx.saveGame(id, "two", 1); }));
+    EXPECT_EQ(readGame(id), "two");
+    EXPECT_EQ(readGame(id), "two");
+    ASSERT_TRUE(write([&](store::Transaction& tx) { tx.saveGame(id, "three", 2); }));
+    EXPECT_TRUE(logHeldUp());
+    EXPECT_EQ(readGame(id), "three");
+    store.idle();
+    EXPECT_FALSE(logHeldUp());
+    EXPECT_EQ(std::filesystem::file_size(path.string() + "-wal"), 0u);
+    EXPECT_EQ(readGame(id), "three");
+    store.stop();
+    sqlite3_close(other);
+}
+
 // Under steady writes, with readers in the log all the while, the log is started again
 // from its beginning: its file stays within its bound, however much is written.
 TEST(SqliteStoreTest, TheLogStaysWithinItsBoundUnderWritesAndReads) {
@@ -305,6 +362,9 @@ TEST(SqliteStoreTest, TheLogStaysWithinItsBoundUnderWritesAndReads) {
                             },
                             [&](bool ok) { done.set_value(ok); }});
                 if (done.get_future().get()) ++reads;
+                // One reader closes each read, the others keep theirs over two reads, as
+                // the I/O threads do over what is ready at once.
+                if (r > 0 && i % 2 == 0) store.idle();
                 std::error_code ec;
                 const auto size = std::filesystem::file_size(wal, ec);
                 if (!ec && size > largest) largest = size;
