@@ -593,30 +593,26 @@ SqliteStore::~SqliteStore() {
     stop();
 }
 
-namespace {
-// The last store a thread read from, and its reader there: the readers' map is only
-// searched when the thread reads from another store, or for the first time.
-thread_local std::uint64_t cachedStore = 0;
-thread_local void* cachedReader = nullptr;
-} // namespace
+thread_local std::uint64_t SqliteStore::cachedStore_ = 0;
+thread_local SqliteStore::Reader* SqliteStore::cachedReader_ = nullptr;
 
 SqliteStore::Reader& SqliteStore::threadReader() {
     if (Reader* reader = existingThreadReader()) return *reader;
     std::lock_guard lock(readersMutex_);
     auto& reader = readers_[std::this_thread::get_id()];
     if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false));
-    cachedStore = id_;
-    cachedReader = reader.get();
+    cachedStore_ = id_;
+    cachedReader_ = reader.get();
     return *reader;
 }
 
 SqliteStore::Reader* SqliteStore::existingThreadReader() {
-    if (cachedStore == id_ && cachedReader) return static_cast<Reader*>(cachedReader);
+    if (cachedStore_ == id_ && cachedReader_) return cachedReader_;
     std::lock_guard lock(readersMutex_);
     const auto it = readers_.find(std::this_thread::get_id());
     if (it == readers_.end()) return nullptr;
-    cachedStore = id_;
-    cachedReader = it->second.get();
+    cachedStore_ = id_;
+    cachedReader_ = it->second.get();
     return it->second.get();
 }
 
@@ -658,12 +654,7 @@ void SqliteStore::read(Job job) {
         reader->tx.resetAll();
         if (!reader->keeps) endRead(*reader);
     } catch (const std::exception& e) {
-        report(std::string("read transaction failed: ") + e.what());
-        reader->tx.resetAll();
-        reader->begin.reset();
-        reader->commit.reset();
-        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        reader->open = false;
+        abandonRead(*reader, e);
         ok = false;
     }
     finish(job, ok);
@@ -675,6 +666,15 @@ void SqliteStore::endRead(Reader& reader) {
     reader.commit.reset();
 }
 
+void SqliteStore::abandonRead(Reader& reader, const std::exception& why) {
+    report(std::string("read transaction failed: ") + why.what());
+    reader.tx.resetAll();
+    reader.begin.reset();
+    reader.commit.reset();
+    sqlite3_exec(reader.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    reader.open = false;
+}
+
 void SqliteStore::idle() {
     if (!readersOn_ || stopped_) return;
     Reader* reader = existingThreadReader();
@@ -684,9 +684,7 @@ void SqliteStore::idle() {
     try {
         endRead(*reader);
     } catch (const std::exception& e) {
-        report(std::string("read transaction failed: ") + e.what());
-        reader->commit.reset();
-        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        abandonRead(*reader, e);
     }
 }
 

@@ -51,6 +51,12 @@ class SqliteStore final : public Store {
     // The calling thread's reader if it has one.
     Reader* existingThreadReader();
     void endRead(Reader& reader);
+    // Rolls back a read transaction that failed, and reports why.
+    void abandonRead(Reader& reader, const std::exception& why);
+    // The last store a thread read from, and its reader there: the readers' map is only
+    // searched when the thread reads from another store, or for the first time.
+    static thread_local std::uint64_t cachedStore_;
+    static thread_local Reader* cachedReader_;
     void checkpointLoop();
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
