@@ -3,7 +3,7 @@
 
 #include "app.hpp"
 #include "app/options.hpp"
-#include "app/run.hpp"
+#include "sdl/run.hpp"
 #include "widgets/alert.hpp"
 
 #include <iostream>

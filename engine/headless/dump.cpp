@@ -1,5 +1,7 @@
 #include "headless/dump.hpp"
 
+#include "headless/float_text.hpp"
+
 #include "display/group.hpp"
 #include "display/image.hpp"
 #include "display/screen_box.hpp"
@@ -26,9 +28,7 @@ void appendNumber(std::string& out, double v) {
         out += std::to_string(static_cast<long long>(v));
         return;
     }
-    char buf[32];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-    out.append(buf, ec == std::errc() ? ptr : buf);
+    appendFloat(out, static_cast<float>(v));
 }
 
 // Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.

@@ -1,5 +1,7 @@
 #include "headless/script.hpp"
 
+#include "headless/float_text.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -41,12 +43,7 @@ std::string_view restAfter(std::string_view line, std::size_t skip) {
 }
 
 bool parseCoordinate(std::string_view word, float& out) {
-    float v = 0.0f;
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    return parseFloat(word, out);
 }
 
 struct ActionName {

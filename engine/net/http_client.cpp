@@ -2,6 +2,7 @@
 
 #include <array>
 #include <curl/curl.h>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -34,10 +35,8 @@ size_t writeResponse(char* data, size_t size, size_t count, void* userData) {
     return length;
 }
 
-} // namespace
-
-struct HttpClient::Transfer {
-    RequestId id = 0;
+struct Transfer {
+    HttpClient::RequestId id = 0;
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     std::string requestBody;
@@ -45,8 +44,6 @@ struct HttpClient::Transfer {
     HttpCallback callback;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 };
-
-namespace {
 
 // Every option is checked: a refused option would otherwise silently change behaviour.
 template <class Value> void setOption(CURL* easy, CURLoption option, Value value) {
@@ -58,21 +55,24 @@ template <class Value> void setOption(CURL* easy, CURLoption option, Value value
 
 } // namespace
 
-void HttpClient::MultiDeleter::operator()(void* multi) const {
-    curl_multi_cleanup(static_cast<CURLM*>(multi));
-}
+struct HttpClient::Transfers {
+    struct MultiDeleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+    std::unique_ptr<CURLM, MultiDeleter> multi{curl_multi_init()};
+    std::map<RequestId, std::unique_ptr<Transfer>> byId;
+};
 
 HttpClient::HttpClient(const CurlGlobal& /*curl*/, HttpClientOptions options)
-    : options_(options), multi_(curl_multi_init()) {
-    if (!multi_) throw std::runtime_error("curl_multi_init failed");
+    : options_(options), transfers_(std::make_unique<Transfers>()) {
+    if (!transfers_->multi) throw std::runtime_error("curl_multi_init failed");
 }
 
 HttpClient::~HttpClient() {
-    auto* multi = static_cast<CURLM*>(multi_.get());
-    for (auto& [id, transfer] : transfers_) {
-        curl_multi_remove_handle(multi, transfer->easy.get());
+    for (auto& [id, transfer] : transfers_->byId) {
+        curl_multi_remove_handle(transfers_->multi.get(), transfer->easy.get());
     }
-    transfers_.clear();
+    transfers_->byId.clear();
 }
 
 HttpClient::RequestId HttpClient::post(const std::string& url, std::string body,
@@ -124,13 +124,13 @@ HttpClient::RequestId HttpClient::post(const std::string& url, std::string body,
     }
     transfer->callback = std::move(callback);
 
-    const CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_.get()), easy);
+    const CURLMcode added = curl_multi_add_handle(transfers_->multi.get(), easy);
     if (added != CURLM_OK) {
         failBeforeStart(std::move(transfer->callback),
                         std::string("curl_multi_add_handle: ") + curl_multi_strerror(added));
         return id;
     }
-    transfers_.emplace(id, std::move(transfer));
+    transfers_->byId.emplace(id, std::move(transfer));
     return id;
 }
 
@@ -142,7 +142,7 @@ void HttpClient::failBeforeStart(HttpCallback callback, std::string errorText) {
 }
 
 void HttpClient::collectFinished() {
-    auto* multi = static_cast<CURLM*>(multi_.get());
+    CURLM* multi = transfers_->multi.get();
     int running = 0;
     curl_multi_perform(multi, &running);
 
@@ -156,10 +156,10 @@ void HttpClient::collectFinished() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
         curl_multi_remove_handle(multi, easy);
         if (raw == nullptr) continue;
-        auto found = transfers_.find(raw->id);
-        if (found == transfers_.end()) continue;
+        auto found = transfers_->byId.find(raw->id);
+        if (found == transfers_->byId.end()) continue;
         std::unique_ptr<Transfer> transfer = std::move(found->second);
-        transfers_.erase(found);
+        transfers_->byId.erase(found);
 
         HttpResult result;
         if (code == CURLE_OK) {
@@ -193,14 +193,14 @@ void HttpClient::poll() {
 }
 
 std::size_t HttpClient::inFlight() const {
-    return transfers_.size() + completions_.size();
+    return transfers_->byId.size() + completions_.size();
 }
 
 void HttpClient::waitForActivity(std::chrono::milliseconds timeout) {
     if (!completions_.empty() || timeout.count() <= 0) return;
     // curl_multi_poll also sleeps when there are no transfers, so an idle loop doesn't spin.
-    curl_multi_poll(static_cast<CURLM*>(multi_.get()), nullptr, 0,
-                    static_cast<int>(timeout.count()), nullptr);
+    curl_multi_poll(transfers_->multi.get(), nullptr, 0, static_cast<int>(timeout.count()),
+                    nullptr);
 }
 
 } // namespace sw::net

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -34,7 +33,8 @@ struct HttpClientOptions {
     std::size_t maxResponseBytes = 4 * 1024 * 1024;
 };
 
-// Form POSTs over libcurl's multi interface, driven from the caller's (main) thread.
+// Form POSTs driven from the caller's (main) thread: over libcurl's multi interface on the
+// desktop (http_client.cpp), through the page's fetch() in a browser (web/http_client_web.cpp).
 //
 // post() only queues the transfer; poll() moves every transfer on without blocking and then
 // calls the callbacks of the finished ones, on the thread that calls poll(). Callbacks never
@@ -47,9 +47,13 @@ struct HttpClientOptions {
 // leaves poll(); callbacks of other finished requests stay queued for the next poll().
 //
 // Connections are kept alive and reused between requests to the same host. When a reused
-// connection closes before any answer, libcurl resends the body once on a fresh connection,
-// so the server can receive one request twice: requests carry an id (randomToken) that lets
-// the server answer a repeat without acting on it again.
+// connection closes before any answer, libcurl (and a browser alike) resends the body once on
+// a fresh connection, so the server can receive one request twice: requests carry an id
+// (randomToken) that lets the server answer a repeat without acting on it again.
+//
+// In a browser the address may also be a path of the page's own origin ("/api"), there is no
+// separate connect time-out (the total one covers it), and waitForActivity returns at once:
+// answers arrive between the page's frames.
 //
 // Destroying the client abandons unfinished requests without calling their callbacks.
 class HttpClient {
@@ -82,21 +86,18 @@ class HttpClient {
     void waitForActivity(std::chrono::milliseconds timeout);
 
   private:
-    struct Transfer;
+    // The transfers under way, kept by the side that moves them (libcurl's or the browser's).
+    struct Transfers;
     struct Completion {
         HttpCallback callback;
         HttpResult result;
-    };
-    struct MultiDeleter {
-        void operator()(void* multi) const;
     };
 
     void collectFinished();
     void failBeforeStart(HttpCallback callback, std::string errorText);
 
     HttpClientOptions options_;
-    std::unique_ptr<void, MultiDeleter> multi_;
-    std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
+    std::unique_ptr<Transfers> transfers_;
     std::deque<Completion> completions_;
     RequestId nextId_ = 1;
 };

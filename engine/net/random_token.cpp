@@ -1,9 +1,9 @@
 #include "net/random_token.hpp"
 
 #include <array>
-#include <openssl/rand.h>
 #include <stdexcept>
 #include <string_view>
+#include <unistd.h>
 
 namespace sw::net {
 
@@ -17,8 +17,9 @@ std::string randomToken(std::size_t length) {
     token.reserve(length);
     std::array<unsigned char, 64> buffer{};
     while (token.size() < length) {
-        if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) {
-            throw std::runtime_error("RAND_bytes failed");
+        // The system's generator: the kernel's on Linux, crypto.getRandomValues in a browser.
+        if (getentropy(buffer.data(), buffer.size()) != 0) {
+            throw std::runtime_error("the system's random source failed");
         }
         for (const unsigned char byte : buffer) {
             if (token.size() == length) break;

@@ -33,7 +33,7 @@ SdlDisplay::SdlDisplay(const DisplaySetup& setup) : width_(setup.width), height_
             throwSdlError("cannot make the offscreen renderer");
         }
     } else {
-        if (!setup.fullscreen) {
+        if (!setup.fullscreen && setup.fitToDisplay) {
             // The usable area leaves out the panels and docks; SDL knows it once video is up.
             SDL_Rect usable{0, 0, 0, 0};
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {

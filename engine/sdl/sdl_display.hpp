@@ -17,6 +17,9 @@ struct DisplaySetup {
     // No window: SDL's software renderer draws onto a surface in memory.
     bool offscreen = false;
     std::string title = "Straatwaarde";
+    // A window asked larger than the display's usable area is shrunk to fit it; a browser's
+    // canvas keeps its size, since the page scales it.
+    bool fitToDisplay = true;
 };
 
 struct WindowSize {

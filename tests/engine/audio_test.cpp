@@ -1,6 +1,6 @@
 // Sound through SDL_mixer on SDL's dummy driver, and silence without a device.
 #include "app/asset_error.hpp"
-#include "app/run.hpp"
+#include "sdl/run.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "support/sdl_test_support.hpp"
 

@@ -1,6 +1,6 @@
 // Whole headless runs through sw::run: scripts, dumps, screenshots, exit codes, the busy clock.
 #include "app/asset_error.hpp"
-#include "app/run.hpp"
+#include "sdl/run.hpp"
 #include "display/factory.hpp"
 #include "net/curl_global.hpp"
 #include "net/http_client.hpp"

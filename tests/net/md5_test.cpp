@@ -1,4 +1,5 @@
 #include "net/md5.hpp"
+#include "net/md5_rfc1321.hpp"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -17,8 +18,10 @@ void PrintTo(const DigestCase& c, std::ostream* out) {
 
 class Md5Test : public testing::TestWithParam<DigestCase> {};
 
+// md5Hex is OpenSSL's here and the library-free one in a browser: both must give the vectors.
 TEST_P(Md5Test, MatchesKnownDigest) {
     EXPECT_EQ(sw::net::md5Hex(GetParam().input), GetParam().hex);
+    EXPECT_EQ(sw::net::md5HexRfc1321(GetParam().input), GetParam().hex);
 }
 
 // Vectors from RFC 1321's test suite.
@@ -37,6 +40,16 @@ TEST(Md5BytesTest, HashesEmbeddedNulBytes) {
     // Differs from the digest of "a": the whole view is hashed, not a C string.
     EXPECT_NE(sw::net::md5Hex(std::string("a\0b", 3)), sw::net::md5Hex("a"));
     EXPECT_EQ(sw::net::md5Hex(std::string(1, '\0')), "93b885adfe0da089cdf634904fd59f71");
+}
+
+// Every length around the block and padding edges (55, 56, 63, 64 bytes...), with every byte
+// value, against OpenSSL's digest.
+TEST(Md5BytesTest, TheLibraryFreeDigestAgreesWithOpenSslAtEveryLength) {
+    std::string data;
+    for (int n = 0; n < 300; ++n) {
+        ASSERT_EQ(sw::net::md5HexRfc1321(data), sw::net::md5Hex(data)) << n << " bytes";
+        data.push_back(static_cast<char>((n * 37 + 11) & 0xFF));
+    }
 }
 
 } // namespace
