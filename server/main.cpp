@@ -3,6 +3,7 @@
 #include "game/rules_file.hpp"
 #include "http/command_line.hpp"
 #include "http/http_server.hpp"
+#include "http/web_files.hpp"
 #include "protocol/dispatcher.hpp"
 #include "protocol/hash_pool.hpp"
 #include "store/store.hpp"
@@ -13,8 +14,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sodium.h>
@@ -93,6 +94,16 @@ int serve(sw::http::CommandLine options) {
     sw::http::Logger logger(options.logLevel);
     auto rules = loadRules(options.rulesFile, logger);
     if (!rules) return 1;
+    if (!options.http.webDir.empty()) {
+        const auto web = sw::http::resolveWebDir(options.http.webDir);
+        if (!web.error.empty()) {
+            logger.log(sw::http::LogLevel::error, "cannot serve the web client from " +
+                                                      options.http.webDir + ": " + web.error);
+            return 1;
+        }
+        options.http.webDir = web.realPath;
+        logger.log(sw::http::LogLevel::info, "web client served from " + web.realPath);
+    }
     // Room for the store's files, the log and the listening socket.
     const rlim_t files = raiseFileLimit();
     const std::size_t spare = 64;

@@ -62,6 +62,9 @@ std::string usage() {
            "                       others keep their built-in values; a file that does not\n"
            "                       parse, names an unknown key or holds an impossible value\n"
            "                       stops the start (default the built-in rules)\n"
+           "  --web DIR            serve the browser build of the game from the folder DIR\n"
+           "                       at / (DIR/index.html) beside the paths above; a DIR that\n"
+           "                       is not a folder stops the start (default none)\n"
            "  --help               show this text and exit\n";
 }
 
@@ -81,7 +84,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
-            name != "--rules" && name != "--max-conns-per-ip")
+            name != "--rules" && name != "--max-conns-per-ip" && name != "--web")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -99,6 +102,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--rules") {
             if (value->empty()) return {std::nullopt, "--rules needs a file"};
             options.rulesFile = *value;
+        } else if (name == "--web") {
+            if (value->empty()) return {std::nullopt, "--web needs a folder"};
+            options.http.webDir = *value;
         } else if (name == "--threads") {
             const auto threads = wholeNumber(*value, 1, 256);
             if (!threads) return {std::nullopt, "--threads wants a number from 1 to 256"};

@@ -2,6 +2,7 @@
 
 #include "http/readiness.hpp"
 #include "http/scores_page.hpp"
+#include "http/web_files.hpp"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,7 @@ struct Shared {
     std::mutex addressMutex;
     std::unordered_map<std::string, std::size_t> perAddress;
     Readiness readiness;
+    std::optional<WebFiles> web; // --web
 
     // Takes a place for a connection from `address`; false when that address has all its
     // places taken.
@@ -116,6 +118,14 @@ std::string requestLogLine(const protocol::Reply& reply, double ms) {
     line.append(number,
                 std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3).ptr);
     return line;
+}
+
+std::string webLogLine(unsigned status, Clock::duration took) {
+    char line[64];
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    const int n =
+        std::snprintf(line, sizeof line, "request action=web status=%u ms=%.3f", status, ms);
+    return std::string(line, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -282,7 +292,60 @@ class Connection : public std::enable_shared_from_this<Connection> {
             return answer(bhttp::status::ok, "text/plain; version=0.0.4; charset=utf-8",
                           shared_.metrics.render());
         }
+        if (shared_.web) return serveWeb(request);
         answerError(bhttp::status::not_found, {});
+    }
+
+    // A file of the web client (--web), chosen by web_files.* from the request alone. A
+    // file streams from its descriptor through Beast's file_body, 4 KiB read and written at
+    // a time, so a large one holds no more memory than a small one and other connections
+    // of this thread go on between its writes.
+    void serveWeb(const bhttp::request<bhttp::string_body>& request) {
+        const auto started = Clock::now();
+        const auto header = [&request](bhttp::field name) {
+            const auto value = request[name];
+            return std::string_view(value.data(), value.size());
+        };
+        const auto method = request.method();
+        WebAnswer web = shared_.web->answer(
+            {method == bhttp::verb::get    ? WebMethod::get
+             : method == bhttp::verb::head ? WebMethod::head
+                                           : WebMethod::other,
+             std::string_view(request.target().data(), request.target().size()),
+             header(bhttp::field::accept_encoding), header(bhttp::field::if_none_match)});
+        shared_.metrics.recordWebAnswer(web.status);
+        if (shared_.logger.enabled(LogLevel::info))
+            shared_.logger.log(LogLevel::info, webLogLine(web.status, Clock::now() - started));
+        keepAliveAfter_ = keepAlive_ && !stopping_ && !shared_.stopping;
+        // HEAD: the length GET would send.
+        const std::uint64_t length = web.status == 200 ? web.fileSize : web.body.size();
+        if (web.file.is_open() && !web.headOnly) {
+            bhttp::response<bhttp::file_body> response{bhttp::status::ok, version_};
+            beast::error_code ec;
+            response.body().reset(std::move(web.file), ec);
+            if (ec) return close();
+            return sendWeb(std::move(response), web, length);
+        }
+        bhttp::response<bhttp::string_body> response{static_cast<bhttp::status>(web.status),
+                                                     version_};
+        if (!web.headOnly) response.body() = std::move(web.body);
+        sendWeb(std::move(response), web, length);
+    }
+
+    template <class Body>
+    void sendWeb(bhttp::response<Body>&& message, const WebAnswer& web, std::uint64_t length) {
+        message.set(bhttp::field::server, "straatwaarde");
+        for (const auto& [name, value] : web.headers)
+            message.set(beast::string_view(name.data(), name.size()), value);
+        if (web.status != 304) message.content_length(length);
+        message.keep_alive(keepAliveAfter_);
+        auto owned = std::make_shared<bhttp::response<Body>>(std::move(message));
+        stream_.expires_after(
+            webWriteTimeout(shared_.options.writeTimeout, web.headOnly ? 0 : length));
+        bhttp::async_write(stream_, *owned,
+                           [self = shared_from_this(), owned](beast::error_code ec, std::size_t n) {
+                               self->onWrite(ec, n);
+                           });
     }
 
     // Answers when the store does or the readiness deadline passes, whichever comes first;
@@ -499,7 +562,9 @@ class HttpServer::Impl {
                   {},
                   {},
                   Readiness([&dispatcher](auto done) { dispatcher.probeStore(std::move(done)); },
-                            options.readyTimeout)},
+                            options.readyTimeout),
+                  options.webDir.empty() ? std::nullopt
+                                         : std::make_optional<WebFiles>(options.webDir)},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),
                                   shared_.options.port);

@@ -3,7 +3,8 @@
 // the accepted sockets to the contexts in turn. POST /api goes to the dispatcher, GET
 // /healthz answers "ok" (the process is alive), GET /readyz "ok" when the store answers in time
 // (else 503), GET /metrics the counters, GET /scores and /scores.json the leaderboard;
-// anything else is 404 or 405.
+// with a web folder (webDir) every other path is one of its files (web_files.hpp), without
+// one anything else is 404 or 405.
 
 #include "http/logger.hpp"
 #include "http/metrics.hpp"
@@ -36,6 +37,9 @@ struct HttpOptions {
     std::chrono::milliseconds writeTimeout{10'000};
     // How long GET /readyz waits for the store before it answers 503.
     std::chrono::milliseconds readyTimeout{1'000};
+    // --web: the folder of the browser build, served at "/" beside the paths above; empty
+    // for none. Must be a folder (WebFiles throws std::invalid_argument when not).
+    std::string webDir;
 };
 
 class HttpServer {

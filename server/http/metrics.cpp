@@ -73,6 +73,13 @@ void Metrics::recordHttpError(int code) {
     ++httpErrors_[code];
 }
 
+void Metrics::recordWebAnswer(unsigned status) {
+    std::size_t i = 0;
+    while (i < webStatuses.size() && webStatuses[i] != status)
+        ++i;
+    webAnswers_[i].fetch_add(1, std::memory_order_relaxed);
+}
+
 std::string Metrics::render() const {
     std::string out;
     std::lock_guard lock(mutex_);
@@ -118,6 +125,21 @@ std::string Metrics::render() const {
     for (const auto& [code, count] : httpErrors_)
         out += "straatwaarde_http_errors_total{code=\"" + std::to_string(code) + "\"} " +
                std::to_string(count) + "\n";
+    // Only once the web client has been asked for: without --web the page stays as it was.
+    std::string web;
+    for (std::size_t i = 0; i < webAnswers_.size(); ++i) {
+        const std::uint64_t count = webAnswers_[i].load(std::memory_order_relaxed);
+        if (count == 0) continue;
+        web += "straatwaarde_web_answers_total{status=\"" +
+               (i < webStatuses.size() ? std::to_string(webStatuses[i]) : std::string("other")) +
+               "\"} " + std::to_string(count) + "\n";
+    }
+    if (!web.empty()) {
+        out += "# HELP straatwaarde_web_answers_total Answers to the web client's files, by "
+               "status.\n";
+        out += "# TYPE straatwaarde_web_answers_total counter\n";
+        out += web;
+    }
     out += "# HELP straatwaarde_open_connections Connections open now.\n";
     out += "# TYPE straatwaarde_open_connections gauge\n";
     out += "straatwaarde_open_connections " + std::to_string(openConnections_.load()) + "\n";

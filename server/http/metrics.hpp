@@ -24,6 +24,9 @@ class Metrics {
     void recordRequest(std::string_view action, std::string_view status, double seconds);
     // Answers the HTTP layer gives itself (404, 405, 413, …).
     void recordHttpError(int code);
+    // Answers to the web client's paths (--web), by status alone: one series for all its
+    // files, never one per path.
+    void recordWebAnswer(unsigned status);
     void connectionOpened() { ++openConnections_; }
     void connectionClosed() { --openConnections_; }
     void connectionRefused() { ++refusedConnections_; }
@@ -54,6 +57,8 @@ class Metrics {
     std::map<int, std::uint64_t> httpErrors_;
     std::atomic<std::int64_t> openConnections_{0};
     std::atomic<std::uint64_t> refusedConnections_{0};
+    static constexpr std::array<unsigned, 4> webStatuses{200, 304, 404, 405};
+    std::array<std::atomic<std::uint64_t>, webStatuses.size() + 1> webAnswers_{}; // + others
 };
 
 } // namespace sw::http

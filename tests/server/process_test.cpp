@@ -3,6 +3,7 @@
 #include "server_fixture.hpp"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -105,7 +106,8 @@ std::pair<int, std::string> runToEnd(std::vector<std::string> args) {
 TEST(ProcessTest, HelpAndBadOptions) {
     const auto [helpStatus, help] = runToEnd({"--help"});
     EXPECT_EQ(helpStatus, 0);
-    for (const char* option : {"--listen", "--db", "--threads", "--log-level", "--rules", "--help"})
+    for (const char* option :
+         {"--listen", "--db", "--threads", "--log-level", "--rules", "--web", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const auto [badStatus, bad] = runToEnd({"--threads", "zero"});
     EXPECT_EQ(badStatus, 2);
@@ -145,6 +147,42 @@ TEST(ProcessTest, RulesFileIsCheckedAtStart) {
         {"--rules", RULES_DIR "/default.toml", "--db", db, "--listen", "127.0.0.1:0"});
     EXPECT_GT(good.waitForPort(), 0);
     EXPECT_EQ(good.stop(SIGTERM), 0);
+}
+
+// A --web folder that is missing or no folder stops the start (status 1) with a message
+// naming it; a real one is logged once and served at "/" beside the API.
+TEST(ProcessTest, WebFolderIsCheckedAtStart) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "web");
+    std::ofstream(dir.path() / "web" / "index.html") << "<!doctype html>";
+    std::ofstream(dir.path() / "file") << "not a folder";
+    const std::string db = "sqlite:" + (dir.path() / "x.db").string();
+    for (const auto& [web, said] : std::vector<std::pair<std::string, std::string>>{
+             {(dir.path() / "missing").string(), "No such file or directory"},
+             {(dir.path() / "file").string(), "not a directory"}}) {
+        const auto [status, log] = runToEnd({"--web", web, "--db", db, "--listen", "127.0.0.1:0"});
+        EXPECT_EQ(status, 1) << log;
+        EXPECT_NE(log.find("cannot serve the web client from " + web + ": " + said),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("listening"), std::string::npos) << log;
+    }
+    EXPECT_EQ(runToEnd({"--web", "", "--listen", "127.0.0.1:0"}).first, 2);
+
+    ServerProcess server({"--web", (dir.path() / "web").string(), "--db", db, "--listen",
+                          "127.0.0.1:0", "--threads", "1"});
+    Protocol api(server.waitForPort());
+    const auto page = api.client().request("GET", "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "<!doctype html>");
+    EXPECT_EQ(api.send({{"actie", "status"}})->status(), "sessie");
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    const std::string& log = server.log();
+    const std::string served =
+        "web client served from " + std::filesystem::canonical(dir.path() / "web").string() + "\n";
+    EXPECT_NE(log.find(served), std::string::npos) << log;
+    EXPECT_EQ(log.find(served), log.rfind(served)) << log; // once
+    EXPECT_NE(log.find("request action=web status=200 ms="), std::string::npos) << log;
 }
 
 // Past a file-size limit (a disk quota does the same) the store's writes fail: those are

@@ -59,7 +59,7 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto parsed = sw::http::parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
-         "debug", "--max-conns-per-ip", "0"});
+         "debug", "--max-conns-per-ip", "0", "--web", "client/web"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
@@ -67,6 +67,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->http.threads, 3);
     EXPECT_EQ(parsed.options->logLevel, sw::http::LogLevel::debug);
     EXPECT_EQ(parsed.options->http.maxConnectionsPerAddress, 0u);
+    EXPECT_EQ(parsed.options->http.webDir, "client/web");
 
     const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -80,6 +81,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_TRUE(defaults.options->db.empty());
     EXPECT_GE(defaults.options->http.threads, 1);
     EXPECT_EQ(defaults.options->http.maxConnectionsPerAddress, 256u);
+    EXPECT_TRUE(defaults.options->http.webDir.empty());
 }
 
 TEST(CommandLineTest, RefusesBadInput) {
@@ -97,6 +99,8 @@ TEST(CommandLineTest, RefusesBadInput) {
         {"--help=yes"},
         {"--max-conns-per-ip", "-1"},
         {"--max-conns-per-ip", "many"},
+        {"--web"},
+        {"--web="},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);

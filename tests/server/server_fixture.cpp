@@ -198,6 +198,7 @@ HttpAnswer Client::request(const std::string& method, const std::string& target,
     bhttp::write(impl_->socket, req);
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
+    parser.skip(method == "HEAD"); // its Content-Length is what GET would send
     bhttp::read(impl_->socket, impl_->buffer, parser);
     auto res = parser.release();
     HttpAnswer answer;
