@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     opties.run.processEndsAfterRun = sw::fastProcessEndAllowed;
 
     // The game lives as long as the run: run() ends the engine first, and the App does not
-    // touch the engine once it is gone.
-    std::unique_ptr<sw::client::App> spel;
+    // touch the engine once it is gone. In a browser the run outlives main(), which it leaves
+    // for good once the page's frames have begun.
+    static std::unique_ptr<sw::client::App> spel;
     const int code = sw::run(opties.run, [&](sw::Engine& engine) {
         // Where the system has no message box, the game shows its stop alerts itself.
         sw::client::vervangSysteemAlerts(engine.platform());

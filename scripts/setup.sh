@@ -3,6 +3,8 @@
 #
 #   scripts/setup.sh          what building and playing need (scripts/packages.txt)
 #   scripts/setup.sh --test   that and what the test suite needs (scripts/packages-test.txt)
+#                             and the browser build (scripts/packages-web.txt)
+#   scripts/setup.sh --web    what playing needs and the browser build (scripts/packages-web.txt)
 #
 # Uses sudo only when not running as root. Safe to run again: it installs nothing
 # when everything is present.
@@ -12,8 +14,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 lists=("$here/packages.txt")
 case "${1:-}" in
   "") ;;
-  --test) lists+=("$here/packages-test.txt") ;;
-  *) echo "setup: unknown argument '$1' (try --test)" >&2; exit 64 ;;
+  --test) lists+=("$here/packages-test.txt" "$here/packages-web.txt") ;;
+  --web) lists+=("$here/packages-web.txt") ;;
+  *) echo "setup: unknown argument '$1' (try --test or --web)" >&2; exit 64 ;;
 esac
 
 mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')

@@ -45,6 +45,9 @@ class SdlPlatform : public Platform {
     void preloadImage(const std::string& resourcePath) override;
     ImageSize imageSize(const std::string& resourcePath) override;
 
+  protected:
+    const SdlPlatformSetup& setup() const { return setup_; }
+
   private:
     SdlPlatformSetup setup_;
     TextureCache& textures_;

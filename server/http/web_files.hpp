@@ -18,7 +18,8 @@
 namespace sw::http {
 
 // The page's scripts, module, styles, images and sounds are its own; WebAssembly may be
-// compiled; nothing is framed, posted or loaded from elsewhere. The lead's page meets it.
+// compiled; nothing is framed, posted or loaded from elsewhere. The game's page is written
+// to meet it (no inline script or style).
 inline constexpr std::string_view webContentSecurityPolicy =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
     "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'; font-src 'self'; "
