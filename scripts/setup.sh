@@ -21,6 +21,11 @@ esac
 
 mapfile -t wanted < <(cat "${lists[@]}" | grep -Ev '^\s*(#|$)')
 missing=()
+# The browser tests run on node and npm; a node that came with npm of its own (not Debian's)
+# is kept as it is.
+if [ "${1:-}" = --test ] && ! command -v npm >/dev/null; then
+  wanted+=(nodejs npm)
+fi
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")

@@ -102,6 +102,10 @@
         document.exitFullscreen().catch(function() {});
       show(texts.ended, texts.again);
     },
+    // What the screen shows, as the desktop's --dump writes it (for tests and bug reports).
+    displayList: function() {
+      return JSON.parse(Module.UTF8ToString(Module._sw_web_display_list()));
+    },
     onAbort: function() {
       running = false;
       show(texts.failed, texts.retry);

@@ -2,6 +2,7 @@
 // the size it was asked for (the page scales it), and the frames on the page's animation
 // frames at the game's 30 a second.
 
+#include "headless/dump.hpp"
 #include "headless/virtual_clock.hpp"
 #include "sdl/runtime.hpp"
 #include "sdl/sdl_events.hpp"
@@ -133,4 +134,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sw_web_back_key() {
     if (run == nullptr || run->ended) return;
     run->rt->engine.input().pushKey("back", sw::KeyPhase::down);
     run->rt->engine.input().pushKey("back", sw::KeyPhase::up);
+}
+
+// The display list of the last frame as the JSON of --dump (the page's Module.displayList()),
+// so that a test in the browser finds what is on the screen as the desktop's tests do. The
+// text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sw_web_display_list() {
+    static std::string json;
+    sw::BrowserRun* run = sw::browserRun;
+    if (run == nullptr) return "";
+    sw::Engine& engine = run->rt->engine;
+    json = sw::dumpJson(engine.stage(), engine.now(), engine.screenWidth(), engine.screenHeight());
+    return json.c_str();
 }
