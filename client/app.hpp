@@ -109,8 +109,6 @@ struct Constanten {
     std::vector<std::string> drugsNamen;
     // The six transport names in the language of this start; set when the game screen loads.
     std::vector<std::string> vervoerNamen;
-    // The purchase prices of the six means of transport; position n is entry n - 1.
-    std::vector<long long> aanschafVervoer{0, 800, 2000, 5000, 10000, 100000};
     std::string eigenFont = "grimdale";
     std::string digitFont = "digit";
     std::string typewriterFont = "myunderwood";

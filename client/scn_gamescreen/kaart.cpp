@@ -320,7 +320,7 @@ void plaatsBlokken(std::string_view sleutel) {
 bool ontouchWijk(const TouchEvent& event, int wijk) {
     App& a = app();
     const bool reageert = (actiesMogelijk() && !a.hoofd.alertActief) || opIntroStap(5) ||
-                          (opIntroStap(11) && wijk == 3);
+                          (opIntroStap(11) && wijk == introBankWijk);
     if (!reageert) return true;
     KaartStaat& k = kaartStaat();
     const auto press = k.mapPress.find(plaatsSleutel(wijk));

@@ -1,6 +1,7 @@
 #include "scn_gamescreen/markt.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
@@ -116,7 +117,7 @@ MarktStaat& marktStaat() {
 }
 
 long long koopMaximum(Geld contant, long long prijs, int hoeren, long long voorraad) {
-    const long long ruimte = 20 + 10 * static_cast<long long>(std::max(hoeren, 0)) - voorraad;
+    const long long ruimte = app_numbers::pocketSize(std::max(hoeren, 0)) - voorraad;
     if (prijs <= 0) return std::min(0LL, ruimte);
     const long long perContant = contant / prijs;
     return std::min(perContant, ruimte);

@@ -12,6 +12,7 @@
 //     1000  the front scenes' logo shows again; the rest of the game screen fades over 300
 //     1300  the game screen is removed; the caller's "check" goes out now
 
+#include "app_numbers/numbers.hpp"
 #include "display/group.hpp"
 #include "display/image.hpp"
 #include "input/touch_event.hpp"
@@ -28,9 +29,9 @@ namespace sw::client {
 
 using Geld = long long;
 
-inline constexpr int aantalDrugs = 11;
-inline constexpr int aantalVervoer = 6;
-inline constexpr int aantalWijken = 8;
+inline constexpr int aantalDrugs = app_numbers::drugCount;
+inline constexpr int aantalVervoer = app_numbers::transportCount;
+inline constexpr int aantalWijken = app_numbers::districtCount;
 
 // The game as the client holds it.
 struct SpelStaat {

@@ -1,6 +1,7 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
@@ -129,7 +130,7 @@ std::string totaalTekst(Geld contant, Geld bank, Geld lening) {
 }
 
 long long zakPercentage(long long voorraad, int hoeren) {
-    const long long ruimte = 20 + 10 * static_cast<long long>(std::max(hoeren, 0));
+    const long long ruimte = app_numbers::pocketSize(std::max(hoeren, 0));
     // Whole-number arithmetic rounds half up exactly: floor((200 * v + r) / (2 * r)).
     const GrootGeld teller = static_cast<GrootGeld>(200) * voorraad + ruimte;
     GrootGeld uitkomst = teller / (2 * ruimte);

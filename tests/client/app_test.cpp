@@ -3,6 +3,7 @@
 
 #include "app.hpp"
 #include "app/asset_error.hpp"
+#include "app_numbers/numbers.hpp"
 #include "assets.hpp"
 #include "build_settings.hpp"
 #include "display/factory.hpp"
@@ -67,7 +68,9 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_EQ(c.eigenFont, "grimdale");
         EXPECT_EQ(c.digitFont, "digit");
         EXPECT_EQ(c.typewriterFont, "myunderwood");
-        EXPECT_EQ(c.aanschafVervoer, (std::vector<long long>{0, 800, 2000, 5000, 10000, 100000}));
+        EXPECT_EQ(std::vector<long long>(app_numbers::transportPrice.begin(),
+                                         app_numbers::transportPrice.end()),
+                  (std::vector<long long>{0, 800, 2000, 5000, 10000, 100000}));
         ASSERT_EQ(c.toetsenbordTekens.size(), 41u);
         // Entry i (from 1) is index i - 1.
         EXPECT_EQ(c.toetsenbordTekens[0], "0");

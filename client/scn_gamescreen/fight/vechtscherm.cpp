@@ -24,7 +24,7 @@ namespace {
 // A status answer draws at most this many bullets; any further letters count all the same.
 constexpr int maxKogelsPerAntwoord = 64;
 // The second roll of a hit on a named opponent: below this it strikes one of his prostitutes.
-constexpr int hoerWorp = 75;
+constexpr int hoerWorp = app_numbers::directHitRoll;
 
 const Color zwart = Color::rgb(0.0f, 0.0f, 0.0f);
 
@@ -366,11 +366,11 @@ VechtStaat& vechtStaat() {
 }
 
 int schietKans(int doelen) {
-    return 50 + 4 * doelen;
+    return app_numbers::shotChance(doelen);
 }
 
 int vluchtKans(int hoeren) {
-    return 100 - (50 + 4 * hoeren);
+    return app_numbers::fleeChance(hoeren);
 }
 
 int slotStap(int slot) {

@@ -1,6 +1,7 @@
 #include "scn_gamescreen/places/bezoek.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
@@ -25,20 +26,12 @@ PlaatsStaat& plaatsStaat() {
 }
 
 Plaats plaatsVanWijk(int wijk) {
-    switch (wijk) {
-    case 1:
-        return Plaats::woekeraar;
-    case 2:
-        return Plaats::hoeren;
-    case 3:
-        return Plaats::bank;
-    case 5:
-        return Plaats::ziekenhuis;
-    case 6:
-        return Plaats::wapenhandelaar;
-    default:
-        return Plaats::geen;
-    }
+    if (wijk == app_numbers::loanSharkDistrict) return Plaats::woekeraar;
+    if (wijk == app_numbers::prostitutesDistrict) return Plaats::hoeren;
+    if (wijk == app_numbers::bankDistrict) return Plaats::bank;
+    if (wijk == app_numbers::hospitalDistrict) return Plaats::ziekenhuis;
+    if (wijk == app_numbers::armsDealerDistrict) return Plaats::wapenhandelaar;
+    return Plaats::geen;
 }
 
 namespace {
@@ -162,11 +155,11 @@ void plaatsGeweigerd(const net::XmlElement* root, const std::string& tekst) {
 // --- the hospital -------------------------------------------------------------------------
 
 Geld prijsZiekenhuis(int gezondheid) {
-    return static_cast<Geld>(100 - gezondheid) * 1500 + 1500;
+    return app_numbers::hospitalPrice(gezondheid);
 }
 
 ZiekenhuisUitkomst ziekenhuisUitkomst(int gezondheid, Geld contant) {
-    if (gezondheid == 100) return ZiekenhuisUitkomst::gezond;
+    if (gezondheid == app_numbers::maxHealth) return ZiekenhuisUitkomst::gezond;
     return prijsZiekenhuis(gezondheid) > contant ? ZiekenhuisUitkomst::tehoog
                                                  : ZiekenhuisUitkomst::aanbod;
 }

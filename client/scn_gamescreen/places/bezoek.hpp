@@ -43,7 +43,7 @@ struct PlaatsStaat {
 
 PlaatsStaat& plaatsStaat();
 
-// The places by district: 1 loan shark, 2 prostitutes, 3 bank, 5 hospital, 6 arms dealer.
+// The places by district (app_numbers/numbers.hpp).
 enum class Plaats { geen, woekeraar, hoeren, bank, ziekenhuis, wapenhandelaar };
 Plaats plaatsVanWijk(int wijk);
 
@@ -78,7 +78,7 @@ void neemBezitOver(const net::XmlElement& root);
 void neemTelling(int& doel, std::optional<long long> waarde);
 
 // --- the hospital -------------------------------------------------------------------------
-// (100 - health) x 1500 + 1500.
+// What healing to full health costs.
 Geld prijsZiekenhuis(int gezondheid);
 enum class ZiekenhuisUitkomst { gezond, tehoog, aanbod };
 ZiekenhuisUitkomst ziekenhuisUitkomst(int gezondheid, Geld contant);
