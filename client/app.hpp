@@ -1,8 +1,9 @@
 #pragma once
 
 // The running game: the engine it runs on, the texts, the settings and every app-level shared
-// variable, grouped per module. Constructing an App is the start-up of the game; destroying it
-// ends it. Each start builds every value afresh, so a test never sees another test's state.
+// variable, grouped per module. startSpel (opstart.hpp) makes it and adds the keys and the
+// scenes; destroying it ends the game. Each start builds every value afresh, so a test never
+// sees another test's state. This file includes no scene: the modules stand on it.
 //
 // The game is plain procedures over this shared state; they reach it through app():
 //
@@ -37,7 +38,7 @@ namespace sw::client {
 struct AppConfig {
     // The game server's endpoint: the build's callAdres, or --server.
     std::string callAdres;
-    // The scene the start-up goes to; "" goes nowhere (tests of single widgets).
+    // The scene startSpel goes to; "" goes nowhere (tests of single widgets).
     std::string eersteScene = "scn_splash";
     // Check every file of the resource folder's manifest.txt before anything is shown.
     bool controleerAssets = true;
@@ -126,10 +127,10 @@ class App {
     };
 
   public:
-    // The start-up: checks the assets, chooses the language, loads the settings, sets every
-    // shared variable and constant, loads the music, cuts the button sheets, opens the request
-    // channel, installs the hardware key handler and goes to config.eersteScene.
-    // Throws AssetError for a missing or unreadable asset.
+    // The shared part of the start-up: checks the assets, chooses the language, loads the
+    // settings, sets every shared variable and constant, loads the music, cuts the button
+    // sheets and opens the request channel. Throws AssetError for a missing or unreadable
+    // asset. startSpel (opstart.hpp) builds the whole game on it.
     //
     // The engine must outlive the App, and must not run another frame once the App is gone.
     // The destructor does not touch the engine (in a real run the engine goes first).

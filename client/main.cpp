@@ -1,9 +1,9 @@
 // straatwaarde: the game. Parses the command line, then runs the engine with the game's
 // start-up; see --help.
 
-#include "app.hpp"
 #include "app/options.hpp"
 #include "app/run.hpp"
+#include "opstart.hpp"
 #include "widgets/alert.hpp"
 
 #include <iostream>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     const int code = sw::run(opties.run, [&](sw::Engine& engine) {
         // Where the system has no message box, the game shows its stop alerts itself.
         sw::client::vervangSysteemAlerts(engine.platform());
-        spel = std::make_unique<sw::client::App>(engine, config);
+        spel = sw::client::startSpel(engine, config);
     });
     spel.reset();
     if (opties.run.processEndsAfterRun) sw::endProcess(code);
