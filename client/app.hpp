@@ -67,8 +67,6 @@ struct Hoofd {
     // The tutorial's step; 0 = no tutorial running.
     int introStap = 0;
     bool keyboardActive = false;
-    // True for 100 ms after the keyboard was opened or moved to another field.
-    bool maakKeyboardOpen = false;
     bool numpadAan = false;
     // An in-game alert is open, and for 200 ms after it closed (widgets/alert.hpp).
     bool alertActief = false;
@@ -76,9 +74,6 @@ struct Hoofd {
     // Game controls act only while it is true; every overlay that takes over the game screen
     // clears it while it is open.
     bool actiesMogelijk = true;
-    // The amount last confirmed on the keypad, and the drug (1-11) it was asked for.
-    long long numpadNummer = 0;
-    int drugsNummer = 0;
     // From the last login or registration answer; "" until then.
     std::string userName;
     std::string userPass;

@@ -105,8 +105,8 @@ void handelKlaar(const net::XmlElement& root) {
 }
 
 void verstuurHandel(const char* actie, SuccesHandler listener) {
-    const Hoofd& h = app().hoofd;
-    askServer({{"actie", actie}, {"drugsnummer", h.drugsNummer}, {"aantal", h.numpadNummer}},
+    const NumpadStaat& n = numpadStaat();
+    askServer({{"actie", actie}, {"drugsnummer", n.drugsNummer}, {"aantal", n.numpadNummer}},
               std::move(listener), doNothing);
 }
 

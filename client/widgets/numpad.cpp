@@ -83,16 +83,16 @@ void toetsLos(int index) {
     // "ok" or "max": the action is taken before the keypad goes, which drops it.
     const std::function<void()> actie = n.actie;
     if (index == toetsOk) {
-        a.hoofd.numpadNummer = displayWaarde();
+        n.numpadNummer = displayWaarde();
         killNumpad();
     } else {
-        a.hoofd.numpadNummer = n.maximum;
+        n.numpadNummer = n.maximum;
         const bool stap6 = opIntroStap(6);
         if (stap6) verwijderHandPointer();
         killNumpad();
         if (stap6) introStapJ();
     }
-    if (a.hoofd.numpadNummer > 0 && actie) actie();
+    if (n.numpadNummer > 0 && actie) actie();
 }
 
 } // namespace
@@ -158,11 +158,11 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
     if (a.hoofd.numpadAan) return;
     a.hoofd.actiesMogelijk = false;
     a.hoofd.numpadAan = true;
-    a.hoofd.numpadNummer = 0;
-    a.hoofd.drugsNummer = drugsnummer;
+    NumpadStaat& n = numpadStaat();
+    n.numpadNummer = 0;
+    n.drugsNummer = drugsnummer;
     overlayOpen("numpad", killNumpad);
 
-    NumpadStaat& n = numpadStaat();
     n.maximum = maximum;
     n.actie = std::move(actie);
     // A key typed on the computer acts as the same key touched, by the same rules.

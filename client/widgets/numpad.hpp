@@ -3,7 +3,7 @@
 // The numeric keypad: a modal keypad of the game's own for a whole amount. It shows the drug,
 // its price and the largest amount allowed, ten digit keys, "c" (delete the last digit) and
 // the wide keys "max", "ok" and "annuleren". Confirming an amount above 0 closes it and runs
-// the caller's action, which reads numpadNummer and drugsNummer.
+// the caller's action, which reads numpadStaat().numpadNummer and drugsNummer.
 //
 // The display never holds more than the maximum: a digit that would pass it shows the
 // maximum instead. "ok" or "max" with nothing above 0 closes the keypad without the action.
@@ -24,6 +24,9 @@ struct NumpadStaat {
     std::shared_ptr<Text> display;
     long long maximum = 0;
     std::function<void()> actie;
+    // The amount last confirmed, and the drug (1-11) it was asked for.
+    long long numpadNummer = 0;
+    int drugsNummer = 0;
     // The computer's keyboard, held while the keypad is open.
     std::shared_ptr<const KeyListener> echtToetsenbord;
 };

@@ -10,7 +10,9 @@
 #include "net.hpp"
 #include "support/proces.hpp"
 #include "support/test_spel.hpp"
+#include "widgets/keyboard.hpp"
 #include "widgets/knoppen.hpp"
+#include "widgets/numpad.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -45,10 +47,10 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_FALSE(a.hoofd.gameScreenGeladen);
         EXPECT_EQ(a.hoofd.introStap, 0);
         EXPECT_FALSE(a.hoofd.keyboardActive);
-        EXPECT_FALSE(a.hoofd.maakKeyboardOpen);
+        EXPECT_FALSE(toetsenbord().maakKeyboardOpen);
         EXPECT_FALSE(a.hoofd.numpadAan);
-        EXPECT_EQ(a.hoofd.numpadNummer, 0);
-        EXPECT_EQ(a.hoofd.drugsNummer, 0);
+        EXPECT_EQ(numpadStaat().numpadNummer, 0);
+        EXPECT_EQ(numpadStaat().drugsNummer, 0);
         EXPECT_EQ(a.hoofd.userName, "");
         EXPECT_FALSE(a.hoofd.alertActief);
         EXPECT_FALSE(a.hoofd.wachtKlokAan);

@@ -186,7 +186,7 @@ class EchtNumpadTest : public ::testing::Test {
     }
 
     void open(long long maximum) {
-        showNumpad([this] { gekozen.push_back(spel->spel().hoofd.numpadNummer); }, maximum, 3, 10);
+        showNumpad([this] { gekozen.push_back(numpadStaat().numpadNummer); }, maximum, 3, 10);
     }
     void toets(const std::string& naam) {
         spel->toets(naam);
@@ -228,7 +228,7 @@ TEST_F(EchtNumpadTest, EscapeCancelsTheKeypadWhileThePhonesBackKeyStillLeavesThe
     toets("Escape");
     EXPECT_FALSE(spel->spel().hoofd.numpadAan);
     EXPECT_TRUE(gekozen.empty());
-    EXPECT_EQ(spel->spel().hoofd.numpadNummer, 0);
+    EXPECT_EQ(numpadStaat().numpadNummer, 0);
     // Only the keypad closed: the game screen stays and no "check" is sent.
     spel->draaiVoor(2000);
     EXPECT_EQ(spel->spel().hoofd.huidigePagina, "gamescreen");

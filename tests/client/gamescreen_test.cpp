@@ -207,7 +207,7 @@ TEST_P(GameScreenTest, PanelsAndTripsWaitForEachOther) {
     s.tik(annuleren.x, annuleren.y);
     s.frame();
     EXPECT_FALSE(s.spel().hoofd.numpadAan);
-    EXPECT_EQ(s.spel().hoofd.numpadNummer, 0);
+    EXPECT_EQ(numpadStaat().numpadNummer, 0);
     EXPECT_TRUE(s.spel().hoofd.actiesMogelijk);
 }
 
