@@ -5,6 +5,7 @@
 #include "net.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
 #include "scn_gamescreen/markt.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/staat.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
@@ -54,22 +55,6 @@ constexpr std::array<Markering, 8> markeringen{{
     {"tarwewijk", 258, 304, 172, 91},
     {"zuidplein", 372, 392, 49, 58},
     {"hillesluis", 476, 272, 117, 124},
-}};
-
-// The place icons, centred in map pixels; their size is a fraction of the map's height
-// (the prostitutes' icon is 50 : 122, the others square).
-struct PlaatsIcoon {
-    std::string_view beeld;
-    float x, y;
-    float breedte;
-    float verhouding;
-};
-constexpr std::array<PlaatsIcoon, 5> plaatsIconen{{
-    {"images/plaats_gwk.png", 320, 40, 0.1f, 1.0f},
-    {"images/plaats_hoeren.png", 145, 165, 0.07f, 122.0f / 50.0f},
-    {"images/plaats_wapens.png", 270, 320, 0.1f, 1.0f},
-    {"images/plaats_woekeraar.png", 35, 155, 0.1f, 1.0f},
-    {"images/plaats_ziekenhuis.png", 305, 170, 0.1f, 1.0f},
 }};
 
 // A hit block: its centre in fractions of the map, and its size in blocks of 10 map pixels.
@@ -253,7 +238,9 @@ void maakKaart(Group& scherm) {
         beeld->setVisible(false);
         k.mapPress.emplace(std::string(m.sleutel), std::move(beeld));
     }
-    for (const PlaatsIcoon& icoon : plaatsIconen) {
+    // The place icons (plaatsen.hpp).
+    for (const PlaatsRij& rij : plaatsTabel()) {
+        const PlaatsIcoon& icoon = rij.icoon;
         const Vec2 midden = kaartPixel(icoon.x, icoon.y);
         const float breedte = icoon.breedte * k.kaartH;
         newImage(laag, std::string(icoon.beeld), midden.x, midden.y, breedte,

@@ -4,6 +4,7 @@
 #include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "widgets/alert.hpp"
@@ -297,30 +298,11 @@ void updateStats() {
 void updateBezoekKnop(int wijk) {
     PaneelStaat& p = paneelStaat();
     if (!p.bezoekKnop || !p.bezoekTekst) return;
-    const char* sleutel = nullptr;
-    switch (wijk) {
-    case 1:
-        sleutel = "bezoek_woekeraar";
-        break;
-    case 2:
-        sleutel = "bezoek_hoeren";
-        break;
-    case 3:
-        sleutel = "bezoek_bank";
-        break;
-    case 5:
-        sleutel = "bezoek_ziekenhuis";
-        break;
-    case 6:
-        sleutel = "bezoek_wapenhandelaar";
-        break;
-    default:
-        break;
-    }
-    p.bezoekKnop->setVisible(sleutel != nullptr);
-    p.bezoekTekst->setVisible(sleutel != nullptr);
-    if (!sleutel) return;
-    p.bezoekTekst->setText(lang().tekst(sleutel));
+    const PlaatsRij* rij = plaatsInWijk(wijk);
+    p.bezoekKnop->setVisible(rij != nullptr);
+    p.bezoekTekst->setVisible(rij != nullptr);
+    if (!rij) return;
+    p.bezoekTekst->setText(lang().tekst(rij->bezoekSleutel));
     p.bezoekTekst->setScale(1.0f, 1.0f);
     const float tekstW = p.bezoekTekst->width();
     const float tekstH = p.bezoekTekst->height();

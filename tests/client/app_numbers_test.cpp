@@ -6,10 +6,11 @@
 #include "game/rules.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/places/hoeren.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/places/wapens.hpp"
 #include "scn_gamescreen/places/woekeraar.hpp"
+#include "scn_gamescreen/places/ziekenhuis.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

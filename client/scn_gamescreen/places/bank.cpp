@@ -7,6 +7,7 @@
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <cmath>

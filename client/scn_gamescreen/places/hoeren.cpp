@@ -4,6 +4,7 @@
 #include "display/factory.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <string>

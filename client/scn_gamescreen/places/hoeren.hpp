@@ -7,7 +7,7 @@
 #include "app_numbers/numbers.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
 
 #include <vector>
 

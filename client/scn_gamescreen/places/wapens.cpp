@@ -6,6 +6,7 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <array>

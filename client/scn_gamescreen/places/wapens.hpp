@@ -6,7 +6,7 @@
 
 #include "app_numbers/numbers.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
 
 #include <string>
 
