@@ -2,7 +2,7 @@
 
 #include "keys.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"

@@ -9,9 +9,10 @@
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
 #include "opstart.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "support/offscreen_stage.hpp"
 

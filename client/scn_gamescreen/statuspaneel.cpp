@@ -3,6 +3,8 @@
 #include "app.hpp"
 #include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "scn_gamescreen/bediening.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"

@@ -2,8 +2,9 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"

@@ -8,7 +8,7 @@
 #include "display/screen_box.hpp"
 #include "net.hpp"
 #include "net/md5.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "scripted_http_server.hpp"
 #include "support/dump_lezer.hpp"

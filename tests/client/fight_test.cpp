@@ -6,11 +6,13 @@
 // key. A scripted server gives the letter sequences the real one cannot give on demand.
 
 #include "dobbelsteen.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_menu.hpp"
 #include "scripted_http_server.hpp"

@@ -4,11 +4,13 @@
 // the client computes itself, and a scripted server the answers the real one never sends.
 
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "lagen.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_menu.hpp"

@@ -15,6 +15,7 @@
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
 #include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <array>
 #include <memory>

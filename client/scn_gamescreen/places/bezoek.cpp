@@ -1,8 +1,9 @@
 #include "scn_gamescreen/places/bezoek.hpp"
 
 #include "app.hpp"
+#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/places/plaatsen.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 
 namespace sw::client {

@@ -8,6 +8,7 @@
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
 #include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
 #include "scn_gamescreen/markt.hpp"

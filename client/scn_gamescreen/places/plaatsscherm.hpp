@@ -16,7 +16,6 @@
 #include "display/shapes.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/staat.hpp"
 #include "time/timer_group.hpp"
 
 #include <functional>

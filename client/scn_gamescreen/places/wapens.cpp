@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"

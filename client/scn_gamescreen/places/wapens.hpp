@@ -7,6 +7,7 @@
 #include "app_numbers/numbers.hpp"
 #include "net/xml_tree.hpp"
 #include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "app.hpp"
 #include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"

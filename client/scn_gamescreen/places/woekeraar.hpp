@@ -6,6 +6,7 @@
 
 #include "net/xml_tree.hpp"
 #include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "app_numbers/numbers.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/places/plaatsscherm.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"

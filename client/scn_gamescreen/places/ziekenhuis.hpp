@@ -4,7 +4,7 @@
 // dear, or an offer to heal to full health ("opereer").
 
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 namespace sw::client {
 
