@@ -3,6 +3,7 @@
 #include "keys.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
+#include "scn_gamescreen/tutorial/poort.hpp"
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
@@ -11,6 +12,8 @@ namespace sw::client {
 
 std::unique_ptr<App> startSpel(Engine& engine, AppConfig config) {
     auto spel = std::make_unique<App>(engine, std::move(config));
+    // The tour behind the controls' gate.
+    zetTourPoort(tourPoort());
     try {
         // 7. The hardware keys.
         engine.setKeyHandler(onKeyEvent);

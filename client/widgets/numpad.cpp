@@ -4,9 +4,7 @@
 #include "display/factory.hpp"
 #include "getal.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/bediening.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
+#include "tourpoort.hpp"
 #include "widgets/knop.hpp"
 
 #include <algorithm>
@@ -17,31 +15,25 @@ namespace sw::client {
 namespace {
 
 constexpr int toetsC = 32;
-constexpr int toetsOk = 39;
+constexpr int toetsOk = numpadToetsOk;
 constexpr int toetsAnnuleren = 40;
-constexpr int toetsMax = 41;
-// The tutorial's hand pointer is 281 : 525.
-constexpr float handVerhouding = 525.0f / 281.0f;
+constexpr int toetsMax = numpadToetsMax;
 
 float pitch() {
     return app().constanten.numpWH;
 }
 
 Vec2 plekVan(float kolom, float rij) {
-    const App& a = app();
-    return {a.scherm.screenW / 2.0f + kolom * pitch(), a.scherm.screenH / 2.0f + rij * pitch()};
+    return numpadPlek(kolom, rij);
 }
 
 std::string breedteNaam(float factor) {
     return factor > 1.0f ? "1.5" : "1";
 }
 
-// Whether a key acts at this moment of the tutorial.
+// Whether a key acts now: the tour may hold it.
 bool toetsActief(int index) {
-    const int stap = app().hoofd.introStap;
-    if (stap == 0) return true;
-    return (stap == 2 && index == 4) || (stap == 3 && index == toetsOk) ||
-           (stap == 6 && index == toetsMax);
+    return tourLaat("numpad", index);
 }
 
 long long displayWaarde() {
@@ -57,24 +49,12 @@ void zetDisplay(const std::string& tekst) {
     n.display->setPosition(0.63f * app().scherm.screenW, 0.2f * app().scherm.screenH);
 }
 
-// Places the hand pointer with the middle of its left edge at `plek`.
-void zetHandLinks(Image& hand, Vec2 plek, float rotatie) {
-    hand.setAnchor(0.0f, 0.5f);
-    hand.setRotation(rotatie);
-    hand.setPosition(plek.x, plek.y);
-}
-
 void toetsLos(int index) {
-    App& a = app();
     NumpadStaat& n = numpadStaat();
     if (index < toetsOk) {
         if (!n.display) return;
         zetDisplay(numpadToets(n.display->text(), index, n.maximum));
-        if (opIntroStap(2) && index == 4) {
-            if (auto& hand = tutorialStaat().handPointer)
-                zetHandLinks(*hand, plekVan(3.0f, 1.5f), 30.0f);
-            a.hoofd.introStap = 3;
-        }
+        tourMeld("numpad.cijfer", index);
         return;
     }
     if (index == toetsAnnuleren) {
@@ -88,15 +68,18 @@ void toetsLos(int index) {
         killNumpad();
     } else {
         n.numpadNummer = n.maximum;
-        const bool stap6 = opIntroStap(6);
-        if (stap6) verwijderHandPointer();
         killNumpad();
-        if (stap6) introStapJ();
+        tourMeld("numpad.max");
     }
     if (n.numpadNummer > 0 && actie) actie();
 }
 
 } // namespace
+
+Vec2 numpadPlek(float kolom, float rij) {
+    const App& a = app();
+    return {a.scherm.screenW / 2.0f + kolom * pitch(), a.scherm.screenH / 2.0f + rij * pitch()};
+}
 
 std::shared_ptr<const KeyListener> koppelNumpadToetsenbord(std::function<void(int index)> toets) {
     auto opToets = [toets](const KeyEvent& event) {
@@ -236,23 +219,8 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
             [index](const TouchEvent&) { toetsLos(index); });
     }
 
-    // The tour points at the keys of its steps.
-    if (drugsnummer == 11) {
-        auto& hand = tutorialStaat().handPointer;
-        if (opIntroStap(2) && hand) {
-            if (hand->parent()) hand->parent()->toFront(*hand);
-            zetHandLinks(*hand, plekVan(4.5f, 2.5f), 0.0f);
-        } else if (opIntroStap(6)) {
-            verwijderHandPointer();
-            const float handH = 0.1f * w;
-            hand = newImage(laag(Laag::tutorial), "images/handpointing.png", 0, 0,
-                            handH * handVerhouding, handH);
-            hand->setMirrored(true);
-            hand->setRotation(-30.0f);
-            const Vec2 midden = plekVan(0.5f, -1.5f);
-            hand->setPosition(midden.x, midden.y);
-        }
-    }
+    // The tour may point at the keys of its steps.
+    tourMeld("numpad.open", drugsnummer);
 }
 
 void killNumpad() {

@@ -10,6 +10,7 @@
 
 #include "display/group.hpp"
 #include "display/text.hpp"
+#include "geometry/vec2.hpp"
 #include "input/key_event.hpp"
 #include "input/touch_event.hpp"
 
@@ -43,7 +44,15 @@ struct ToetsPlek {
 // The keys the keypad shows, in the order they are created.
 const std::vector<ToetsPlek>& keyLoc();
 
-// Opens the keypad; does nothing while it is open.
+// The keys "ok" and "max", and a point of the keypad in key pitches from the screen's centre
+// (for a pointer at its keys).
+inline constexpr int numpadToetsOk = 39;
+inline constexpr int numpadToetsMax = 41;
+Vec2 numpadPlek(float kolom, float rij);
+
+// Opens the keypad (the tour's gate is told "numpad.open" with the drug); does nothing while
+// it is open. Each key asks the tour's gate ("numpad", its index) whether it acts, and a digit
+// or "max" tells it ("numpad.cijfer" with the index, "numpad.max").
 void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer, long long prijs);
 // Applies a digit key (index 1-10) or "c" (32) to a display text under a maximum, and returns
 // the new text.
