@@ -2,12 +2,7 @@
 
 #include "assets.hpp"
 #include "build_settings.hpp"
-#include "keys.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/staat.hpp"
-#include "scn_login.hpp"
-#include "scn_menu.hpp"
-#include "scn_splash.hpp"
 #include "widgets/knoppen.hpp"
 
 #include <algorithm>
@@ -85,30 +80,10 @@ App::App(Engine& engineRef, AppConfig configuratie)
     // 6. The button sheets.
     knoppen = snijKnoppen();
 
-    // The stage's layers, lowest first, and the request channel.
+    // The stage's layers, lowest first, and the request channel. The keys and the scenes
+    // come next, in startSpel (opstart.hpp).
     lagen = maakLagen(engine);
     openVerbinding(engine, config.http);
-
-    try {
-        // 7. The hardware keys.
-        engine.setKeyHandler(onKeyEvent);
-        // The app's trips to the background and back (a phone's home key, a minimised window).
-        engine.setLifecycleHandler(onLevensloop);
-
-        // 8. The scenes, and on to the first.
-        engine.addScene("scn_splash", scnSplash);
-        engine.addScene("scn_login", scnLogin);
-        engine.addScene("scn_menu", scnMenu);
-        engine.addScene("scn_gamescreen", scnGamescreen);
-        if (!config.eersteScene.empty()) engine.gotoScene(config.eersteScene);
-    } catch (...) {
-        // A start that fails (a scene that cannot load its images) leaves the engine holding
-        // nothing of this half-built game.
-        sluitVerbinding(engine);
-        engine.setKeyHandler({});
-        engine.setLifecycleHandler({});
-        throw;
-    }
 }
 
 App::~App() = default;

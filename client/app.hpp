@@ -1,8 +1,9 @@
 #pragma once
 
 // The running game: the engine it runs on, the texts, the settings and every app-level shared
-// variable, grouped per module. Constructing an App is the start-up of the game; destroying it
-// ends it. Each start builds every value afresh, so a test never sees another test's state.
+// variable, grouped per module. startSpel (opstart.hpp) makes it and adds the keys and the
+// scenes; destroying it ends the game. Each start builds every value afresh, so a test never
+// sees another test's state. This file includes no scene: the modules stand on it.
 //
 // The game is plain procedures over this shared state; they reach it through app():
 //
@@ -37,7 +38,7 @@ namespace sw::client {
 struct AppConfig {
     // The game server's endpoint: the build's callAdres, or --server.
     std::string callAdres;
-    // The scene the start-up goes to; "" goes nowhere (tests of single widgets).
+    // The scene startSpel goes to; "" goes nowhere (tests of single widgets).
     std::string eersteScene = "scn_splash";
     // Check every file of the resource folder's manifest.txt before anything is shown.
     bool controleerAssets = true;
@@ -66,8 +67,6 @@ struct Hoofd {
     // The tutorial's step; 0 = no tutorial running.
     int introStap = 0;
     bool keyboardActive = false;
-    // True for 100 ms after the keyboard was opened or moved to another field.
-    bool maakKeyboardOpen = false;
     bool numpadAan = false;
     // An in-game alert is open, and for 200 ms after it closed (widgets/alert.hpp).
     bool alertActief = false;
@@ -75,9 +74,6 @@ struct Hoofd {
     // Game controls act only while it is true; every overlay that takes over the game screen
     // clears it while it is open.
     bool actiesMogelijk = true;
-    // The amount last confirmed on the keypad, and the drug (1-11) it was asked for.
-    long long numpadNummer = 0;
-    int drugsNummer = 0;
     // From the last login or registration answer; "" until then.
     std::string userName;
     std::string userPass;
@@ -109,8 +105,6 @@ struct Constanten {
     std::vector<std::string> drugsNamen;
     // The six transport names in the language of this start; set when the game screen loads.
     std::vector<std::string> vervoerNamen;
-    // The purchase prices of the six means of transport; position n is entry n - 1.
-    std::vector<long long> aanschafVervoer{0, 800, 2000, 5000, 10000, 100000};
     std::string eigenFont = "grimdale";
     std::string digitFont = "digit";
     std::string typewriterFont = "myunderwood";
@@ -128,10 +122,10 @@ class App {
     };
 
   public:
-    // The start-up: checks the assets, chooses the language, loads the settings, sets every
-    // shared variable and constant, loads the music, cuts the button sheets, opens the request
-    // channel, installs the hardware key handler and goes to config.eersteScene.
-    // Throws AssetError for a missing or unreadable asset.
+    // The shared part of the start-up: checks the assets, chooses the language, loads the
+    // settings, sets every shared variable and constant, loads the music, cuts the button
+    // sheets and opens the request channel. Throws AssetError for a missing or unreadable
+    // asset. startSpel (opstart.hpp) builds the whole game on it.
     //
     // The engine must outlive the App, and must not run another frame once the App is gone.
     // The destructor does not touch the engine (in a real run the engine goes first).

@@ -2,7 +2,7 @@
 
 #include "app.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/keyboard.hpp"
 

@@ -1,8 +1,8 @@
 // straatwaarde: the game. Parses the command line, then runs the engine with the game's
 // start-up; see --help.
 
-#include "app.hpp"
 #include "app/options.hpp"
+#include "opstart.hpp"
 #include "sdl/run.hpp"
 #include "widgets/alert.hpp"
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     const int code = sw::run(opties.run, [&](sw::Engine& engine) {
         // Where the system has no message box, the game shows its stop alerts itself.
         sw::client::vervangSysteemAlerts(engine.platform());
-        spel = std::make_unique<sw::client::App>(engine, config);
+        spel = sw::client::startSpel(engine, config);
     });
     spel.reset();
     if (opties.run.processEndsAfterRun) sw::endProcess(code);

@@ -23,7 +23,6 @@ const Color veldKleur = Color::rgb8(214, 214, 214);
 const Color randRust = Color::black();
 const Color randActief = Color::rgb(1.0f, 0.0f, 0.0f);
 
-
 // A white label in the game's own font, centred at (x, y).
 std::shared_ptr<Text> maakLabel(Group& groep, const std::string& tekst, float grootte, float x,
                                 float y) {

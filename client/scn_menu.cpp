@@ -3,7 +3,7 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/wachtklok.hpp"

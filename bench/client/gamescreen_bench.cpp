@@ -8,9 +8,11 @@
 #include "display/sprite.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
+#include "opstart.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "support/offscreen_stage.hpp"
 
@@ -55,7 +57,7 @@ struct GameScreen {
         config.callAdres = "http://127.0.0.1:9/api";
         config.eersteScene = "";
         config.controleerAssets = false;
-        app = std::make_unique<sw::client::App>(screen.engine, config);
+        app = sw::client::startSpel(screen.engine, config);
         const auto root = sw::net::parseXml(statusAntwoord());
         sw::client::laatsteStatusListener(&*root);
         step(2000); // the map fades in, the logo travels to its corner

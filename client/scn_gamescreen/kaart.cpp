@@ -2,10 +2,14 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
@@ -54,22 +58,6 @@ constexpr std::array<Markering, 8> markeringen{{
     {"tarwewijk", 258, 304, 172, 91},
     {"zuidplein", 372, 392, 49, 58},
     {"hillesluis", 476, 272, 117, 124},
-}};
-
-// The place icons, centred in map pixels; their size is a fraction of the map's height
-// (the prostitutes' icon is 50 : 122, the others square).
-struct PlaatsIcoon {
-    std::string_view beeld;
-    float x, y;
-    float breedte;
-    float verhouding;
-};
-constexpr std::array<PlaatsIcoon, 5> plaatsIconen{{
-    {"images/plaats_gwk.png", 320, 40, 0.1f, 1.0f},
-    {"images/plaats_hoeren.png", 145, 165, 0.07f, 122.0f / 50.0f},
-    {"images/plaats_wapens.png", 270, 320, 0.1f, 1.0f},
-    {"images/plaats_woekeraar.png", 35, 155, 0.1f, 1.0f},
-    {"images/plaats_ziekenhuis.png", 305, 170, 0.1f, 1.0f},
 }};
 
 // A hit block: its centre in fractions of the map, and its size in blocks of 10 map pixels.
@@ -253,7 +241,9 @@ void maakKaart(Group& scherm) {
         beeld->setVisible(false);
         k.mapPress.emplace(std::string(m.sleutel), std::move(beeld));
     }
-    for (const PlaatsIcoon& icoon : plaatsIconen) {
+    // The place icons (plaatsen.hpp).
+    for (const PlaatsRij& rij : plaatsTabel()) {
+        const PlaatsIcoon& icoon = rij.icoon;
         const Vec2 midden = kaartPixel(icoon.x, icoon.y);
         const float breedte = icoon.breedte * k.kaartH;
         newImage(laag, std::string(icoon.beeld), midden.x, midden.y, breedte,
@@ -320,7 +310,7 @@ void plaatsBlokken(std::string_view sleutel) {
 bool ontouchWijk(const TouchEvent& event, int wijk) {
     App& a = app();
     const bool reageert = (actiesMogelijk() && !a.hoofd.alertActief) || opIntroStap(5) ||
-                          (opIntroStap(11) && wijk == 3);
+                          (opIntroStap(11) && wijk == introBankWijk);
     if (!reageert) return true;
     KaartStaat& k = kaartStaat();
     const auto press = k.mapPress.find(plaatsSleutel(wijk));

@@ -1,8 +1,12 @@
 #include "scn_gamescreen/markt.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/bediening.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
@@ -104,8 +108,8 @@ void handelKlaar(const net::XmlElement& root) {
 }
 
 void verstuurHandel(const char* actie, SuccesHandler listener) {
-    const Hoofd& h = app().hoofd;
-    askServer({{"actie", actie}, {"drugsnummer", h.drugsNummer}, {"aantal", h.numpadNummer}},
+    const NumpadStaat& n = numpadStaat();
+    askServer({{"actie", actie}, {"drugsnummer", n.drugsNummer}, {"aantal", n.numpadNummer}},
               std::move(listener), doNothing);
 }
 
@@ -116,7 +120,7 @@ MarktStaat& marktStaat() {
 }
 
 long long koopMaximum(Geld contant, long long prijs, int hoeren, long long voorraad) {
-    const long long ruimte = 20 + 10 * static_cast<long long>(std::max(hoeren, 0)) - voorraad;
+    const long long ruimte = app_numbers::pocketSize(std::max(hoeren, 0)) - voorraad;
     if (prijs <= 0) return std::min(0LL, ruimte);
     const long long perContant = contant / prijs;
     return std::min(perContant, ruimte);

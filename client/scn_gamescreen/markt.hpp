@@ -11,7 +11,7 @@
 #include "display/text.hpp"
 #include "input/touch_event.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <array>
 #include <memory>

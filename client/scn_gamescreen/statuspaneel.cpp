@@ -1,8 +1,12 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "scn_gamescreen/bediening.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "widgets/alert.hpp"
@@ -129,7 +133,7 @@ std::string totaalTekst(Geld contant, Geld bank, Geld lening) {
 }
 
 long long zakPercentage(long long voorraad, int hoeren) {
-    const long long ruimte = 20 + 10 * static_cast<long long>(std::max(hoeren, 0));
+    const long long ruimte = app_numbers::pocketSize(std::max(hoeren, 0));
     // Whole-number arithmetic rounds half up exactly: floor((200 * v + r) / (2 * r)).
     const GrootGeld teller = static_cast<GrootGeld>(200) * voorraad + ruimte;
     GrootGeld uitkomst = teller / (2 * ruimte);
@@ -296,30 +300,11 @@ void updateStats() {
 void updateBezoekKnop(int wijk) {
     PaneelStaat& p = paneelStaat();
     if (!p.bezoekKnop || !p.bezoekTekst) return;
-    const char* sleutel = nullptr;
-    switch (wijk) {
-    case 1:
-        sleutel = "bezoek_woekeraar";
-        break;
-    case 2:
-        sleutel = "bezoek_hoeren";
-        break;
-    case 3:
-        sleutel = "bezoek_bank";
-        break;
-    case 5:
-        sleutel = "bezoek_ziekenhuis";
-        break;
-    case 6:
-        sleutel = "bezoek_wapenhandelaar";
-        break;
-    default:
-        break;
-    }
-    p.bezoekKnop->setVisible(sleutel != nullptr);
-    p.bezoekTekst->setVisible(sleutel != nullptr);
-    if (!sleutel) return;
-    p.bezoekTekst->setText(lang().tekst(sleutel));
+    const PlaatsRij* rij = plaatsInWijk(wijk);
+    p.bezoekKnop->setVisible(rij != nullptr);
+    p.bezoekTekst->setVisible(rij != nullptr);
+    if (!rij) return;
+    p.bezoekTekst->setText(lang().tekst(rij->bezoekSleutel));
     p.bezoekTekst->setScale(1.0f, 1.0f);
     const float tekstW = p.bezoekTekst->width();
     const float tekstH = p.bezoekTekst->height();

@@ -11,7 +11,7 @@
 #include "display/sprite.hpp"
 #include "display/text.hpp"
 #include "input/touch_event.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <memory>
 #include <string>

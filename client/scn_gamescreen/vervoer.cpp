@@ -1,9 +1,12 @@
 #include "scn_gamescreen/vervoer.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/bediening.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
@@ -95,7 +98,7 @@ bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
     const std::size_t i = static_cast<std::size_t>(positie - 1);
     const std::string& naam =
         i < a.constanten.vervoerNamen.size() ? a.constanten.vervoerNamen[i] : std::string();
-    const long long prijs = a.constanten.aanschafVervoer[i];
+    const long long prijs = app_numbers::transportPrice[i];
     if (spelStaat().geldContant < prijs) {
         alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
         createAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}),

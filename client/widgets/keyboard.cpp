@@ -212,7 +212,7 @@ bool echteTekst(const TextEvent& event) {
 bool touchCloseBack(const TouchEvent& event) {
     if (event.phase == TouchPhase::ended) {
         engine().after(sluitVertraging, [] {
-            if (!app().hoofd.maakKeyboardOpen) killKeyboard();
+            if (!toetsenbord().maakKeyboardOpen) killKeyboard();
         });
     }
     // Not consumed: the touch also reaches what lies beneath (another field's frame).
@@ -313,7 +313,7 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
     KeyboardStaat& k = toetsenbord();
     Engine& e = engine();
 
-    app().hoofd.maakKeyboardOpen = true;
+    toetsenbord().maakKeyboardOpen = true;
 
     if (k.keyboardInputTarget && k.keyboardInputTarget != veld &&
         k.keyboardInputTarget->keyboardBack) {
@@ -350,7 +350,7 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
 
     // A later open or move restarts the 100 ms.
     e.cancelTimer(k.maakOpenTimer);
-    k.maakOpenTimer = e.after(openTijd, [] { app().hoofd.maakKeyboardOpen = false; });
+    k.maakOpenTimer = e.after(openTijd, [] { toetsenbord().maakKeyboardOpen = false; });
 }
 
 void killKeyboard() {

@@ -56,7 +56,7 @@ struct KeyboardVeld {
 // The labels of the four rows of keys, left to right.
 extern const std::array<std::vector<std::string>, 4> keyboardKeysArr;
 
-// The keyboard's state. keyboardActive and maakKeyboardOpen are the flags other modules read.
+// The keyboard's state; keyboardActive, which other modules read, lives in app().hoofd.
 struct KeyboardStaat {
     std::shared_ptr<KeyboardVeld> keyboardInputTarget;
     // The field's alignment point (0..1 of its box) and where that point stays.
@@ -80,14 +80,16 @@ struct KeyboardStaat {
     // Counts the keyboards built, so the delayed steps of a close touch only the keyboard that
     // was closed, never one opened after it.
     std::uint64_t keyboardGeneratie = 0;
+    // True for 100 ms after the keyboard was opened or moved to another field.
+    bool maakKeyboardOpen = false;
     // The timer that clears maakKeyboardOpen.
     TimerHandle maakOpenTimer;
     // The computer's keyboard, held while the keyboard is open.
     std::shared_ptr<const KeyListener> echtToetsenbord;
 };
 
-// The keyboard state of the running app. keyboardActive and maakKeyboardOpen live with the
-// app-level variables (app().hoofd), since the back key and the screens read them.
+// The keyboard state of the running app. keyboardActive lives with the app-level variables
+// (app().hoofd), since the back key and the screens read it.
 KeyboardStaat& toetsenbord();
 
 // The top-left alignment point, as the login screens use it.

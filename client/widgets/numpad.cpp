@@ -2,10 +2,9 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/staat.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
+#include "tourpoort.hpp"
 #include "widgets/knop.hpp"
 
 #include <algorithm>
@@ -16,31 +15,25 @@ namespace sw::client {
 namespace {
 
 constexpr int toetsC = 32;
-constexpr int toetsOk = 39;
+constexpr int toetsOk = numpadToetsOk;
 constexpr int toetsAnnuleren = 40;
-constexpr int toetsMax = 41;
-// The tutorial's hand pointer is 281 : 525.
-constexpr float handVerhouding = 525.0f / 281.0f;
+constexpr int toetsMax = numpadToetsMax;
 
 float pitch() {
     return app().constanten.numpWH;
 }
 
 Vec2 plekVan(float kolom, float rij) {
-    const App& a = app();
-    return {a.scherm.screenW / 2.0f + kolom * pitch(), a.scherm.screenH / 2.0f + rij * pitch()};
+    return numpadPlek(kolom, rij);
 }
 
 std::string breedteNaam(float factor) {
     return factor > 1.0f ? "1.5" : "1";
 }
 
-// Whether a key acts at this moment of the tutorial.
+// Whether a key acts now: the tour may hold it.
 bool toetsActief(int index) {
-    const int stap = app().hoofd.introStap;
-    if (stap == 0) return true;
-    return (stap == 2 && index == 4) || (stap == 3 && index == toetsOk) ||
-           (stap == 6 && index == toetsMax);
+    return tourLaat("numpad", index);
 }
 
 long long displayWaarde() {
@@ -56,24 +49,12 @@ void zetDisplay(const std::string& tekst) {
     n.display->setPosition(0.63f * app().scherm.screenW, 0.2f * app().scherm.screenH);
 }
 
-// Places the hand pointer with the middle of its left edge at `plek`.
-void zetHandLinks(Image& hand, Vec2 plek, float rotatie) {
-    hand.setAnchor(0.0f, 0.5f);
-    hand.setRotation(rotatie);
-    hand.setPosition(plek.x, plek.y);
-}
-
 void toetsLos(int index) {
-    App& a = app();
     NumpadStaat& n = numpadStaat();
     if (index < toetsOk) {
         if (!n.display) return;
         zetDisplay(numpadToets(n.display->text(), index, n.maximum));
-        if (opIntroStap(2) && index == 4) {
-            if (auto& hand = tutorialStaat().handPointer)
-                zetHandLinks(*hand, plekVan(3.0f, 1.5f), 30.0f);
-            a.hoofd.introStap = 3;
-        }
+        tourMeld("numpad.cijfer", index);
         return;
     }
     if (index == toetsAnnuleren) {
@@ -83,19 +64,22 @@ void toetsLos(int index) {
     // "ok" or "max": the action is taken before the keypad goes, which drops it.
     const std::function<void()> actie = n.actie;
     if (index == toetsOk) {
-        a.hoofd.numpadNummer = displayWaarde();
+        n.numpadNummer = displayWaarde();
         killNumpad();
     } else {
-        a.hoofd.numpadNummer = n.maximum;
-        const bool stap6 = opIntroStap(6);
-        if (stap6) verwijderHandPointer();
+        n.numpadNummer = n.maximum;
         killNumpad();
-        if (stap6) introStapJ();
+        tourMeld("numpad.max");
     }
-    if (a.hoofd.numpadNummer > 0 && actie) actie();
+    if (n.numpadNummer > 0 && actie) actie();
 }
 
 } // namespace
+
+Vec2 numpadPlek(float kolom, float rij) {
+    const App& a = app();
+    return {a.scherm.screenW / 2.0f + kolom * pitch(), a.scherm.screenH / 2.0f + rij * pitch()};
+}
 
 std::shared_ptr<const KeyListener> koppelNumpadToetsenbord(std::function<void(int index)> toets) {
     auto opToets = [toets](const KeyEvent& event) {
@@ -158,11 +142,11 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
     if (a.hoofd.numpadAan) return;
     a.hoofd.actiesMogelijk = false;
     a.hoofd.numpadAan = true;
-    a.hoofd.numpadNummer = 0;
-    a.hoofd.drugsNummer = drugsnummer;
+    NumpadStaat& n = numpadStaat();
+    n.numpadNummer = 0;
+    n.drugsNummer = drugsnummer;
     overlayOpen("numpad", killNumpad);
 
-    NumpadStaat& n = numpadStaat();
     n.maximum = maximum;
     n.actie = std::move(actie);
     // A key typed on the computer acts as the same key touched, by the same rules.
@@ -235,23 +219,8 @@ void showNumpad(std::function<void()> actie, long long maximum, int drugsnummer,
             [index](const TouchEvent&) { toetsLos(index); });
     }
 
-    // The tour points at the keys of its steps.
-    if (drugsnummer == 11) {
-        auto& hand = tutorialStaat().handPointer;
-        if (opIntroStap(2) && hand) {
-            if (hand->parent()) hand->parent()->toFront(*hand);
-            zetHandLinks(*hand, plekVan(4.5f, 2.5f), 0.0f);
-        } else if (opIntroStap(6)) {
-            verwijderHandPointer();
-            const float handH = 0.1f * w;
-            hand = newImage(laag(Laag::tutorial), "images/handpointing.png", 0, 0,
-                            handH * handVerhouding, handH);
-            hand->setMirrored(true);
-            hand->setRotation(-30.0f);
-            const Vec2 midden = plekVan(0.5f, -1.5f);
-            hand->setPosition(midden.x, midden.y);
-        }
-    }
+    // The tour may point at the keys of its steps.
+    tourMeld("numpad.open", drugsnummer);
 }
 
 void killNumpad() {

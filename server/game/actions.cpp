@@ -171,12 +171,11 @@ Answer tutorialPrices(Turn& t) {
 }
 
 Answer buyTransport(Turn& t) {
-    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto v = t.number("vervoer");
     if (!v || !within(*v, 2, transportCount)) return refuse(status::invalid);
     if (g.owned[at(*v)]) return refuse(status::owned);
-    const std::int64_t price = R.transportPrice[at(*v)];
+    const std::int64_t price = app_numbers::transportPrice[at(*v)];
     if (price > g.cash) return refuse(status::noMoney);
     g.cash -= price;
     g.owned[at(*v)] = true;
@@ -196,24 +195,22 @@ Answer switchTransport(Turn& t) {
 }
 
 Answer operate(Turn& t) {
-    const RulesTable& R = t.rules;
     Game& g = t.game;
-    if (g.health >= R.maxHealth) return refuse(status::healthy);
-    const std::int64_t price = (R.maxHealth - g.health) * R.hospitalPerPoint + R.hospitalBase;
+    if (g.health >= app_numbers::maxHealth) return refuse(status::healthy);
+    const std::int64_t price = app_numbers::hospitalPrice(g.health);
     if (price > g.cash) return refuse(status::noMoney);
     g.cash -= price;
-    g.health = R.maxHealth;
+    g.health = app_numbers::maxHealth;
     return done({numberElement("geldcontant", g.cash), numberElement("gezondheid", g.health)},
                 true);
 }
 
 Answer hireProstitutes(Turn& t) {
-    const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto n = t.number("aantal");
     if (!n || *n < 1) return refuse(status::invalid);
-    if (*n > R.maxProstitutes - g.prostitutes) return refuse(status::tooMuch);
-    const std::int64_t cost = R.prostitutePrice * *n;
+    if (*n > app_numbers::maxProstitutes - g.prostitutes) return refuse(status::tooMuch);
+    const std::int64_t cost = app_numbers::prostitutePrice * *n;
     if (cost > g.cash) return refuse(status::noMoney);
     g.cash -= cost;
     g.prostitutes += static_cast<int>(*n);
@@ -225,10 +222,10 @@ Answer borrow(Turn& t) {
     const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto amount = t.number("bedrag");
-    if (!amount || (*amount != R.loanSmall && *amount != R.loanLarge))
+    if (!amount || (*amount != app_numbers::loanSmall && *amount != app_numbers::loanLarge))
         return refuse(status::invalid);
-    if (g.loan > R.loanRefusedAbove) return refuse(status::loanRefused);
-    if (*amount == R.loanLarge && g.loan > R.loanLargeAllowedUpTo)
+    if (g.loan > app_numbers::loanRefusedAbove) return refuse(status::loanRefused);
+    if (*amount == app_numbers::loanLarge && g.loan > app_numbers::loanLargeAllowedUpTo)
         return refuse(status::loanRefused);
     if (*amount > R.maxMoney - g.cash || *amount > R.maxMoney - g.loan)
         return refuse(status::tooMuch);
@@ -255,11 +252,11 @@ Answer buyWeapon(Turn& t) {
     const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto id = t.number("id");
-    if (!id || !within(*id, 1, R.weaponIds)) return refuse(status::invalid);
-    if (*id != R.weaponId) return refuse(status::soldOut);
+    if (!id || !within(*id, 1, app_numbers::weaponIds)) return refuse(status::invalid);
+    if (*id != app_numbers::weaponId) return refuse(status::soldOut);
     if (g.weapons >= weaponLimit(R, g)) return refuse(status::tooMuch);
-    if (R.weaponPrice > g.cash) return refuse(status::noMoney);
-    g.cash -= R.weaponPrice;
+    if (app_numbers::weaponPrice > g.cash) return refuse(status::noMoney);
+    g.cash -= app_numbers::weaponPrice;
     ++g.weapons;
     return done({numberElement("geldcontant", g.cash), numberElement("aantalwapens", g.weapons)},
                 true);
@@ -297,9 +294,9 @@ using Handler = Answer (*)(Turn&);
 struct Action {
     std::string_view name;
     Handler handler;
-    bool refusedInFight;              // trips and trades wait until the fight is over
-    int RulesTable::*place = nullptr; // the district of the place whose action this is
-    bool opponentFirst = false;       // the opponent's rounds due are played first
+    bool refusedInFight;        // trips and trades wait until the fight is over
+    int place = 0;              // the district of the place whose action this is; 0 for none
+    bool opponentFirst = false; // the opponent's rounds due are played first
 };
 
 constexpr std::array<Action, 20> actions{{
@@ -312,16 +309,16 @@ constexpr std::array<Action, 20> actions{{
     {"verkoopdrugs", sellDrugs, true},
     {"koopvervoer", buyTransport, true},
     {"wisselvervoer", switchTransport, true},
-    {"opereer", operate, true, &RulesTable::hospitalDistrict},
-    {"huurhoer", hireProstitutes, true, &RulesTable::prostitutesDistrict},
-    {"leen", borrow, true, &RulesTable::loanSharkDistrict},
-    {"betaalterug", repay, true, &RulesTable::loanSharkDistrict},
-    {"koopwapen", buyWeapon, true, &RulesTable::armsDealerDistrict},
-    {"geldstorten", deposit, true, &RulesTable::bankDistrict},
-    {"geldopnemen", withdraw, true, &RulesTable::bankDistrict},
-    {"gevechtstatus", fightStatus, false, nullptr, true},
-    {"schiet", shoot, false, nullptr, true},
-    {"vlucht", flee, false, nullptr, true},
+    {"opereer", operate, true, app_numbers::hospitalDistrict},
+    {"huurhoer", hireProstitutes, true, app_numbers::prostitutesDistrict},
+    {"leen", borrow, true, app_numbers::loanSharkDistrict},
+    {"betaalterug", repay, true, app_numbers::loanSharkDistrict},
+    {"koopwapen", buyWeapon, true, app_numbers::armsDealerDistrict},
+    {"geldstorten", deposit, true, app_numbers::bankDistrict},
+    {"geldopnemen", withdraw, true, app_numbers::bankDistrict},
+    {"gevechtstatus", fightStatus, false, 0, true},
+    {"schiet", shoot, false, 0, true},
+    {"vlucht", flee, false, 0, true},
     {"sluitgevecht", closeFight, false},
 }};
 
@@ -369,8 +366,7 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
     if (!game) return refuse(status::noGame);
     if (!isValid(rules, *game)) return refuse(status::invalid);
     if (action->refusedInFight && game->fight.running()) return refuse(status::inFight);
-    if (action->place != nullptr && game->district != rules.*(action->place))
-        return refuse(status::elsewhere);
+    if (action->place != 0 && game->district != action->place) return refuse(status::elsewhere);
 
     // The opponent does not wait for the app: what he has done by now stands, whatever
     // the action itself comes to.

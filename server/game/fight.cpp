@@ -58,10 +58,11 @@ Claims with(const Claims& c, std::int64_t trials, std::int64_t chance, bool succ
 
 // The rolls at the Run button a fight offered from its opening until `endMs`: one at once,
 // then one after every wait that follows a failed roll.
-std::int64_t fleeOpportunities(const RulesTable& R, const Fight& f, std::int64_t endMs) {
+std::int64_t fleeOpportunities(const RulesTable&, const Fight& f, std::int64_t endMs) {
     const auto since = elapsedMs(f.openMs, endMs);
     if (!since) return 1;
-    return 1 + static_cast<std::int64_t>(*since / static_cast<std::uint64_t>(R.fleeWaitMs));
+    return 1 +
+           static_cast<std::int64_t>(*since / static_cast<std::uint64_t>(app_numbers::fleeWaitMs));
 }
 
 // A fight that ends without a flight still offered its rolls at running; they count as
@@ -103,21 +104,20 @@ double divergence(double a, double p) {
 
 } // namespace
 
-std::int64_t hitChance(const RulesTable& R, const Fight& f) {
+std::int64_t hitChance(const RulesTable&, const Fight& f) {
     const int targets = f.opponent == Opponent::police ? f.officers : f.prostitutes;
     // The roll of 1..100 must be below the chance.
-    const std::int64_t chance = R.shotChanceBase + R.shotChancePerTarget * targets - 1;
+    const std::int64_t chance = app_numbers::shotChance(targets) - 1;
     return std::clamp<std::int64_t>(chance, 0, 100) * 100;
 }
 
 std::int64_t directHitChance(const RulesTable& R, const Fight& f) {
     if (f.opponent != Opponent::rival || f.prostitutes == 0) return hitChance(R, f);
-    return hitChance(R, f) * std::clamp(101 - R.directHitRoll, 0, 100) / 100;
+    return hitChance(R, f) * std::clamp(101 - app_numbers::directHitRoll, 0, 100) / 100;
 }
 
-std::int64_t fleeChance(const RulesTable& R, const Game& g) {
-    const std::int64_t chance =
-        100 - (R.fleeChanceBase + R.fleeChancePerProstitute * g.prostitutes) - 1;
+std::int64_t fleeChance(const RulesTable&, const Game& g) {
+    const std::int64_t chance = app_numbers::fleeChance(g.prostitutes) - 1;
     return std::clamp<std::int64_t>(chance, 0, 100) * 100;
 }
 

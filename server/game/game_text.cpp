@@ -174,8 +174,9 @@ bool isValid(const RulesTable& R, const Game& g) {
     if (!g.owned[0] || !g.owned[static_cast<std::size_t>(g.transport - 1)]) return false;
     for (const auto money : {g.cash, g.bank, g.loan})
         if (!within(money, 0, R.maxMoney)) return false;
-    if (!within(g.health, 0, R.maxHealth) || (g.health == 0 && !g.fight.running())) return false;
-    if (!within(g.prostitutes, 0, R.maxProstitutes) ||
+    if (!within(g.health, 0, app_numbers::maxHealth) || (g.health == 0 && !g.fight.running()))
+        return false;
+    if (!within(g.prostitutes, 0, app_numbers::maxProstitutes) ||
         !within(g.weapons, 0, weaponLimit(R, g.prostitutes)))
         return false;
     std::int64_t carried = 0;
@@ -206,7 +207,7 @@ bool isValid(const RulesTable& R, const Game& g) {
                f.weapons == 0 && f.health == 0;
     case Opponent::rival:
         return f.officers == 0 && validRivalName(f.name) &&
-               within(f.prostitutes, 0, R.maxProstitutes) &&
+               within(f.prostitutes, 0, app_numbers::maxProstitutes) &&
                within(f.weapons, 0, weaponLimit(R, f.prostitutes)) &&
                within(f.health, 1, R.maxOpponentHealth());
     }
@@ -313,8 +314,8 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     g.cash = in.integer("cash", 0, R.maxMoney);
     g.bank = in.integer("bank", 0, R.maxMoney);
     g.loan = in.integer("loan", 0, R.maxMoney);
-    g.health = in.small("health", 0, R.maxHealth);
-    g.prostitutes = in.small("prostitutes", 0, R.maxProstitutes);
+    g.health = in.small("health", 0, app_numbers::maxHealth);
+    g.prostitutes = in.small("prostitutes", 0, app_numbers::maxProstitutes);
     g.weapons = in.small("weapons", 0, R.maxWeapons());
     g.prices = in.list<drugCount>("prices");
     const auto units = in.list<drugCount>("units");
@@ -340,7 +341,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     }
     g.fight.officers = in.small("fightofficers", 0, R.maxOfficers);
     g.fight.name = std::string{in.text("fightname")};
-    g.fight.prostitutes = in.small("fightprostitutes", 0, R.maxProstitutes);
+    g.fight.prostitutes = in.small("fightprostitutes", 0, app_numbers::maxProstitutes);
     g.fight.weapons = in.small("fightweapons", 0, R.maxWeapons());
     g.fight.health = in.small("fighthealth", 0, R.maxOpponentHealth());
     g.fight.lastRoundMs = in.integer("fightround", -anyMs, anyMs);

@@ -71,12 +71,12 @@ int unitsCarried(const Game& game) {
     return total;
 }
 
-int pocketRoom(const RulesTable& R, const Game& game) {
-    return R.pocketBase + R.pocketPerProstitute * game.prostitutes - unitsCarried(game);
+int pocketRoom(const RulesTable&, const Game& game) {
+    return static_cast<int>(app_numbers::pocketSize(game.prostitutes)) - unitsCarried(game);
 }
 
-int weaponLimit(const RulesTable& R, int prostitutes) {
-    return R.weaponBase + prostitutes;
+int weaponLimit(const RulesTable&, int prostitutes) {
+    return app_numbers::weaponBase + prostitutes;
 }
 int weaponLimit(const RulesTable& R, const Game& game) {
     return weaponLimit(R, game.prostitutes);

@@ -91,7 +91,6 @@ const std::vector<Number>& numbers() {
         {"startBank", &R::startBank, 0, anyAmount},
         {"startLoan", &R::startLoan, 0, anyAmount},
         {"startHealth", &R::startHealth, 1, 1000},
-        {"maxHealth", &R::maxHealth, 1, 1000},
         {"maxMoney", &R::maxMoney, 1, anyAmount},
         {"maxDigits", &R::maxDigits, 1, 18},
         {"cheapTopPercent", &R::cheapTopPercent, 0, percent},
@@ -104,19 +103,8 @@ const std::vector<Number>& numbers() {
         {"crashPercentHi", &R::crashPercentHi, 0, percent},
         {"soarPercentLo", &R::soarPercentLo, 100, 100000},
         {"soarPercentHi", &R::soarPercentHi, 100, 100000},
-        {"pocketBase", &R::pocketBase, 0, 100000},
-        {"pocketPerProstitute", &R::pocketPerProstitute, 0, 100000},
-        {"loanSharkDistrict", &R::loanSharkDistrict, 1, districtCount},
-        {"prostitutesDistrict", &R::prostitutesDistrict, 1, districtCount},
-        {"bankDistrict", &R::bankDistrict, 1, districtCount},
-        {"hospitalDistrict", &R::hospitalDistrict, 1, districtCount},
-        {"armsDealerDistrict", &R::armsDealerDistrict, 1, districtCount},
         {"tourTrips", &R::tourTrips, 0, 100},
         {"interestPercentPerTrip", &R::interestPercentPerTrip, 0, percent},
-        {"loanSmall", &R::loanSmall, 1, anyAmount},
-        {"loanLarge", &R::loanLarge, 1, anyAmount},
-        {"loanRefusedAbove", &R::loanRefusedAbove, 0, anyAmount},
-        {"loanLargeAllowedUpTo", &R::loanLargeAllowedUpTo, 0, anyAmount},
         {"loanDueTrips", &R::loanDueTrips, 0, 1'000'000'000},
         {"enforcerChance", &R::enforcerChance, 0, percent},
         {"enforcerFeePercent", &R::enforcerFeePercent, 0, 1000},
@@ -124,15 +112,6 @@ const std::vector<Number>& numbers() {
         {"enforcerWeapons", &R::enforcerWeapons, 0, 1000},
         {"enforcerHealth", &R::enforcerHealth, 1, 1000},
         {"bankInterestPermillePerTrip", &R::bankInterestPermillePerTrip, 0, 1000},
-        {"hospitalPerPoint", &R::hospitalPerPoint, 0, 1'000'000'000'000},
-        {"hospitalBase", &R::hospitalBase, 0, anyAmount},
-        {"prostitutePrice", &R::prostitutePrice, 0, 1'000'000'000'000},
-        // The fight screen has room for the player and ten prostitutes.
-        {"maxProstitutes", &R::maxProstitutes, 0, 10},
-        {"weaponId", &R::weaponId, 1, 5},
-        {"weaponIds", &R::weaponIds, 1, 5},
-        {"weaponPrice", &R::weaponPrice, 0, anyAmount},
-        {"weaponBase", &R::weaponBase, 0, 1000},
         {"fightChancePerProstitute", &R::fightChancePerProstitute, 0, percent},
         {"fightChanceMax", &R::fightChanceMax, 0, percent},
         {"policeShare", &R::policeShare, 0, percent},
@@ -169,12 +148,6 @@ const std::vector<Number>& numbers() {
         {"playerDamageHi", &R::playerDamageHi, 0, 1000},
         {"playerDamagePerExtraWeapon", &R::playerDamagePerExtraWeapon, 0, 1000},
         {"playerDamageWeaponBonusMax", &R::playerDamageWeaponBonusMax, 0, 1000},
-        {"shotChanceBase", &R::shotChanceBase, 0, percent + 1},
-        {"shotChancePerTarget", &R::shotChancePerTarget, 0, percent},
-        {"directHitRoll", &R::directHitRoll, 1, percent + 1},
-        {"fleeChanceBase", &R::fleeChanceBase, 0, percent},
-        {"fleeChancePerProstitute", &R::fleeChancePerProstitute, 0, percent},
-        {"fleeWaitMs", &R::fleeWaitMs, 1, days},
         {"claimDoubtExponent", &R::claimDoubtExponent, 1, 300},
         {"tutorialDrug", &R::tutorialDrug, 1, drugCount},
         {"tutorialPriceLo", &R::tutorialPriceLo, 1, intMax},
@@ -210,7 +183,18 @@ std::vector<EventText> eventTexts(std::string_view key, const toml::node& node) 
     return out;
 }
 
+// A number the app holds as well: a file may not change it, or the app would show and roll
+// what the server does not book.
+bool heldByTheApp(std::string_view key) {
+    if (key == app_numbers::transportPriceKey) return true;
+    return std::any_of(app_numbers::heldNumbers.begin(), app_numbers::heldNumbers.end(),
+                       [key](const app_numbers::HeldNumber& n) { return n.key == key; });
+}
+
 void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
+    if (heldByTheApp(key))
+        fail(key,
+             "is held by the app, which shows and rolls it too; a rules file cannot change it");
     for (const auto& n : numbers()) {
         if (n.key != key) continue;
         const std::int64_t value = integer(key, node, n.lo, n.hi);
@@ -241,10 +225,6 @@ void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
         r.crashTexts = eventTexts(key, node);
     } else if (key == "soarTexts") {
         r.soarTexts = eventTexts(key, node);
-    } else if (key == "transportPrice") {
-        const auto& list = array(key, node, transportCount, transportCount);
-        for (std::size_t i = 0; i < transportCount; ++i)
-            r.transportPrice[i] = integer(key, list[i], 0, anyAmount);
     } else if (key == "fightChanceByTransport") {
         const auto& list = array(key, node, transportCount, transportCount);
         for (std::size_t i = 0; i < transportCount; ++i)
@@ -283,23 +263,24 @@ void checkTogether(const RulesTable& r) {
     orderedPair("officersHi", r.officersHi, "maxOfficers", r.maxOfficers);
     orderedPair("rivalProstitutesLo", r.rivalProstitutesLo, "rivalProstitutesHi",
                 r.rivalProstitutesHi);
-    orderedPair("rivalProstitutesHi", r.rivalProstitutesHi, "maxProstitutes", r.maxProstitutes);
+    orderedPair("rivalProstitutesHi", r.rivalProstitutesHi, "maxProstitutes",
+                app_numbers::maxProstitutes);
     orderedPair("rivalWeaponsLo", r.rivalWeaponsLo, "rivalWeaponsHi", r.rivalWeaponsHi);
     orderedPair("rivalRobPercentLo", r.rivalRobPercentLo, "rivalRobPercentHi", r.rivalRobPercentHi);
-    orderedPair("enforcerProstitutes", r.enforcerProstitutes, "maxProstitutes", r.maxProstitutes);
+    orderedPair("enforcerProstitutes", r.enforcerProstitutes, "maxProstitutes",
+                app_numbers::maxProstitutes);
     orderedPair("policeDamageLo", r.policeDamageLo, "policeDamageHi", r.policeDamageHi);
     orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
     orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);
     orderedPair("tutorialPriceLo", r.tutorialPriceLo, "tutorialPriceHi", r.tutorialPriceHi);
     orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
                 r.tutorialProfitPercentHi);
-    orderedPair("startHealth", r.startHealth, "maxHealth", r.maxHealth);
+    orderedPair("startHealth", r.startHealth, "maxHealth", app_numbers::maxHealth);
     orderedPair("startCash", r.startCash, "maxMoney", r.maxMoney);
     orderedPair("startBank", r.startBank, "maxMoney", r.maxMoney);
     orderedPair("startLoan", r.startLoan, "maxMoney", r.maxMoney);
-    orderedPair("weaponId", r.weaponId, "weaponIds", r.weaponIds);
-    orderedPair("loanSmall", r.loanSmall, "maxMoney", r.maxMoney);
-    orderedPair("loanLarge", r.loanLarge, "maxMoney", r.maxMoney);
+    if (r.maxMoney < app_numbers::loanLarge)
+        fail("maxMoney", "is below the large loan of " + std::to_string(app_numbers::loanLarge));
     for (std::size_t i = 0; i < drugCount; ++i)
         if (r.drugs[i].hi > r.maxPrice) fail("drugs", r.drugs[i].name + "'s hi is above maxPrice");
     orderedPair("tutorialPriceHi", r.tutorialPriceHi, "maxPrice", r.maxPrice);

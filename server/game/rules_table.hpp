@@ -2,7 +2,11 @@
 // Every number of the game in one place: prices, limits, chances, damages and times.
 // The rules read nothing else, so balancing the game means editing this table only. The
 // table is a value handed to every rule: builtInRules() is the default, and the server's
-// --rules file replaces it (rules_file.hpp), so one build can run other balances.
+// --rules file replaces it (rules_file.hpp), so one build can run other balances. The numbers
+// the app holds as well (prices, limits, the places' districts, the player's dice) are not in
+// it: they are the app's (app_numbers/numbers.hpp), and the rules read them there.
+
+#include "app_numbers/numbers.hpp"
 
 #include <array>
 #include <cstdint>
@@ -11,9 +15,9 @@
 
 namespace sw::game {
 
-inline constexpr int drugCount = 11;
-inline constexpr int districtCount = 8;
-inline constexpr int transportCount = 6;
+inline constexpr int drugCount = app_numbers::drugCount;
+inline constexpr int districtCount = app_numbers::districtCount;
+inline constexpr int transportCount = app_numbers::transportCount;
 
 // A drug's usual price range in every district (events may leave it for one arrival).
 struct DrugRange {
@@ -37,7 +41,6 @@ struct RulesTable {
     std::int64_t startBank = 0;
     std::int64_t startLoan = 5500;
     int startHealth = 100;
-    int maxHealth = 100; // the hospital heals to this
 
     // Every amount of money stays within 0..maxMoney; a request that would pass it is
     // refused, the loan's interest stops at it.
@@ -121,26 +124,11 @@ struct RulesTable {
         {"The police seized a shipment: ", " is scarce and dear!"},
     };
 
-    // Pocket: units of all drugs together.
-    int pocketBase = 20;
-    int pocketPerProstitute = 10;
-
-    // The places and the districts they stand in (1..8): their actions work only there.
-    int loanSharkDistrict = 1;
-    int prostitutesDistrict = 2;
-    int bankDistrict = 3;
-    int hospitalDistrict = 5;
-    int armsDealerDistrict = 6;
-
     // The guided tour's trips meet nobody; only this many trips of a new game can be one.
     int tourTrips = 2;
 
     // Loan shark.
     int interestPercentPerTrip = 5; // rounded half up, to whole money units
-    std::int64_t loanSmall = 5000;
-    std::int64_t loanLarge = 20000;
-    std::int64_t loanRefusedAbove = 50000;     // no loan at all above this debt
-    std::int64_t loanLargeAllowedUpTo = 45000; // the large loan only up to this debt
     // He doesn't like to wait: once a debt is more than loanDueTrips trips old (counted from
     // when it rose from nothing; only paying it off stops the clock), every trip may meet his
     // men instead of anyone else. They add their fee to the debt, take the cash the player
@@ -150,29 +138,12 @@ struct RulesTable {
     int enforcerFeePercent = 25;
     std::string enforcerName = "De mannen van de woekeraar";
     int enforcerProstitutes = 2;
-    int enforcerWeapons = 4; // and never more than weaponBase + their prostitutes
+    int enforcerWeapons = 4; // and never more than app_numbers::weaponBase + their prostitutes
     int enforcerHealth = 100;
 
     // Bank: interest per trip on the balance, in tenths of a percent, rounded down; it stops
     // at maxMoney.
     int bankInterestPermillePerTrip = 5;
-
-    // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
-    std::array<std::int64_t, transportCount> transportPrice{{0, 800, 2000, 5000, 10000, 100000}};
-
-    // Hospital: (100 - health) * perPoint + base.
-    std::int64_t hospitalPerPoint = 1500;
-    std::int64_t hospitalBase = 1500;
-
-    // Prostitutes.
-    std::int64_t prostitutePrice = 35000;
-    int maxProstitutes = 10;
-
-    // Arms dealer: only gun `weaponId` is for sale, the others are sold out.
-    int weaponId = 4;
-    int weaponIds = 5;
-    std::int64_t weaponPrice = 15000;
-    int weaponBase = 2; // carried weapons at most weaponBase + prostitutes
 
     // Fights, rolled when a trip starts and met on arrival: chance in percent by the means
     // of transport in use, more per prostitute in the group, capped.
@@ -187,7 +158,7 @@ struct RulesTable {
     int maxOfficers = 11; // as many as the fight screen can show
     int rivalProstitutesLo = 0;
     int rivalProstitutesHi = 4;
-    int rivalWeaponsLo = 1; // and never more than weaponBase + his prostitutes
+    int rivalWeaponsLo = 1; // and never more than app_numbers::weaponBase + his prostitutes
     int rivalWeaponsHi = 4;
     int rivalHealth = 80;
     // A rival who meets the player first takes this share of the cash he carries (the bank
@@ -234,21 +205,10 @@ struct RulesTable {
     int playerDamagePerExtraWeapon = 10;
     int playerDamageWeaponBonusMax = 30;
 
-    // The app rolls the player's dice (shots and flights) by the same chances as here and
-    // reports the outcome. The server keeps a running count per game and refuses a claimed
-    // hit or flight that no honest run of luck produces: one whose Chernoff bound on the
-    // chance of so many successes falls below 10^-claimDoubtExponent.
-    // A shot hits when a roll of 1..100 is below shotChanceBase + shotChancePerTarget x the
-    // officers (or the rival's prostitutes); a hit on a rival with prostitutes strikes him
-    // himself when a second roll is not below directHitRoll. A flight succeeds when a roll is
-    // below 100 - (fleeChanceBase + fleeChancePerProstitute x the player's prostitutes), and
-    // after a failed one the app waits fleeWaitMs.
-    int shotChanceBase = 50;
-    int shotChancePerTarget = 4;
-    int directHitRoll = 75;
-    int fleeChanceBase = 50;
-    int fleeChancePerProstitute = 4;
-    std::int64_t fleeWaitMs = 5000;
+    // The app rolls the player's dice (shots and flights) by its own chances
+    // (app_numbers/numbers.hpp) and reports the outcome. The server keeps a running count per
+    // game and refuses a claimed hit or flight that no honest run of luck produces: one whose
+    // Chernoff bound on the chance of so many successes falls below 10^-claimDoubtExponent.
     int claimDoubtExponent = 10;
 
     // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from
@@ -266,13 +226,15 @@ struct RulesTable {
     std::int64_t maxTrips = 1'000'000'000;
 
     // Weapons at most, with a full group.
-    int maxWeapons() const { return weaponBase + maxProstitutes; }
+    int maxWeapons() const { return app_numbers::weaponBase + app_numbers::maxProstitutes; }
     // The most health a named opponent starts with.
     int maxOpponentHealth() const {
         return rivalHealth > enforcerHealth ? rivalHealth : enforcerHealth;
     }
     // Units of drugs at most, with a full group.
-    int maxUnits() const { return pocketBase + pocketPerProstitute * maxProstitutes; }
+    int maxUnits() const {
+        return static_cast<int>(app_numbers::pocketSize(app_numbers::maxProstitutes));
+    }
 
     bool operator==(const RulesTable&) const = default;
 };

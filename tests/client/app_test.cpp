@@ -3,13 +3,16 @@
 
 #include "app.hpp"
 #include "app/asset_error.hpp"
+#include "app_numbers/numbers.hpp"
 #include "assets.hpp"
 #include "build_settings.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
 #include "support/proces.hpp"
 #include "support/test_spel.hpp"
+#include "widgets/keyboard.hpp"
 #include "widgets/knoppen.hpp"
+#include "widgets/numpad.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -44,10 +47,10 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_FALSE(a.hoofd.gameScreenGeladen);
         EXPECT_EQ(a.hoofd.introStap, 0);
         EXPECT_FALSE(a.hoofd.keyboardActive);
-        EXPECT_FALSE(a.hoofd.maakKeyboardOpen);
+        EXPECT_FALSE(toetsenbord().maakKeyboardOpen);
         EXPECT_FALSE(a.hoofd.numpadAan);
-        EXPECT_EQ(a.hoofd.numpadNummer, 0);
-        EXPECT_EQ(a.hoofd.drugsNummer, 0);
+        EXPECT_EQ(numpadStaat().numpadNummer, 0);
+        EXPECT_EQ(numpadStaat().drugsNummer, 0);
         EXPECT_EQ(a.hoofd.userName, "");
         EXPECT_FALSE(a.hoofd.alertActief);
         EXPECT_FALSE(a.hoofd.wachtKlokAan);
@@ -67,7 +70,9 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_EQ(c.eigenFont, "grimdale");
         EXPECT_EQ(c.digitFont, "digit");
         EXPECT_EQ(c.typewriterFont, "myunderwood");
-        EXPECT_EQ(c.aanschafVervoer, (std::vector<long long>{0, 800, 2000, 5000, 10000, 100000}));
+        EXPECT_EQ(std::vector<long long>(app_numbers::transportPrice.begin(),
+                                         app_numbers::transportPrice.end()),
+                  (std::vector<long long>{0, 800, 2000, 5000, 10000, 100000}));
         ASSERT_EQ(c.toetsenbordTekens.size(), 41u);
         // Entry i (from 1) is index i - 1.
         EXPECT_EQ(c.toetsenbordTekens[0], "0");

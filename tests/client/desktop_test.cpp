@@ -8,7 +8,7 @@
 #include "display/screen_box.hpp"
 #include "net.hpp"
 #include "net/md5.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "scripted_http_server.hpp"
 #include "support/dump_lezer.hpp"
@@ -186,7 +186,7 @@ class EchtNumpadTest : public ::testing::Test {
     }
 
     void open(long long maximum) {
-        showNumpad([this] { gekozen.push_back(spel->spel().hoofd.numpadNummer); }, maximum, 3, 10);
+        showNumpad([this] { gekozen.push_back(numpadStaat().numpadNummer); }, maximum, 3, 10);
     }
     void toets(const std::string& naam) {
         spel->toets(naam);
@@ -228,7 +228,7 @@ TEST_F(EchtNumpadTest, EscapeCancelsTheKeypadWhileThePhonesBackKeyStillLeavesThe
     toets("Escape");
     EXPECT_FALSE(spel->spel().hoofd.numpadAan);
     EXPECT_TRUE(gekozen.empty());
-    EXPECT_EQ(spel->spel().hoofd.numpadNummer, 0);
+    EXPECT_EQ(numpadStaat().numpadNummer, 0);
     // Only the keypad closed: the game screen stays and no "check" is sent.
     spel->draaiVoor(2000);
     EXPECT_EQ(spel->spel().hoofd.huidigePagina, "gamescreen");

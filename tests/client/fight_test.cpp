@@ -6,11 +6,13 @@
 // key. A scripted server gives the letter sequences the real one cannot give on demand.
 
 #include "dobbelsteen.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_menu.hpp"
 #include "scripted_http_server.hpp"
@@ -38,12 +40,12 @@ using testing::SpelOpties;
 using testing::TestSpel;
 using testing::TijdelijkeMap;
 
-// Every trip meets a fight; the game starts at the arms dealer, whose guns cost 1.
+// Every trip meets a fight; the game starts at the arms dealer, with the cash for a gun.
 const char* const basisRegels = R"(
 fightChanceByTransport = [100, 100, 100, 100, 100, 100]
 fightChanceMax = 100
 startDistrict = 6
-weaponPrice = 1
+startCash = 17000
 reloadMs = 0
 )";
 
@@ -131,6 +133,17 @@ class VechtTest : public ::testing::Test {
     }
     std::size_t kogels() const { return spel->beelden("images/bullet.png").size(); }
 
+    // The open fight's end alert is answered, and a trip to `wijk` meets the next fight.
+    void reisVerder(int wijk) {
+        spel->tikOp("alert_ok");
+        ASSERT_TRUE(spel->draaiTotDat([] { return !vechtStaat().open; }));
+        spel->draaiVoor(120);
+        mapMover(wijk);
+        ASSERT_TRUE(spel->draaiTotDat([] { return vechtStaat().open; })) << server->log();
+        spel->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
     TijdelijkeMap map;
     std::unique_ptr<FrontServer> server;
     std::unique_ptr<TestSpel> spel;
@@ -213,13 +226,20 @@ TEST_P(PolitieTest, ThreeCopsShotOneByOneWithTheReloadOnTheButton) {
 }
 
 TEST_F(VechtTest, AHitTheServerDoesNotBelieveFliesWideAndTakesNoFigure) {
-    // The server judges shots at 21 % against three officers, and doubts readily: the first
-    // claimed hit stands, the second is booked as a miss.
+    // The server doubts readily, and the game's record of shots already holds the three hits
+    // of a first fight: in the second, the first claimed hit stands (four of four at about
+    // 58 %), the next is booked as a miss.
     ASSERT_NO_FATAL_FAILURE(begin(std::string(stillePolitie) +
-                                      "officersLo = 3\nofficersHi = 3\nshotChanceBase = 10\n"
-                                      "claimDoubtExponent = 1\n",
+                                      "officersLo = 3\nofficersHi = 3\nclaimDoubtExponent = 1\n",
                                   true));
     VechtStaat& v = vechtStaat();
+    for (int agenten = 2; agenten >= 0; --agenten) {
+        tikKnop(v.vechtKnopSchiet);
+        ASSERT_TRUE(spel->draaiTotDat([&] { return spelStaat().inGevechtMetPolitie == agenten; }));
+        spel->draaiVoor(5200);
+    }
+    ASSERT_TRUE(spel->wachtOp("gevecht_politiedood", 1000));
+    ASSERT_NO_FATAL_FAILURE(reisVerder(6));
     tikKnop(v.vechtKnopSchiet);
     ASSERT_TRUE(spel->draaiTotDat([&] { return !v.schotOnderweg; }));
     EXPECT_EQ(spelStaat().inGevechtMetPolitie, 2);
@@ -330,10 +350,15 @@ TEST_F(VechtTest, WithoutAGunShootOnlyWarnsAndAFailedRollWaitsBeforeAFlightThatW
 }
 
 TEST_F(VechtTest, AFlightTheServerDoesNotBelieveFailsAndTheFightGoesOn) {
-    // The server judges flights at a chance of 4 %, and doubts readily.
-    ASSERT_NO_FATAL_FAILURE(
-        begin(std::string(stillePolitie) + "fleeChanceBase = 95\nclaimDoubtExponent = 1\n", false));
+    // The server doubts readily: three flights of three fights, each at 49 %, stand; a fourth
+    // in a row is more luck than it believes.
+    ASSERT_NO_FATAL_FAILURE(begin(std::string(stillePolitie) + "claimDoubtExponent = 1\n", false));
     VechtStaat& v = vechtStaat();
+    for (const int wijk : {6, 5, 6}) {
+        tikKnop(v.vechtKnopVlucht);
+        ASSERT_TRUE(spel->wachtOp("gevecht_gevlucht", 1000)) << server->log();
+        ASSERT_NO_FATAL_FAILURE(reisVerder(wijk));
+    }
     tikKnop(v.vechtKnopVlucht);
     ASSERT_TRUE(spel->wachtOp("gevecht_nietgevlucht", 1000));
     EXPECT_FALSE(v.vluchtOnderweg);

@@ -4,11 +4,13 @@
 // the client computes itself, and a scripted server the answers the real one never sends.
 
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "lagen.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_menu.hpp"
@@ -207,7 +209,7 @@ TEST_P(GameScreenTest, PanelsAndTripsWaitForEachOther) {
     s.tik(annuleren.x, annuleren.y);
     s.frame();
     EXPECT_FALSE(s.spel().hoofd.numpadAan);
-    EXPECT_EQ(s.spel().hoofd.numpadNummer, 0);
+    EXPECT_EQ(numpadStaat().numpadNummer, 0);
     EXPECT_TRUE(s.spel().hoofd.actiesMogelijk);
 }
 

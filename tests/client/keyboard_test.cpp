@@ -319,11 +319,11 @@ TEST_F(KeyboardTest, MaakKeyboardOpenHoldsForOneHundredMilliseconds) {
     auto veld = maakVeld(0.3f, "text");
     const Ms start = spel->nu();
     showKeyboard(veld, uitlijningLinksBoven, 0.0f, 0.0f);
-    EXPECT_TRUE(hoofd().maakKeyboardOpen);
+    EXPECT_TRUE(toetsenbord().maakKeyboardOpen);
     spel->draaiVoor(66);
-    EXPECT_TRUE(hoofd().maakKeyboardOpen);
+    EXPECT_TRUE(toetsenbord().maakKeyboardOpen);
     spel->draaiTotDat([&] { return spel->nu() >= start + 100; });
-    EXPECT_FALSE(hoofd().maakKeyboardOpen);
+    EXPECT_FALSE(toetsenbord().maakKeyboardOpen);
 }
 
 TEST_F(KeyboardTest, AFieldWithoutAPreviousFieldShowsNoVorigeKey) {

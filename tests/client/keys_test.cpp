@@ -4,7 +4,7 @@
 #include "keys.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scripted_http_server.hpp"
 #include "support/form_velden.hpp"
 #include "support/test_spel.hpp"

@@ -3,10 +3,12 @@
 // background and back, during the menu (the music), a trip and the keypad, and on a quiet
 // game screen (the refresh from the server).
 
+#include "getal.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_menu.hpp"
 #include "sdl/sdl_events.hpp"

@@ -5,14 +5,18 @@
 // "status" answer. The back key in each place removes it at once; the bank's tour steps;
 // a refused request leaves the screen usable and the panel equal to the server.
 
+#include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/places/bank.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/places/hoeren.hpp"
+#include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/places/wapens.hpp"
 #include "scn_gamescreen/places/woekeraar.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/places/ziekenhuis.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "support/front_server.hpp"

@@ -4,8 +4,9 @@
 // keypad, the status panel open); no control (button, sprite, the text on it) in the dumps
 // lies off the screen. STRAATWAARDE_SCHERMMATEN_MAP keeps the pictures in that folder.
 
+#include "getal.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "support/dump_lezer.hpp"
 #include "support/front_server.hpp"
 #include "support/front_stappen.hpp"

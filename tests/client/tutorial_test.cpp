@@ -6,12 +6,14 @@
 // English and in Dutch. The schedule and the typewriter are pinned as pure functions.
 
 #include "display/screen_box.hpp"
+#include "getal.hpp"
 #include "lagen.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/places/bank.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"

@@ -362,7 +362,7 @@ TEST_P(ThrottleTest, AnAccountKeepsItsMostRecentSessions) {
 // answered from the store, a much older request id counts as new.
 TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
     const Player p = newPlayer("bewaren");
-    changeGame(p, [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    changeGame(p, [](sw::game::Game& g) { g.district = sw::app_numbers::bankDistrict; });
     const auto deposit = [&](const std::string& id) {
         return api->act(p, "geldstorten", {{"bedrag", "10"}, {"verzoekid", id}});
     };
@@ -380,7 +380,7 @@ TEST_P(ThrottleTest, MaintenanceKeepsTheNewestAnswers) {
 // until maintenance comes round: the session keeps its newest two.
 TEST_P(ThrottleTest, AnswersBeyondTheCapAreForgottenAsTheyAreStored) {
     const Player p = newPlayer("stapelaar");
-    changeGame(p, [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    changeGame(p, [](sw::game::Game& g) { g.district = sw::app_numbers::bankDistrict; });
     for (int i = 0; i < 40; ++i) {
         ASSERT_EQ(
             api->act(p, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "r" + std::to_string(i)}})
@@ -399,16 +399,14 @@ TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
     std::vector<Player> players{newPlayer("oudje1")};
     players.push_back(*api->login("oudje1", "geheim1"));
     players.push_back(*api->login("oudje1", "geheim1"));
-    changeGame(players[0],
-               [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    changeGame(players[0], [](sw::game::Game& g) { g.district = sw::app_numbers::bankDistrict; });
     int id = 0;
     for (const auto& p : players)
         for (int i = 0; i < 2; ++i)
             api->act(p, "geldstorten",
                      {{"bedrag", "1"}, {"verzoekid", "x" + std::to_string(id++)}});
     const Player young = newPlayer("jong");
-    changeGame(young,
-               [](sw::game::Game& g) { g.district = sw::game::builtInRules().bankDistrict; });
+    changeGame(young, [](sw::game::Game& g) { g.district = sw::app_numbers::bankDistrict; });
     server->advance(25LL * 3600 * 1000);
     ASSERT_EQ(api->act(young, "geldstorten", {{"bedrag", "1"}, {"verzoekid", "nieuw"}})->status(),
               "ok");

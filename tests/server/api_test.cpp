@@ -134,12 +134,13 @@ TEST_P(ApiTest, EachActionAnswersWhereTheAppReads) {
          {{4, "geldcontant"}, {5, "geldbank"}, {6, "lening"}, {7, "gezondheid"}},
          true},
     };
-    const auto& rules = sw::game::builtInRules();
-    const std::map<std::string, int> places{
-        {"opereer", rules.hospitalDistrict},      {"huurhoer", rules.prostitutesDistrict},
-        {"koopwapen", rules.armsDealerDistrict},  {"leen", rules.loanSharkDistrict},
-        {"betaalterug", rules.loanSharkDistrict}, {"geldstorten", rules.bankDistrict},
-        {"geldopnemen", rules.bankDistrict}};
+    const std::map<std::string, int> places{{"opereer", app_numbers::hospitalDistrict},
+                                            {"huurhoer", app_numbers::prostitutesDistrict},
+                                            {"koopwapen", app_numbers::armsDealerDistrict},
+                                            {"leen", app_numbers::loanSharkDistrict},
+                                            {"betaalterug", app_numbers::loanSharkDistrict},
+                                            {"geldstorten", app_numbers::bankDistrict},
+                                            {"geldopnemen", app_numbers::bankDistrict}};
     for (const auto& step : steps) {
         if (const auto place = places.find(step.actie); place != places.end())
             changeGame(p, [&](sw::game::Game& g) { g.district = place->second; });

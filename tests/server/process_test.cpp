@@ -132,6 +132,7 @@ TEST(ProcessTest, RulesFileIsCheckedAtStart) {
         {write("unknown.toml", "fightChance = 100\n"), "fightChance"},
         {write("chance.toml", "policeShare = 120\n"), "policeShare"},
         {write("price.toml", "weaponPrice = -1\n"), "weaponPrice"},
+        {write("held.toml", "shotChanceBase = 45\n"), "shotChanceBase: is held by the app"},
         {write("order.toml", "rivalDamageLo = 20\nrivalDamageHi = 10\n"), "rivalDamageLo"},
         {(dir.path() / "missing.toml").string(), "missing.toml"},
     };

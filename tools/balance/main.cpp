@@ -225,7 +225,8 @@ void fightTable(const RulesTable& R, int threads) {
     };
     std::vector<Kind> kinds;
     const int mostOfficers =
-        std::min(R.maxOfficers, R.officersHi + R.maxProstitutes / R.prostitutesPerExtraOfficer);
+        std::min(R.maxOfficers,
+                 R.officersHi + sw::app_numbers::maxProstitutes / R.prostitutesPerExtraOfficer);
     for (int n = R.officersLo; n <= mostOfficers; ++n) {
         // The smallest group that meets this many officers.
         const int group = n <= R.officersHi ? 0 : (n - R.officersHi) * R.prostitutesPerExtraOfficer;

@@ -100,7 +100,8 @@ class Sim {
     }
 
     std::int64_t hospitalPrice() const {
-        return (R.maxHealth - game->health) * R.hospitalPerPoint + R.hospitalBase;
+        return (app_numbers::maxHealth - game->health) * app_numbers::hospitalPerPoint +
+               app_numbers::hospitalBase;
     }
 
     // --- trading
@@ -191,7 +192,7 @@ class Sim {
         return best;
     }
 
-    bool groupFull() const { return game->prostitutes >= R.maxProstitutes; }
+    bool groupFull() const { return game->prostitutes >= app_numbers::maxProstitutes; }
     bool stillBorrowing() const { return S.borrowsToCap && (!S.prostitutes || !groupFull()); }
     int gunsWanted() const { return std::min(S.guns, weaponLimit(R, *game)); }
 
@@ -202,30 +203,31 @@ class Sim {
     void places() {
         Game& x = g();
         const int here = x.district;
-        if (here == R.loanSharkDistrict) {
+        if (here == app_numbers::loanSharkDistrict) {
             const bool mayRepay = S.repays && !stillBorrowing();
             if (mayRepay && x.loan > 0 && x.cash >= x.loan) act("betaalterug", "bedrag", 0);
             if (stillBorrowing()) {
-                while (act("leen", "bedrag", R.loanLarge).status == "ok") {
+                while (act("leen", "bedrag", app_numbers::loanLarge).status == "ok") {
                 }
-                while (act("leen", "bedrag", R.loanSmall).status == "ok") {
+                while (act("leen", "bedrag", app_numbers::loanSmall).status == "ok") {
                 }
             }
         }
-        if (here == R.prostitutesDistrict && S.prostitutes && !groupFull()) {
+        if (here == app_numbers::prostitutesDistrict && S.prostitutes && !groupFull()) {
             const std::int64_t spare = g().cash - 10000;
-            const std::int64_t n = std::min<std::int64_t>(R.maxProstitutes - g().prostitutes,
-                                                          spare / R.prostitutePrice);
+            const std::int64_t n =
+                std::min<std::int64_t>(app_numbers::maxProstitutes - g().prostitutes,
+                                       spare / app_numbers::prostitutePrice);
             if (n > 0) act("huurhoer", "aantal", n);
         }
-        if (here == R.armsDealerDistrict)
-            while (g().weapons < gunsWanted() && g().cash >= R.weaponPrice + 5000 &&
-                   act("koopwapen", "id", R.weaponId).status == "ok") {
+        if (here == app_numbers::armsDealerDistrict)
+            while (g().weapons < gunsWanted() && g().cash >= app_numbers::weaponPrice + 5000 &&
+                   act("koopwapen", "id", app_numbers::weaponId).status == "ok") {
             }
-        if (here == R.hospitalDistrict && S.healBelow > 0 && g().health < R.maxHealth &&
-            g().cash >= hospitalPrice())
+        if (here == app_numbers::hospitalDistrict && S.healBelow > 0 &&
+            g().health < app_numbers::maxHealth && g().cash >= hospitalPrice())
             act("opereer");
-        if (here == R.bankDistrict && S.banks) {
+        if (here == app_numbers::bankDistrict && S.banks) {
             const std::int64_t keep = reserve();
             if (g().cash > keep)
                 act("geldstorten", "bedrag", g().cash - keep);
@@ -234,7 +236,8 @@ class Sim {
         }
         if (S.vehicles) {
             for (int v = g().transport + 1; v <= transportCount; ++v) {
-                const std::int64_t price = R.transportPrice[static_cast<std::size_t>(v - 1)];
+                const std::int64_t price =
+                    app_numbers::transportPrice[static_cast<std::size_t>(v - 1)];
                 if (!g().owned[static_cast<std::size_t>(v - 1)] && g().cash >= 4 * price)
                     act("koopvervoer", "vervoer", v);
             }
@@ -248,28 +251,30 @@ class Sim {
         int to = 0;
         std::int64_t keep = 0;
         const bool hurt = S.healBelow > 0 && x.health < S.healBelow;
-        if (hurt && x.district != R.hospitalDistrict && x.cash >= hospitalPrice()) {
-            to = R.hospitalDistrict;
+        if (hurt && x.district != app_numbers::hospitalDistrict && x.cash >= hospitalPrice()) {
+            to = app_numbers::hospitalDistrict;
             keep = hospitalPrice();
         } else if (hurt && S.banks && x.cash + x.bank >= hospitalPrice() && x.bank > 0 &&
-                   x.district != R.bankDistrict) {
-            to = R.bankDistrict;
+                   x.district != app_numbers::bankDistrict) {
+            to = app_numbers::bankDistrict;
         } else if (S.repays && !stillBorrowing() && x.loan > 0 && x.cash >= x.loan + x.loan / 5 &&
-                   x.district != R.loanSharkDistrict) {
-            to = R.loanSharkDistrict;
+                   x.district != app_numbers::loanSharkDistrict) {
+            to = app_numbers::loanSharkDistrict;
             keep = x.loan + x.loan / 5;
-        } else if (S.prostitutes && !groupFull() && x.district != R.prostitutesDistrict &&
-                   x.cash >= R.prostitutePrice + 10000) {
-            to = R.prostitutesDistrict;
-            keep = R.prostitutePrice;
-        } else if (x.weapons < gunsWanted() && x.district != R.armsDealerDistrict &&
-                   x.cash >= R.weaponPrice + 20000) {
-            to = R.armsDealerDistrict;
-            keep = R.weaponPrice;
-        } else if (S.banks && x.cash > 3 * reserve() && x.district != R.bankDistrict) {
-            to = R.bankDistrict;
-        } else if (S.banks && x.cash < 5000 && x.bank > 0 && x.district != R.bankDistrict) {
-            to = R.bankDistrict;
+        } else if (S.prostitutes && !groupFull() &&
+                   x.district != app_numbers::prostitutesDistrict &&
+                   x.cash >= app_numbers::prostitutePrice + 10000) {
+            to = app_numbers::prostitutesDistrict;
+            keep = app_numbers::prostitutePrice;
+        } else if (x.weapons < gunsWanted() && x.district != app_numbers::armsDealerDistrict &&
+                   x.cash >= app_numbers::weaponPrice + 20000) {
+            to = app_numbers::armsDealerDistrict;
+            keep = app_numbers::weaponPrice;
+        } else if (S.banks && x.cash > 3 * reserve() && x.district != app_numbers::bankDistrict) {
+            to = app_numbers::bankDistrict;
+        } else if (S.banks && x.cash < 5000 && x.bank > 0 &&
+                   x.district != app_numbers::bankDistrict) {
+            to = app_numbers::bankDistrict;
         }
         const std::int64_t spend = std::max<std::int64_t>(0, x.cash - keep);
         if (to == 0) to = bestDestination(spend);
@@ -306,13 +311,14 @@ class Sim {
         }
         if (choice.percent(25)) {
             const int here = g().district;
-            if (here == R.loanSharkDistrict)
+            if (here == app_numbers::loanSharkDistrict)
                 act(choice.percent(50) ? "leen" : "betaalterug", "bedrag",
-                    choice.percent(50) ? R.loanSmall : R.loanLarge);
-            if (here == R.prostitutesDistrict) act("huurhoer", "aantal", 1);
-            if (here == R.armsDealerDistrict) act("koopwapen", "id", R.weaponId);
-            if (here == R.hospitalDistrict) act("opereer");
-            if (here == R.bankDistrict)
+                    choice.percent(50) ? app_numbers::loanSmall : app_numbers::loanLarge);
+            if (here == app_numbers::prostitutesDistrict) act("huurhoer", "aantal", 1);
+            if (here == app_numbers::armsDealerDistrict)
+                act("koopwapen", "id", app_numbers::weaponId);
+            if (here == app_numbers::hospitalDistrict) act("opereer");
+            if (here == app_numbers::bankDistrict)
                 act(choice.percent(50) ? "geldstorten" : "geldopnemen", "bedrag",
                     randomBetween(0, static_cast<int>(std::min<std::int64_t>(
                                          1'000'000, std::max(g().cash, g().bank)))));

@@ -3,10 +3,12 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "dobbelsteen.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/knoppen.hpp"
@@ -24,7 +26,7 @@ namespace {
 // A status answer draws at most this many bullets; any further letters count all the same.
 constexpr int maxKogelsPerAntwoord = 64;
 // The second roll of a hit on a named opponent: below this it strikes one of his prostitutes.
-constexpr int hoerWorp = 75;
+constexpr int hoerWorp = app_numbers::directHitRoll;
 
 const Color zwart = Color::rgb(0.0f, 0.0f, 0.0f);
 
@@ -366,11 +368,11 @@ VechtStaat& vechtStaat() {
 }
 
 int schietKans(int doelen) {
-    return 50 + 4 * doelen;
+    return app_numbers::shotChance(doelen);
 }
 
 int vluchtKans(int hoeren) {
-    return 100 - (50 + 4 * hoeren);
+    return app_numbers::fleeChance(hoeren);
 }
 
 int slotStap(int slot) {

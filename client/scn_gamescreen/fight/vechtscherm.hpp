@@ -19,6 +19,7 @@
 // once, and the figures follow the bullets that show each change; when no bullet flies
 // toward a side, that side shows exactly as many figures as the counts say.
 
+#include "app_numbers/numbers.hpp"
 #include "display/group.hpp"
 #include "display/image.hpp"
 #include "display/sprite.hpp"
@@ -115,7 +116,8 @@ inline constexpr int vechtSlots = 11;
 inline constexpr long long kogelVluchtMs = 300;
 inline constexpr long long pollPolitieMs = 5000;
 inline constexpr long long pollNaamMs = 2500;
-inline constexpr int wachtSeconden = 5;
+// The wait after a failed flight, in seconds; a shot reloads as long.
+inline constexpr int wachtSeconden = static_cast<int>(app_numbers::fleeWaitMs / 1000);
 inline constexpr long long eindAlertProbeerMs = 250;
 inline constexpr long long actiesTerugMs = 100;
 

@@ -2,11 +2,14 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <cmath>

@@ -14,7 +14,8 @@
 #include "display/shapes.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <array>
 #include <memory>

@@ -2,8 +2,10 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <string>

@@ -1,19 +1,21 @@
 #pragma once
 
-// The prostitutes in district 2: ten number buttons hire that many more at once, within the
-// group's largest size of 10 and what the cash pays for (35000 each). A hire closes the
+// The prostitutes: ten number buttons hire that many more at once, within the group's largest
+// size and what the cash pays for. A hire closes the
 // screen; which buttons are enabled is fixed when it opens.
 
+#include "app_numbers/numbers.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <vector>
 
 namespace sw::client {
 
-inline constexpr Geld prijsHoer = 35000;
-inline constexpr int grootsteGroep = 10;
+inline constexpr Geld prijsHoer = app_numbers::prostitutePrice;
+inline constexpr int grootsteGroep = app_numbers::maxProstitutes;
 
 struct HoerenStaat {
     // How many the cash paid for when the screen opened.

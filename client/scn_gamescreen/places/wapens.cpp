@@ -2,10 +2,12 @@
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <array>
@@ -21,13 +23,21 @@ const Color label = Color::rgb8(236, 222, 186);
 const Color labelTekst = Color::rgb8(40, 26, 18);
 
 // The row from the left: gun 3, 5, 1, 2, 4.
-constexpr std::array<int, 5> rij{3, 5, 1, 2, 4};
+constexpr std::array<int, app_numbers::weaponIds> rij{3, 5, 1, 2, 4};
+
+// An amount with a dot between every three digits, as a price tag writes it: 15.000.
+std::string metPunten(Geld bedrag) {
+    std::string cijfers = std::to_string(bedrag);
+    for (auto i = static_cast<std::ptrdiff_t>(cijfers.size()) - 3; i > 0; i -= 3)
+        cijfers.insert(static_cast<std::size_t>(i), ".");
+    return cijfers;
+}
 
 } // namespace
 
 std::string wapenUitkomst(int wapen, int aantalWapens, int aantalHoeren, Geld contant) {
     if (wapen != wapenTeKoop) return "wapens_wapenuitverkocht";
-    if (aantalWapens > aantalHoeren + 1) return "wapens_nietmeer";
+    if (aantalWapens >= app_numbers::weaponBase + aantalHoeren) return "wapens_nietmeer";
     if (contant < prijsWapen) return "wapens_geld";
     return "wapens_wapenkopen";
 }
@@ -63,8 +73,9 @@ void bezoekWapenhandelaar() {
         auto touw = newLine(g, {x, gunY + 0.45f * gunH}, {x, tagY - tagH / 2.0f});
         touw->setStrokeColor(Color::rgb8(170, 160, 140));
         touw->setStrokeWidth(2.0f);
-        const std::string tekst = wapen == wapenTeKoop ? a.lang.tekst("valuta") + " 15.000,-"
-                                                       : a.lang.tekst("wapens_uitverkocht");
+        const std::string tekst = wapen == wapenTeKoop
+                                      ? a.lang.tekst("valuta") + " " + metPunten(prijsWapen) + ",-"
+                                      : a.lang.tekst("wapens_uitverkocht");
         auto tag = newRoundedRect(g, x, tagY, tagW, tagH, 0.2f * tagH);
         tag->setFillColor(label);
         auto t = plaatsTekst(g, tekst, x, tagY, 0.6f * tagH, labelTekst, 0.5f, 0.5f,

@@ -1,18 +1,20 @@
 #pragma once
 
-// The arms dealer in district 6: five guns on a wall, one for sale at 15,000 (gun 4), the
-// other four sold out. The player carries at most 2 weapons plus 1 per prostitute. A purchase
-// keeps the screen open, so the player can buy again.
+// The arms dealer: five guns on a wall, one for sale, the other four sold out. The player
+// carries at most app_numbers::weaponBase weapons plus one per prostitute. A purchase keeps
+// the screen open, so the player can buy again.
 
+#include "app_numbers/numbers.hpp"
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <string>
 
 namespace sw::client {
 
-inline constexpr Geld prijsWapen = 15000;
-inline constexpr int wapenTeKoop = 4;
+inline constexpr Geld prijsWapen = app_numbers::weaponPrice;
+inline constexpr int wapenTeKoop = app_numbers::weaponId;
 inline constexpr int knopExit = 6;
 
 // The notice a touch of gun `wapen`'s tag shows: "wapens_nietmeer" (the limit is reached),

@@ -1,10 +1,13 @@
 #include "scn_gamescreen/places/woekeraar.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
 namespace sw::client {
@@ -14,13 +17,13 @@ namespace {
 constexpr const char* schermNaam = "woekeraar";
 constexpr int knopTerug = 5;
 
-// Above this debt no further loan; above 45000 a loan of 20,000 is cut to 5000; above
-// 40000 a loan of 5000 comes with a warning.
-constexpr Geld geenLeningBoven = 50000;
-constexpr Geld kleinBoven = 45000;
+// Above geenLeningBoven of debt no further loan; above kleinBoven the large loan is cut to the
+// small one; above waarschuwBoven the small one comes with a warning (the app's own word).
+constexpr Geld geenLeningBoven = app_numbers::loanRefusedAbove;
+constexpr Geld kleinBoven = app_numbers::loanLargeAllowedUpTo;
 constexpr Geld waarschuwBoven = 40000;
-constexpr Geld klein = 5000;
-constexpr Geld groot = 20000;
+constexpr Geld klein = app_numbers::loanSmall;
+constexpr Geld groot = app_numbers::loanLarge;
 
 const Color achtergrond = Color::rgb8(22, 30, 24);
 const Color goud = Color::rgb8(214, 178, 84);

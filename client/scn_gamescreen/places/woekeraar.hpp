@@ -5,7 +5,8 @@
 // which request follows; the server books the money and charges the interest.
 
 #include "net/xml_tree.hpp"
-#include "scn_gamescreen/places/bezoek.hpp"
+#include "scn_gamescreen/places/plaatsscherm.hpp"
+#include "scn_gamescreen/spel.hpp"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "display/factory.hpp"
 #include "display/screen_box.hpp"
 #include "overlays.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
 
@@ -29,7 +29,6 @@ constexpr float fotoVerhouding = 500.0f / 400.0f;
 constexpr float knopVerhouding = 288.0f / 1392.0f;
 // How far beyond the fingertip a player touches.
 constexpr float voorbijVinger = 6.0f;
-
 
 // A row of text, and the room kept free around the picture and inside the panel's edge.
 float rij() {

@@ -3,9 +3,10 @@
 #include "app.hpp"
 #include "display/screen_box.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 
 #include <string>

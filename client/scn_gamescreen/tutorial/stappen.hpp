@@ -13,13 +13,14 @@
 // The controls call the stage entry operations below once their step's action is done; each
 // clears the stage before it and plays its own.
 
+#include "app_numbers/numbers.hpp"
 #include "input/touch_event.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 
 namespace sw::client {
 
 // The district of the bank, which the tour visits.
-inline constexpr int introBankWijk = 3;
+inline constexpr int introBankWijk = app_numbers::bankDistrict;
 
 // Stage A, the greeting (showIntroduction plays it).
 void introStapA();

@@ -2,9 +2,10 @@
 
 #include "app.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/numpad.hpp"
 

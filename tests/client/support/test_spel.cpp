@@ -2,6 +2,7 @@
 
 #include "display/image.hpp"
 #include "display/screen_box.hpp"
+#include "opstart.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/keyboard.hpp"
 
@@ -97,7 +98,7 @@ TestSpel::TestSpel(SpelOpties opties) {
     config.debugLog = &debug_;
     // As the program does: alerts the system cannot show become the game's own.
     vervangSysteemAlerts(engine_->platform());
-    app_ = std::make_unique<App>(*engine_, std::move(config));
+    app_ = startSpel(*engine_, std::move(config));
 }
 
 // The game goes first, then the engine it ran on.

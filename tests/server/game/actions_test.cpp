@@ -579,7 +579,7 @@ TEST(Actions, BankTakesDigitsAsTyped) {
     EXPECT_TRUE(s.refusedUnchanged("geldstorten", fields({{"bedrag", "1"}}), "teveel"));
     s.g().bank = 0;
     s.g().cash = R.maxMoney;
-    s.g().district = R.loanSharkDistrict;
+    s.g().district = app_numbers::loanSharkDistrict;
     EXPECT_TRUE(s.refusedUnchanged("leen", fields({{"bedrag", "5000"}}), "teveel"));
 }
 

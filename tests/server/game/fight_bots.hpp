@@ -31,7 +31,7 @@ inline Game fightFor(const RulesTable& rules, const Game& career, std::uint64_t 
     Game g = career;
     g.fight = Fight{};
     g.letters.clear();
-    g.health = rules.maxHealth;
+    g.health = app_numbers::maxHealth;
     g.weapons = 1;
     g.prostitutes = 0;
     Random rng{fightSeed};
@@ -73,10 +73,10 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
             act("gevechtstatus", {}, now);
         } else if (plan == Plan::flee || game->weapons == 0) {
             // An honest app asks only after a roll below the chance, else waits 5 s.
-            const int chance =
-                100 - (rules.fleeChanceBase + rules.fleeChancePerProstitute * game->prostitutes);
+            const int chance = 100 - (app_numbers::fleeChanceBase +
+                                      app_numbers::fleeChancePerProstitute * game->prostitutes);
             const bool rolled = cheat || dice.between(1, 100) < chance;
-            nextMove = now + rules.fleeWaitMs + (cheat ? 0 : 200);
+            nextMove = now + app_numbers::fleeWaitMs + (cheat ? 0 : 200);
             if (rolled) {
                 const Answer a = act("vlucht", {{"gevlucht", "ja"}}, now);
                 if (a.status == "ok" && !game->fight.running()) end = End::fled;
@@ -90,13 +90,14 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
             } else {
                 const int targets = police ? f.officers : f.prostitutes;
                 if (dice.between(1, 100) <
-                    rules.shotChanceBase + rules.shotChancePerTarget * targets) {
+                    app_numbers::shotChanceBase + app_numbers::shotChancePerTarget * targets) {
                     if (police)
                         raak = "politie";
                     else
-                        raak = dice.between(1, 100) < rules.directHitRoll && f.prostitutes > 0
-                                   ? "hoer"
-                                   : "speler";
+                        raak =
+                            dice.between(1, 100) < app_numbers::directHitRoll && f.prostitutes > 0
+                                ? "hoer"
+                                : "speler";
                 }
             }
             const std::int64_t hitsBefore = game->shots.successes;

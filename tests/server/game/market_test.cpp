@@ -271,7 +271,7 @@ TEST(Arrival, FightsHaveTheRightShape) {
             const int wapens = std::stoi(*named(a, "gevechtwapens"));
             EXPECT_TRUE(hoeren >= R.rivalProstitutesLo && hoeren <= R.rivalProstitutesHi);
             EXPECT_TRUE(wapens >= R.rivalWeaponsLo && wapens <= R.rivalWeaponsHi);
-            EXPECT_LE(wapens, R.weaponBase + hoeren);
+            EXPECT_LE(wapens, app_numbers::weaponBase + hoeren);
             EXPECT_EQ(named(a, "gevechtgezondheid"), std::to_string(R.rivalHealth));
         }
     }

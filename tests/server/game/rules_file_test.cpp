@@ -27,6 +27,29 @@ TEST(RulesFile, TheDefaultFileIsTheBuiltInTable) {
     EXPECT_TRUE(*parseRules("").rules == builtInRules());
 }
 
+// The numbers the app holds as well: a file that names one is refused with the key and the
+// reason, even at the value the game plays; the default file lists each one, commented, at
+// that value, and sets none of them.
+TEST(RulesFile, TheNumbersTheAppHoldsAreNotAFilesToChange) {
+    const std::string text = readFile(RULES_DIR "/default.toml");
+    std::vector<std::pair<std::string, std::string>> held;
+    for (const auto& n : app_numbers::heldNumbers)
+        held.emplace_back(std::string{n.key}, std::to_string(n.value));
+    std::string prices;
+    for (const auto price : app_numbers::transportPrice)
+        prices += (prices.empty() ? "[" : ", ") + std::to_string(price);
+    held.emplace_back(std::string{app_numbers::transportPriceKey}, prices + "]");
+    for (const auto& [key, value] : held) {
+        const ParsedRules parsed = parseRules(key + " = " + value + "\n");
+        EXPECT_FALSE(parsed.rules) << key;
+        EXPECT_NE(parsed.error.find("key " + key + ": is held by the app"), std::string::npos)
+            << parsed.error;
+        EXPECT_NE(text.find("\n# " + key + " = " + value), std::string::npos)
+            << key << " is not listed at " << value;
+        EXPECT_EQ(text.find("\n" + key + " ="), std::string::npos) << key << " is set";
+    }
+}
+
 TEST(RulesFile, AFileChangesOnlyTheKeysItNames) {
     const ParsedRules parsed = parseRules("policeShare = 100\nrivalNames = [\"Joop\"]\n"
                                           "neverSold = [[], [1, 2], [], [], [], [], [], []]\n");

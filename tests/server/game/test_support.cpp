@@ -69,11 +69,11 @@ Game plainGame() {
 }
 
 int placeOf(std::string_view actie) {
-    if (actie == "leen" || actie == "betaalterug") return R.loanSharkDistrict;
-    if (actie == "huurhoer") return R.prostitutesDistrict;
-    if (actie == "geldstorten" || actie == "geldopnemen") return R.bankDistrict;
-    if (actie == "opereer") return R.hospitalDistrict;
-    if (actie == "koopwapen") return R.armsDealerDistrict;
+    if (actie == "leen" || actie == "betaalterug") return app_numbers::loanSharkDistrict;
+    if (actie == "huurhoer") return app_numbers::prostitutesDistrict;
+    if (actie == "geldstorten" || actie == "geldopnemen") return app_numbers::bankDistrict;
+    if (actie == "opereer") return app_numbers::hospitalDistrict;
+    if (actie == "koopwapen") return app_numbers::armsDealerDistrict;
     return 0;
 }
 

@@ -1,11 +1,7 @@
 #pragma once
 
-// The client's copy of the game, the game-screen scene, the status refresh that fills it, and
-// the way back to the main menu.
-//
-// The server owns the game; every answer overwrites the values it carries, and a value an
-// answer lacks keeps its last value, also across a new game. Money is kept as whole numbers
-// of 64 bits, so every amount the server can hold stays exact and is shown in full.
+// The game-screen scene, the status refresh that fills the client's copy of the game
+// (spel.hpp), the teardown and the way back to the main menu.
 //
 // The game screen is absent, shown, or being torn down (the 1300 ms after killGameScreen):
 //     0     the status panel slides shut, the game logo travels back to the top centre
@@ -13,57 +9,12 @@
 //     1300  the game screen is removed; the caller's "check" goes out now
 
 #include "display/group.hpp"
-#include "display/image.hpp"
-#include "input/touch_event.hpp"
 #include "net/xml_tree.hpp"
 #include "time/timer_group.hpp"
 
-#include <array>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace sw::client {
-
-using Geld = long long;
-
-inline constexpr int aantalDrugs = 11;
-inline constexpr int aantalVervoer = 6;
-inline constexpr int aantalWijken = 8;
-
-// The game as the client holds it.
-struct SpelStaat {
-    Geld geldContant = 0;
-    Geld geldBank = 0;
-    Geld geldLening = 0;
-    int gezondheid = 100;
-    int aantalHoeren = 0;
-    int aantalWapens = 0;
-    // The means of transport in use, 1-6, and per means "ja" (owned) or "nee".
-    int typeVervoer = 1;
-    std::array<std::string, aantalVervoer> vervoerAanwezig{"ja", "nee", "nee", "nee", "nee", "nee"};
-    // The district 1-8 and its key; the destination of the trip last asked for (0 = none).
-    int plaats = 1;
-    std::string huidigePlaats = "spangen";
-    int gaNaarPlaats = 0;
-    // Units of drugs carried, all kinds together.
-    long long drugsVoorraad = 0;
-
-    // The running fight: police officers, or a named opponent.
-    int inGevechtMetPolitie = 0;
-    std::string inGevechtMetNaam;
-    int inGevechtMetHoeren = 0;
-    int inGevechtMetWapens = 0;
-    int inGevechtMetGezondheid = 0;
-
-    // A trip is animated on the map; the panels are open.
-    bool markerOnTheMove = false;
-    bool menuLinksOpen = false;
-    bool menuRechtsOpen = false;
-    // "verplaats" has been sent and its answer is not in yet: no second trip starts meanwhile.
-    bool verplaatsOnderweg = false;
-};
 
 // The game screen's own objects and timers.
 struct GameScreenStaat {
@@ -80,21 +31,7 @@ struct GameScreenStaat {
     GameScreenStaat();
 };
 
-SpelStaat& spelStaat();
 GameScreenStaat& gameScreenStaat();
-
-// Whether a fight is running.
-bool gevechtLoopt();
-// Whether the game controls act now (actiesMogelijk).
-bool actiesMogelijk();
-// Whether the tutorial is at this step.
-bool opIntroStap(int stap);
-
-// A whole number as the server writes it ("-12", "0500"); nothing when it is not one or does
-// not fit.
-std::optional<long long> leesGetal(std::string_view tekst);
-// The number of a named child element, if it has one.
-std::optional<long long> leesGetal(const net::XmlElement& root, std::string_view naam);
 
 // The scene's body, run once when the app first goes to "scn_gamescreen".
 void scnGamescreen();

@@ -1,11 +1,13 @@
-#include "scn_gamescreen/staat.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 
 #include "app.hpp"
 #include "display/factory.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
+#include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_login.hpp"
@@ -13,7 +15,6 @@
 #include "scn_splash.hpp"
 #include "widgets/wachtklok.hpp"
 
-#include <charconv>
 #include <memory>
 #include <tuple>
 
@@ -21,41 +22,8 @@ namespace sw::client {
 
 GameScreenStaat::GameScreenStaat() : timers(engine().timers()), afbraakTimers(engine().timers()) {}
 
-SpelStaat& spelStaat() {
-    return app().state<SpelStaat>();
-}
-
 GameScreenStaat& gameScreenStaat() {
     return app().state<GameScreenStaat>();
-}
-
-bool gevechtLoopt() {
-    const SpelStaat& s = spelStaat();
-    return !s.inGevechtMetNaam.empty() || s.inGevechtMetPolitie > 0;
-}
-
-bool actiesMogelijk() {
-    return app().hoofd.actiesMogelijk;
-}
-
-bool opIntroStap(int stap) {
-    return app().hoofd.introStap == stap;
-}
-
-std::optional<long long> leesGetal(std::string_view tekst) {
-    if (!tekst.empty() && tekst.front() == '+') tekst.remove_prefix(1);
-    long long getal = 0;
-    const char* eind = tekst.data() + tekst.size();
-    const auto [rest, fout] = std::from_chars(tekst.data(), eind, getal);
-    if (tekst.empty() || fout != std::errc() || rest != eind) return std::nullopt;
-    return getal;
-}
-
-std::optional<long long> leesGetal(const net::XmlElement& root, std::string_view naam) {
-    // An element that occurs twice counts with its last value.
-    const auto alle = root.allNamed(naam);
-    if (alle.empty()) return std::nullopt;
-    return leesGetal(alle.back()->text);
 }
 
 namespace {
