@@ -106,6 +106,14 @@
     displayList: function() {
       return JSON.parse(Module.UTF8ToString(Module._sw_web_display_list()));
     },
+    // The frames drawn since the last call and the longest gap between two, in ms.
+    frameStats: function() {
+      var parts = Module.UTF8ToString(Module._sw_web_frame_stats()).split(' ');
+      return {frames: Number(parts[0]), longestGapMs: Number(parts[1])};
+    },
+    onFirstFrame: function() {
+      window.straatwaardeFirstFrame = performance.now();
+    },
     onAbort: function() {
       running = false;
       show(texts.failed, texts.retry);

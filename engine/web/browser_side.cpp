@@ -8,10 +8,12 @@
 #include "sdl/sdl_events.hpp"
 #include "web/web_platform.hpp"
 
+#include <algorithm>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
 #include <iostream>
+#include <string>
 
 namespace sw {
 
@@ -30,6 +32,10 @@ struct BrowserRun {
     double start = 0;
     std::int64_t frame = 0;
     bool ended = false;
+    // What the page may ask of the frames drawn so far (sw_web_frame_stats).
+    std::int64_t framesDrawn = 0;
+    double lastDrawnAt = 0;
+    double longestGapMs = 0;
 };
 
 BrowserRun* browserRun = nullptr;
@@ -49,6 +55,19 @@ void endRun(BrowserRun& run, int exitCode) {
     // Nothing plays on behind a closed game; the page keeps the rest until it goes.
     run.rt->engine.enterBackground();
     tellPageTheGameEnded(exitCode);
+}
+
+void noteDrawnFrame(BrowserRun& run, double now) {
+    if (run.framesDrawn == 0) {
+        // The page hears of the first frame on the screen (its start-up time).
+        // clang-format off
+        EM_ASM({ if (Module["onFirstFrame"]) Module["onFirstFrame"](); });
+        // clang-format on
+    } else {
+        run.longestGapMs = std::max(run.longestGapMs, now - run.lastDrawnAt);
+    }
+    ++run.framesDrawn;
+    run.lastDrawnAt = now;
 }
 
 void browserFrame(void* arg) {
@@ -79,7 +98,10 @@ void browserFrame(void* arg) {
             drawn = true;
         }
         const bool quit = actOnScript(*run.rt, after, drawn);
-        if (drawn) run.rt->display.present();
+        if (drawn) {
+            run.rt->display.present();
+            noteDrawnFrame(run, now);
+        }
         if (quit || last || engine.quitRequested()) endRun(run, engine.exitCode());
     } catch (const std::exception& e) {
         std::cerr << run.options.appName << ": " << e.what() << "\n";
@@ -146,4 +168,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sw_web_display_list() {
     sw::Engine& engine = run->rt->engine;
     json = sw::dumpJson(engine.stage(), engine.now(), engine.screenWidth(), engine.screenHeight());
     return json.c_str();
+}
+
+// The frames drawn so far and the longest time between two of them, in ms, as "N MS"; the
+// count starts again at each call (for the page's figures: frames a second and the longest
+// frame over a stretch of play).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sw_web_frame_stats() {
+    static std::string text;
+    sw::BrowserRun* run = sw::browserRun;
+    if (run == nullptr) return "0 0";
+    text = std::to_string(run->framesDrawn) + " " + std::to_string(run->longestGapMs);
+    run->framesDrawn = 0;
+    run->longestGapMs = 0;
+    return text.c_str();
 }
