@@ -13,12 +13,14 @@
     again: 'Opnieuw spelen',
     failed: 'Straatwaarde kan in deze browser niet starten.',
     retry: 'Opnieuw proberen',
+    turn: 'Draai je telefoon voor een groter spel.',
   } : {
     loading: 'Loading Straatwaarde…',
     ended: 'Straatwaarde has closed.',
     again: 'Play again',
     failed: 'Straatwaarde cannot start in this browser.',
     retry: 'Try again',
+    turn: 'Turn your phone for a larger game.',
   };
 
   var canvas = document.getElementById('canvas');
@@ -35,6 +37,7 @@
     notice.hidden = false;
   }
   button.addEventListener('click', function() { location.reload(); });
+  document.getElementById('turn').textContent = texts.turn;
   show(texts.loading);
 
   // The game's screen in device pixels, in landscape whatever the phone's orientation now:

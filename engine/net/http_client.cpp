@@ -134,13 +134,6 @@ HttpClient::RequestId HttpClient::post(const std::string& url, std::string body,
     return id;
 }
 
-void HttpClient::failBeforeStart(HttpCallback callback, std::string errorText) {
-    HttpResult result;
-    result.networkError = true;
-    result.errorText = std::move(errorText);
-    completions_.push_back({std::move(callback), std::move(result)});
-}
-
 void HttpClient::collectFinished() {
     CURLM* multi = transfers_->multi.get();
     int running = 0;
@@ -179,16 +172,6 @@ void HttpClient::collectFinished() {
             }
         }
         completions_.push_back({std::move(transfer->callback), std::move(result)});
-    }
-}
-
-void HttpClient::poll() {
-    collectFinished();
-    // Callbacks may post new requests; those are not finished yet, so this loop ends.
-    while (!completions_.empty()) {
-        Completion completion = std::move(completions_.front());
-        completions_.pop_front();
-        if (completion.callback) completion.callback(completion.result);
     }
 }
 

@@ -76,24 +76,8 @@ HttpClient::RequestId HttpClient::post(const std::string& url, std::string body,
     return id;
 }
 
-void HttpClient::failBeforeStart(HttpCallback callback, std::string errorText) {
-    HttpResult result;
-    result.networkError = true;
-    result.errorText = std::move(errorText);
-    completions_.push_back({std::move(callback), std::move(result)});
-}
-
 // The page's answers are taken in as they come (sw_http_finished); nothing to collect here.
 void HttpClient::collectFinished() {}
-
-void HttpClient::poll() {
-    collectFinished();
-    while (!completions_.empty()) {
-        Completion completion = std::move(completions_.front());
-        completions_.pop_front();
-        if (completion.callback) completion.callback(completion.result);
-    }
-}
 
 std::size_t HttpClient::inFlight() const {
     return transfers_->byFetch.size() + completions_.size();

@@ -1,5 +1,7 @@
 #include "http/scores_page.hpp"
 
+#include "http/header_values.hpp"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -7,23 +9,15 @@ namespace sw::http {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The weight of one Accept-Language entry's "q=…": 1 without one, 0 when unreadable.
 double weight(std::string_view parameters) {
     while (!parameters.empty()) {
         const auto semicolon = parameters.find(';');
-        const std::string_view p = trim(parameters.substr(0, semicolon));
+        const std::string_view p = trimBlanks(parameters.substr(0, semicolon));
         parameters = semicolon == std::string_view::npos ? std::string_view{}
                                                          : parameters.substr(semicolon + 1);
         if (p.size() < 2 || (p[0] != 'q' && p[0] != 'Q') || p[1] != '=') continue;
-        const std::string value(trim(p.substr(2)));
+        const std::string value(trimBlanks(p.substr(2)));
         char* end = nullptr;
         const double q = std::strtod(value.c_str(), &end);
         if (value.empty() || end != value.c_str() + value.size() || !(q >= 0.0 && q <= 1.0))
@@ -142,7 +136,7 @@ PageLanguage pageLanguage(std::string_view header) {
         const std::string_view entry = header.substr(0, comma);
         header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
         const auto semicolon = entry.find(';');
-        const std::string_view tag = trim(entry.substr(0, semicolon));
+        const std::string_view tag = trimBlanks(entry.substr(0, semicolon));
         const double q =
             semicolon == std::string_view::npos ? 1.0 : weight(entry.substr(semicolon + 1));
         if (isLanguage(tag, "nl") && q > dutchWeight) {

@@ -1,5 +1,7 @@
 #include "http/web_files.hpp"
 
+#include "http/header_values.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -32,14 +34,6 @@ bool equalsLower(std::string_view text, std::string_view lowerCase) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (lower(text[i]) != lowerCase[i]) return false;
     return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // A weight ("q=" value) as thousandths, 0 to 1000; nullopt when it is not one
@@ -154,17 +148,17 @@ AcceptedEncodings acceptedEncodings(std::string_view acceptEncoding) {
         acceptEncoding =
             comma == std::string_view::npos ? std::string_view{} : acceptEncoding.substr(comma + 1);
         const std::size_t semicolon = item.find(';');
-        const std::string_view coding = trim(item.substr(0, semicolon));
+        const std::string_view coding = trimBlanks(item.substr(0, semicolon));
         int q = 1000;
         if (semicolon != std::string_view::npos) {
             std::string_view parameters = item.substr(semicolon + 1);
             while (!parameters.empty()) {
                 const std::size_t next = parameters.find(';');
-                const std::string_view parameter = trim(parameters.substr(0, next));
+                const std::string_view parameter = trimBlanks(parameters.substr(0, next));
                 parameters = next == std::string_view::npos ? std::string_view{}
                                                             : parameters.substr(next + 1);
                 if (parameter.size() >= 2 && lower(parameter[0]) == 'q' && parameter[1] == '=')
-                    q = weight(trim(parameter.substr(2))).value_or(0);
+                    q = weight(trimBlanks(parameter.substr(2))).value_or(0);
             }
         }
         if (equalsLower(coding, "br"))
@@ -202,7 +196,7 @@ std::string webETag(std::uint64_t size, std::int64_t mtimeNs, std::string_view c
 }
 
 bool etagMatches(std::string_view ifNoneMatch, std::string_view etag) {
-    if (trim(ifNoneMatch) == "*") return true;
+    if (trimBlanks(ifNoneMatch) == "*") return true;
     if (etag.starts_with("W/")) etag.remove_prefix(2);
     std::string_view rest = ifNoneMatch;
     for (;;) {
