@@ -25,6 +25,9 @@ bool onKeyEvent(const KeyEvent& event) {
     if (event.name == "back" && event.phase == KeyPhase::up) {
         const std::string& pagina = app().hoofd.huidigePagina;
         if (pagina == "gamescreen") {
+            // An alert of the game screen holds the back key until it is answered: leaving
+            // under it would drop what its buttons agree to (a loan, a purchase).
+            if (alertStaat().alertGroep) return true;
             verlaatGameScreenNaarMenu();
         } else if (pagina == "menu") {
             sluitSpelAf();

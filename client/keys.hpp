@@ -11,8 +11,9 @@
 // - Every other key event, the back key going down included, is consumed and does nothing, so
 //   the back key never leaves the app by itself.
 //
-// The back key acts whatever else is going on: it does not wait for actiesMogelijk, and an
-// open in-game alert stays open.
+// The back key does not wait for actiesMogelijk, but on the game screen an open alert holds
+// it: it does nothing until the alert is answered, so no alert outlives its screen and no
+// answer is dropped.
 
 #include "app/engine.hpp"
 #include "input/key_event.hpp"

@@ -417,6 +417,29 @@ TEST_F(VechtTest, TheBackKeyRemovesTheFightAtOnceAndLeavesForTheMenu) {
     EXPECT_TRUE(spel->beelden("images/knopleegdisabled.png").empty());
 }
 
+class VechtTaalTest : public VechtTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(VechtTaalTest, AnAlertOverTheFightHoldsTheBackKeyUntilItIsAnswered) {
+    ASSERT_NO_FATAL_FAILURE(begin(stillePolitie, false, GetParam()));
+    tikKnop(vechtStaat().vechtKnopSchiet);
+    ASSERT_TRUE(spel->toontSleutel("gevecht_koopwapen"));
+    spel->toets("back");
+    spel->draaiVoor(afbraakMs + 500);
+    EXPECT_TRUE(spel->alertOpen());
+    EXPECT_TRUE(spel->toontSleutel("gevecht_koopwapen"));
+    EXPECT_TRUE(vechtStaat().open);
+    EXPECT_FALSE(gameScreenStaat().afbreken);
+    // Answered, the back key leaves as before.
+    testing::kiesInAlert(*spel, spel->t("alert_ok"));
+    spel->toets("back");
+    spel->frame();
+    EXPECT_FALSE(vechtStaat().open);
+    ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel));
+    EXPECT_FALSE(spel->alertOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Talen, VechtTaalTest, ::testing::Values("en", "nl"));
+
 // --- a scripted server --------------------------------------------------------------------
 
 std::string antwoord(const std::string& binnen) {

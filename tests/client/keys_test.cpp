@@ -78,16 +78,26 @@ TEST(Toetsen, ASecondBackOnTheMenuWhileTheQuestionIsOpenAddsNothing) {
     EXPECT_EQ(bladeren(spel.engine().stage()), objecten);
 }
 
-TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
+// A game screen shown as far as the back key looks, with a server that answers everything.
+class OpHetSpelscherm : public ::testing::Test {
+  protected:
+    OpHetSpelscherm() {
+        server.setDefaultReply(ScriptedReply::answer(200, "<a><status>ok</status><x>0</x></a>"));
+        opties.callAdres = server.url();
+        houder = std::make_unique<TestSpel>(opties);
+        houder->draaiTot(500);
+        houder->spel().hoofd.huidigePagina = "gamescreen";
+        gameScreenStaat().getoond = true;
+    }
+
     ScriptedHttpServer server;
-    server.setDefaultReply(ScriptedReply::answer(200, "<a><status>ok</status><x>0</x></a>"));
     SpelOpties opties;
-    opties.callAdres = server.url();
-    TestSpel spel(opties);
+    std::unique_ptr<TestSpel> houder;
+};
+
+TEST_F(OpHetSpelscherm, BackClosesOverlaysAndSendsCheck1300MsLater) {
+    TestSpel& spel = *houder;
     App& a = spel.spel();
-    spel.draaiTot(500);
-    a.hoofd.huidigePagina = "gamescreen";
-    gameScreenStaat().getoond = true;
     showNumpad([] {}, 5, 1, 10);
     // Two overlays as a place and the fight register themselves.
     const auto hoeren = newGroup(laag(Laag::overlays));
@@ -95,10 +105,6 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     overlayOpen("hoeren", [hoeren] { hoeren->removeSelf(); });
     const auto vecht = newGroup(laag(Laag::overlays));
     overlayOpen("vecht", [vecht] { vecht->removeSelf(); });
-    // An open in-game alert stays open.
-    ASSERT_TRUE(createAlert("Open", {{"Ok", killAlert}}));
-    const auto alertTekst = alertStaat().alertTekst;
-
     spel.toets("back");
     spel.frame();
     const Ms los = spel.nu();
@@ -108,7 +114,6 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     EXPECT_FALSE(overlayIsOpen("hoeren"));
     EXPECT_FALSE(overlayIsOpen("vecht"));
     EXPECT_FALSE(overlayIsOpen("numpad"));
-    EXPECT_FALSE(alertTekst->isRemoved());
 
     // A second press while the game screen is being left starts nothing more.
     spel.draaiVoor(300);
@@ -126,6 +131,32 @@ TEST(Toetsen, BackOnTheGameScreenClosesOverlaysAndSendsCheck1300MsLater) {
     const auto verzoeken = server.requests();
     ASSERT_EQ(verzoeken.size(), 1u);
     EXPECT_EQ(testing::leesFormulier(verzoeken[0].body)["actie"], "check");
+}
+
+TEST_F(OpHetSpelscherm, AnAlertHoldsTheBackKeyUntilItIsAnswered) {
+    TestSpel& spel = *houder;
+    const auto plaats = newGroup(laag(Laag::overlays));
+    overlayOpen("woekeraar", [plaats] { plaats->removeSelf(); });
+    bool beantwoord = false;
+    ASSERT_TRUE(createAlert("Open", {{"Ok", [&beantwoord](const TouchEvent& e) {
+                                          killAlert(e);
+                                          beantwoord = true;
+                                      }}}));
+
+    spel.toets("back");
+    spel.draaiVoor(afbraakMs + 500);
+    EXPECT_TRUE(spel.alertOpen());
+    EXPECT_FALSE(plaats->isRemoved());
+    EXPECT_FALSE(gameScreenStaat().afbreken);
+    EXPECT_TRUE(server.requests().empty());
+
+    spel.tikOpTekst("Ok");
+    spel.draaiVoor(250);
+    EXPECT_TRUE(beantwoord);
+    spel.toets("back");
+    spel.frame();
+    EXPECT_TRUE(plaats->isRemoved());
+    EXPECT_TRUE(gameScreenStaat().afbreken);
 }
 
 TEST(Toetsen, BackDoesNothingOnTheSplash) {

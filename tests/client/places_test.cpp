@@ -25,10 +25,12 @@
 #include "widgets/alert.hpp"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sw::client {
@@ -424,6 +426,66 @@ TEST_F(PlaatsTest, ArmsDealerSellsGunFourAndStaysOpen) {
     bezoek();
     backKeySluit("wapens");
 }
+
+// An alert a place raised holds the back key until it is answered: the place and the game
+// screen stay, and the answer's action still reaches the server.
+struct AlertGeval {
+    const char* naam;
+    int wijk;
+    const char* regels;
+    // The place's screen, "" for the hospital, which has none.
+    const char* scherm;
+    // Raises the alert once the place is visited.
+    std::function<void(TestSpel&)> vraag;
+    const char* antwoord;
+    // What the answer did.
+    std::function<void()> gedaan;
+};
+
+const std::vector<AlertGeval>& alertGevallen() {
+    static const std::vector<AlertGeval> gevallen{
+        {"ziekenhuis", 5, "startHealth = 90\nstartCash = 20000\n", "", [](TestSpel&) {}, "alert_ja",
+         [] { EXPECT_EQ(spelStaat().gezondheid, 100); }},
+        {"woekeraar", 1, "", "woekeraar", [](TestSpel& s) { s.tikOp("woekeraar_leena"); },
+         "alert_ok", [] { EXPECT_EQ(spelStaat().geldLening, 10500); }},
+        {"wapens", 6, "startCash = 40000\n", "wapens",
+         [](TestSpel& s) { s.tikOpTekst(s.t("valuta") + " 15.000,-"); }, "alert_ja",
+         [] { EXPECT_EQ(spelStaat().aantalWapens, 1); }},
+    };
+    return gevallen;
+}
+
+class PlaatsAlertTest : public PlaatsTest,
+                        public ::testing::WithParamInterface<std::tuple<std::size_t, std::string>> {
+};
+
+TEST_P(PlaatsAlertTest, TheBackKeyWaitsForTheAnswerWhichIsSent) {
+    const AlertGeval& geval = alertGevallen().at(std::get<0>(GetParam()));
+    start(geval.wijk, geval.regels, std::get<1>(GetParam()));
+    bezoek();
+    geval.vraag(*spel);
+    ASSERT_TRUE(spel->alertOpen()) << geval.naam;
+    const std::string tekst = alertStaat().alertTekst->text();
+
+    spel->toets("back");
+    spel->draaiVoor(afbraakMs + 500);
+    EXPECT_TRUE(spel->alertOpen());
+    EXPECT_EQ(alertStaat().alertTekst->text(), tekst);
+    EXPECT_FALSE(gameScreenStaat().afbreken);
+    EXPECT_EQ(app().hoofd.huidigePagina, "gamescreen");
+    if (*geval.scherm) {
+        EXPECT_TRUE(plaatsSchermOpen(geval.scherm));
+    }
+
+    kies(geval.antwoord);
+    geval.gedaan();
+    vergelijkMetServer();
+    EXPECT_FALSE(gameScreenStaat().afbreken);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaatsenEnTalen, PlaatsAlertTest,
+                         ::testing::Combine(::testing::Values(0u, 1u, 2u),
+                                            ::testing::Values("en", "nl")));
 
 class BankTest : public PlaatsTest, public ::testing::WithParamInterface<std::string> {};
 
