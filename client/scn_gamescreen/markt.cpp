@@ -51,15 +51,45 @@ float inhoudOpen() {
     return breedte(0.5f) + 40.0f;
 }
 
-// The columns of a row, from the panel's left edge.
+// The columns of a row, from the panel's left edge: the buttons' centres, the name's left.
 constexpr float naamX = 0.03f;
-constexpr float naamBreedte = 0.11f;
 constexpr float koopX = 0.16f;
-constexpr float prijsX = 0.225f;
-constexpr float prijsBreedte = 0.075f;
-constexpr float zakRechts = 0.375f;
-constexpr float zakBreedte = 0.12f;
 constexpr float verkoopX = 0.415f;
+// The longest price (the dearest drug soared) and the fullest pocket at that price: the price
+// and pocket columns share the room between the buttons in the ratio of these texts.
+constexpr const char* langstePrijs = "30000";
+constexpr const char* volsteZak = "120 @ 30000";
+
+float tekstGrootte();
+
+// The row buttons are as tall as wide and sized by the height, so on a squarer screen they
+// take more of the width; the texts' columns stop a gap short of them.
+float knopHelft() {
+    return 0.85f * schermH() / 32.0f;
+}
+float kolomGat() {
+    return 0.3f * tekstGrootte();
+}
+struct Kolom {
+    float links;
+    float rechts;
+    float midden() const { return (links + rechts) / 2.0f; }
+    float breedte() const { return rechts - links; }
+};
+Kolom naamKolom() {
+    return {breedte(naamX), breedte(koopX) - knopHelft() - kolomGat()};
+}
+Kolom prijsKolom() {
+    const float links = breedte(koopX) + knopHelft() + kolomGat();
+    const float rechts = breedte(verkoopX) - knopHelft() - kolomGat();
+    const float prijsDeel = static_cast<float>(std::string_view(langstePrijs).size()) /
+                            static_cast<float>(std::string_view(langstePrijs).size() +
+                                               std::string_view(volsteZak).size());
+    return {links, links + prijsDeel * (rechts - links - kolomGat())};
+}
+Kolom zakKolom() {
+    return {prijsKolom().rechts + kolomGat(), breedte(verkoopX) - knopHelft() - kolomGat()};
+}
 
 float tekstGrootte() {
     return app().scherm.screenH / 26.0f;
@@ -176,31 +206,33 @@ void menuRechtsInvulling() {
     // 4. The column headers, one line above the first row, each kept within its column.
     const float kopY = regel(3.0f);
     const auto kop = [&](const char* sleutel, float x, float anker, float maxBreedte) {
-        auto t = tekst(g, "", breedte(x), kopY, anker);
+        auto t = tekst(g, "", x, kopY, anker);
         t->setFontSize(a.scherm.screenH / 30.0f);
-        zetPassend(t, a.lang.tekst(sleutel), breedte(maxBreedte));
+        zetPassend(t, a.lang.tekst(sleutel), maxBreedte);
     };
-    kop("menurechts_kopen", koopX, 0.5f, 0.05f);
-    kop("menurechts_prijs", prijsX, 0.5f, 0.06f);
-    kop("menurechts_inzak", zakRechts, 1.0f, 0.1f);
-    kop("menurechts_verkopen", verkoopX, 0.5f, 0.06f);
+    // The buttons' headers reach half a gap beyond their buttons, no further.
+    const float knopKop = 2.0f * knopHelft() + kolomGat();
+    kop("menurechts_kopen", breedte(koopX), 0.5f, knopKop);
+    kop("menurechts_prijs", prijsKolom().midden(), 0.5f, prijsKolom().breedte());
+    kop("menurechts_inzak", zakKolom().rechts, 1.0f, zakKolom().breedte());
+    kop("menurechts_verkopen", breedte(verkoopX), 0.5f, knopKop);
 
     // 5. The eleven rows, with their place-holding texts until the first `drugs` element.
     for (int drug = 1; drug <= aantalDrugs; ++drug) {
         MarktRij& r = *rij(drug);
         const float y = regel(static_cast<float>(drug) + 3.0f);
-        r.naam = tekst(g, "", breedte(naamX), y, 0.0f);
+        r.naam = tekst(g, "", naamKolom().links, y, 0.0f);
         const std::size_t i = static_cast<std::size_t>(drug - 1);
         zetPassend(r.naam, i < a.constanten.drugsNamen.size() ? a.constanten.drugsNamen[i] : "",
-                   breedte(naamBreedte));
+                   naamKolom().breedte());
         r.koopKnop = rijKnop(g, breedte(koopX), y, "images/knoppen/plus.png");
         spriteKnop(
             r.koopKnop, [drug] { return actiesMogelijk() || (opIntroStap(2) && drug == 11); },
             [drug](const TouchEvent& e) { onDrugsPlusTouch(e, drug); });
-        r.prijs = tekst(g, "", breedte(prijsX), y, 0.5f);
-        zetPassend(r.prijs, "45678", breedte(prijsBreedte));
-        r.inZak = tekst(g, "", breedte(zakRechts), y, 1.0f);
-        zetPassend(r.inZak, "120 @ 45678", breedte(zakBreedte));
+        r.prijs = tekst(g, "", prijsKolom().midden(), y, 0.5f);
+        zetPassend(r.prijs, langstePrijs, prijsKolom().breedte());
+        r.inZak = tekst(g, "", zakKolom().rechts, y, 1.0f);
+        zetPassend(r.inZak, volsteZak, zakKolom().breedte());
         r.verkoopKnop = rijKnop(g, breedte(verkoopX), y, "images/knoppen/min.png");
         spriteKnop(
             r.verkoopKnop, [drug] { return actiesMogelijk() || (opIntroStap(6) && drug == 11); },
@@ -272,21 +304,21 @@ void updateDrugsPrijzen(const net::XmlElement& root) {
             MarktRij& r = marktStaat().rijen[i];
             const auto prijs = waardeVan(prijzen, i);
             if (!prijs || *prijs <= 0) {
-                zetPassend(r.prijs, "-", breedte(prijsBreedte));
+                zetPassend(r.prijs, "-", prijsKolom().breedte());
                 if (r.koopKnop) r.koopKnop->setSequence("1disabled");
             } else {
-                zetPassend(r.prijs, std::to_string(*prijs), breedte(prijsBreedte));
+                zetPassend(r.prijs, std::to_string(*prijs), prijsKolom().breedte());
                 if (r.koopKnop) r.koopKnop->setSequence("1normal");
             }
             const auto stuks = waardeVan(voorraden, i);
             r.voorraad = tekstVan(voorraden, i);
             r.betaald = tekstVan(betaald, i);
             if (!stuks || *stuks <= 0) {
-                zetPassend(r.inZak, a.lang.tekst("menurechts_niks"), breedte(zakBreedte));
+                zetPassend(r.inZak, a.lang.tekst("menurechts_niks"), zakKolom().breedte());
                 if (r.verkoopKnop) r.verkoopKnop->setSequence("1disabled");
             } else {
                 zetPassend(r.inZak, std::to_string(*stuks) + " @ " + r.betaald,
-                           breedte(zakBreedte));
+                           zakKolom().breedte());
                 if (r.verkoopKnop) r.verkoopKnop->setSequence("1normal");
                 s.drugsVoorraad += *stuks;
             }

@@ -5,6 +5,7 @@
 // lies off the screen. STRAATWAARDE_SCHERMMATEN_MAP keeps the pictures in that folder.
 
 #include "getal.hpp"
+#include "net/xml_tree.hpp"
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "support/dump_lezer.hpp"
@@ -74,7 +75,7 @@ class SchermmatenTest : public ::testing::TestWithParam<Maat> {};
 
 INSTANTIATE_TEST_SUITE_P(Telefoons, SchermmatenTest,
                          ::testing::Values(Maat{1920, 1080}, Maat{2400, 1080}, Maat{2960, 1440},
-                                           Maat{1280, 800}),
+                                           Maat{1280, 800}, Maat{1280, 720}, Maat{1024, 768}),
                          [](const auto& param) {
                              return std::to_string(param.param.w) + "x" +
                                     std::to_string(param.param.h);
@@ -160,6 +161,58 @@ TEST_P(SchermmatenTest, NoControlOfTheMainScreensLiesOffTheScreen) {
     for (const auto& regel : buiten)
         lijst << "\n  " << regel;
     EXPECT_TRUE(buiten.empty()) << "off the screen:" << lijst.str();
+}
+
+// A row of the market, left to right: name, +, price, pocket, -. With the dearest price the
+// server rolls and the fullest pocket, each lies within its column with a gap to the next.
+TEST_P(SchermmatenTest, MarketColumnsKeepAGapWithTheLongestFigures) {
+    FrontServer server{{"--rules", testing::regelsBestand("never_fight.toml").string()}};
+    TijdelijkeMap map;
+    testing::maakAccount(server.callAdres(), map.pad(), "Kolom", "geheim1");
+    SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
+    opties.breedte = GetParam().w;
+    opties.hoogte = GetParam().h;
+    TestSpel spel(opties);
+    ASSERT_TRUE(testing::wachtOpHoofdmenu(spel)) << spel.debug();
+    ASSERT_TRUE(testing::startSpel(spel));
+
+    std::string prijzen;
+    std::string zakken;
+    for (int i = 0; i < aantalDrugs; ++i) {
+        prijzen += "<p>30000</p>";
+        zakken += "<v>120</v>";
+    }
+    const auto antwoord =
+        net::parseXml("<a><status>ok</status><drugs><prijzen>" + prijzen + "</prijzen><voorraad>" +
+                      zakken + "</voorraad><betaald>" + prijzen + "</betaald></drugs></a>");
+    ASSERT_TRUE(antwoord);
+    updateDrugsPrijzen(*antwoord);
+    spel.frame();
+
+    // All of a row lies in the market's group, unturned: its own boxes compare.
+    const auto vak = [](const std::shared_ptr<Object>& o) -> std::pair<double, double> {
+        const double w = o->width() * std::abs(o->xScale());
+        const double links = o->x() - o->anchorX() * w;
+        return {links, links + w};
+    };
+    // A few pixels at the least, and more on a larger screen.
+    const double gat = GetParam().h / 200.0;
+    for (int drug = 1; drug <= aantalDrugs; ++drug) {
+        const MarktRij& r = marktStaat().rijen[static_cast<std::size_t>(drug - 1)];
+        ASSERT_EQ(r.inZak->text(), "120 @ 30000");
+        const std::vector<std::pair<std::string, std::shared_ptr<Object>>> rij{
+            {"name", r.naam},
+            {"+", r.koopKnop},
+            {"price", r.prijs},
+            {"pocket", r.inZak},
+            {"-", r.verkoopKnop}};
+        for (std::size_t i = 1; i < rij.size(); ++i) {
+            const auto [_, rechts] = vak(rij[i - 1].second);
+            const auto [links, __] = vak(rij[i].second);
+            EXPECT_GE(links - rechts, gat)
+                << "drug " << drug << ": " << rij[i - 1].first << " runs into " << rij[i].first;
+        }
+    }
 }
 
 } // namespace
