@@ -310,8 +310,12 @@ void Dispatcher::login(const CallPtr& call) {
 
 // The attempt is counted and recorded as a failure before the digest is checked, in one
 // transaction under the account's lock: parallel guesses cannot all slip under the limit.
-// A matching digest then clears the address's failures and gets a session.
+// A matching digest then clears the address's failures and gets a session. The hash's place
+// in the pool is taken first, so that a login turned away as busy was never judged and
+// books nothing.
 void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
+    auto slot = std::make_shared<HashPool::Reservation>(hashes_.reserve());
+    if (!*slot) return finish(call, status::busy);
     auto refused = std::make_shared<bool>(false);
     store_.write({[this, call, refused](Transaction& tx) {
                       const auto account =
@@ -335,10 +339,10 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
                                       options_.accountFailureLimit);
                       if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
                   },
-                  [this, call, refused, registration](bool ok) {
+                  [this, call, refused, registration, slot](bool ok) {
                       if (!ok) return finish(call, status::failure);
-                      if (*refused) return refuseAfterHashing(call, registration);
-                      issueSessionAfterCheck(call, registration);
+                      if (*refused) return refuseAfterHashing(call, registration, std::move(*slot));
+                      issueSessionAfterCheck(call, registration, std::move(*slot));
                   }});
 }
 
@@ -354,8 +358,9 @@ void Dispatcher::refusePassword(const CallPtr& call, bool registration) const {
 
 // A refusal that needs no hash still takes a hash's time, so that neither the answer nor
 // its timing tells whether the name exists or is throttled.
-void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
-    const bool queued = hashes_.submit([this, call, registration] {
+void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration,
+                                    HashPool::Reservation slot) {
+    const bool queued = hashes_.submit(std::move(slot), [this, call, registration] {
         verifyPassword(dummyHash_, field(call->fields, "pass"));
         refusePassword(call, registration);
     });
@@ -365,8 +370,9 @@ void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
 // Checks the digest against the stored hash on the hash pool; a match clears the failures
 // of this address and issues a new session. A hash made with older settings is replaced,
 // in the same transaction, by one made with the current ones.
-void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) {
-    const bool queued = hashes_.submit([this, call, registration] {
+void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration,
+                                        HashPool::Reservation slot) {
+    const bool queued = hashes_.submit(std::move(slot), [this, call, registration] {
         const std::string_view digest = field(call->fields, "pass");
         call->passwordGood = verifyPassword(call->passwordHash, digest);
         if (!call->passwordGood) return refusePassword(call, registration);

@@ -127,8 +127,8 @@ class Dispatcher {
     void registerAccount(const CallPtr& call);
     void checkPassword(const CallPtr& call, bool registration);
     void refusePassword(const CallPtr& call, bool registration) const;
-    void refuseAfterHashing(const CallPtr& call, bool registration);
-    void issueSessionAfterCheck(const CallPtr& call, bool registration);
+    void refuseAfterHashing(const CallPtr& call, bool registration, HashPool::Reservation slot);
+    void issueSessionAfterCheck(const CallPtr& call, bool registration, HashPool::Reservation slot);
     void createAccount(const CallPtr& call);
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
     void commitPlan(store::Transaction& tx, Call& call) const;

@@ -197,6 +197,39 @@ TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
     EXPECT_EQ(loginAnswer("bestaand", "geheim1")->status(), "ok");
 }
 
+// A login turned away because the hashing pool is full was never judged: it books no
+// failure, so the owner's right password still works however many were turned away.
+TEST_P(AccountsTest, BusyLoginsAreNotFailures) {
+    ASSERT_TRUE(api->registerAccount("drukte", "geheim1"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> running{0};
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        ASSERT_TRUE(server->hashes().submit([released, &running] {
+            ++running;
+            released.wait();
+        }));
+    while (running < 2)
+        std::this_thread::yield();
+    while (server->hashes().submit([] {})) {
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(loginAnswer("drukte", "geheim1")->status(), "bezet") << i;
+        EXPECT_EQ(loginAnswer("drukte", "geheim2")->status(), "bezet") << i;
+    }
+    release.set_value();
+    std::promise<void> drained;
+    while (!server->hashes().submit([&drained] { drained.set_value(); }))
+        std::this_thread::yield();
+    drained.get_future().wait();
+    read([&](store::Transaction& tx) {
+        const auto account = tx.findAccount("drukte");
+        ASSERT_TRUE(account);
+        EXPECT_EQ(tx.countAccountLoginFailures(account->id, 0), 0);
+    });
+    EXPECT_EQ(loginAnswer("drukte", "geheim1")->status(), "ok");
+}
+
 // Every way a session proof can be wrong, including another account's good session.
 TEST_P(AccountsTest, OnlyTheRightSessionActs) {
     const Player anna = newPlayer("anna");
