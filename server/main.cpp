@@ -13,10 +13,11 @@
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sodium.h>
 #include <sys/resource.h>
 #include <thread>
@@ -125,6 +126,13 @@ int serve(sw::http::CommandLine options) {
     sw::protocol::HashPool hashes(hashThreads, 256);
     sw::protocol::DispatcherOptions dispatcherOptions;
     dispatcherOptions.rules = std::move(*rules);
+    if (options.registrationsPerAddress == 0) {
+        dispatcherOptions.registrationsPerAddress = std::numeric_limits<int>::max();
+        dispatcherOptions.registrationsPerPrefix = std::numeric_limits<int>::max();
+    } else {
+        dispatcherOptions.registrationsPerAddress = options.registrationsPerAddress;
+        dispatcherOptions.registrationsPerPrefix = 4 * options.registrationsPerAddress;
+    }
     sw::protocol::Dispatcher dispatcher(*store, hashes, sw::protocol::systemClockMs,
                                         std::move(dispatcherOptions));
     sw::http::Metrics metrics;

@@ -15,6 +15,9 @@
 //              answers in the file, a restart (maintenance runs at start) and 16
 //              connections writing: the longest a write waited, p99, and what was left
 //   wal        48 connections writing and 16 reading: the log file's largest size
+//   register   8 connections from 127.0.0.1 registering as fast as they can for 3 s, with
+//              no limit and with the default budget; then 127.0.0.3 of the same /24 and
+//              127.0.1.1 of another: accounts made, and made a second
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -95,7 +98,8 @@ class ServerProcess {
                   std::vector<std::string> extra = {}) {
         std::vector<std::string> args{
             binary,      "--listen", "127.0.0.1:0", "--db", "sqlite:" + db.string(),
-            "--threads", "4",        "--log-level", "warn"};
+            "--threads", "4",        "--log-level", "warn", "--registrations-per-ip",
+            "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -257,6 +261,7 @@ int stillOpen(const std::vector<int>& fds) {
 }
 
 struct Bench {
+    void registrations();
     std::string binary;
     fs::path dir;
     int honest = 300;
@@ -521,9 +526,56 @@ struct Bench {
     }
 };
 
+// 8 connections from `from` registering new names for `seconds`: accounts made, refused.
+std::pair<long, long> registrationFlood(std::uint16_t port, const std::string& from,
+                                        const std::string& tag, double seconds) {
+    std::atomic<long> made{0};
+    std::atomic<long> refused{0};
+    std::vector<std::thread> flood;
+    const auto t0 = Clock::now();
+    for (int t = 0; t < 8; ++t)
+        flood.emplace_back([&, t] {
+            Client c(port, from);
+            for (long i = 0; msSince(t0) < seconds * 1000; ++i) {
+                const auto answer =
+                    c.request("/api", "actie=maakaccount&versie=1.13&gratis=1&sessie=&name=" + tag +
+                                          std::to_string(t) + "x" + std::to_string(i) +
+                                          "&pass=" + md5("geheim1"));
+                if (!answer) return;
+                if (element(*answer, "resultaat") == "ok")
+                    ++made;
+                else
+                    ++refused;
+            }
+        });
+    for (auto& t : flood)
+        t.join();
+    return {made.load(), refused.load()};
+}
+
+void Bench::registrations() {
+    for (const bool limited : {false, true}) {
+        const fs::path d = fresh(limited ? "register-limited" : "register-open");
+        std::vector<std::string> extra;
+        if (limited) extra = {"--registrations-per-ip", "50"};
+        ServerProcess server(binary, d / "server.db", d / "server.log", extra);
+        const auto [made, refused] = registrationFlood(server.port(), "127.0.0.1", "a", 3);
+        std::printf("register (%s): 127.0.0.1 made %ld accounts in 3 s (%.0f a second), %ld "
+                    "refused\n",
+                    limited ? "default budget, 50 an hour an address, 200 a /24" : "no limit", made,
+                    static_cast<double>(made) / 3, refused);
+        if (!limited) continue;
+        for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.1.1"}) {
+            const auto [more, no] = registrationFlood(server.port(), from, from + 8, 1);
+            std::printf("  then %s: %ld made, %ld refused\n", from, more, no);
+        }
+    }
+}
+
 std::string usage() {
     return "Usage: server_abuse [options] [RUN...]\n"
-           "  RUN                flood, keepalive, timing, replies, wal (default all)\n"
+           "  RUN                flood, keepalive, timing, replies, wal, register (default "
+           "all)\n"
            "  --server PATH      the program to abuse (default straatwaarde-server beside "
            "this one)\n"
            "  --seconds S        length of the wal run (default 10)\n"
@@ -551,14 +603,14 @@ int main(int argc, char** argv) {
             if (a == "--seconds") bench.seconds = std::stod(v);
             if (a == "--honest") bench.honest = std::stoi(v);
         } else if (a == "flood" || a == "keepalive" || a == "timing" || a == "replies" ||
-                   a == "wal") {
+                   a == "wal" || a == "register") {
             runs.push_back(a);
         } else {
             std::cerr << "server_abuse: unknown argument " << a << "\n\n" << usage();
             return 2;
         }
     }
-    if (runs.empty()) runs = {"flood", "keepalive", "timing", "replies", "wal"};
+    if (runs.empty()) runs = {"flood", "keepalive", "timing", "replies", "wal", "register"};
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -573,6 +625,7 @@ int main(int argc, char** argv) {
             if (run == "timing") bench.timing();
             if (run == "replies") bench.replies();
             if (run == "wal") bench.wal();
+            if (run == "register") bench.registrations();
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "game/actions.hpp"
 #include "game/game.hpp"
 #include "game/rules.hpp"
+#include "protocol/address_prefix.hpp"
 #include "protocol/status_cache.hpp"
 #include "protocol/xml_answer.hpp"
 #include "store/stored_answers.hpp"
@@ -403,10 +404,15 @@ void Dispatcher::registerAccount(const CallPtr& call) {
         return finish(call);
     }
     auto exists = std::make_shared<bool>(false);
-    store_.read({[call, exists](Transaction& tx) {
+    auto overBudget = std::make_shared<bool>(false);
+    store_.read({[this, call, exists, overBudget](Transaction& tx) {
                      const auto account =
                          tx.findAccount(accountNameKey(field(call->fields, "name")));
-                     if (!account) return;
+                     if (!account) {
+                         // Refused before the hash is made, so a flood costs no hashing.
+                         *overBudget = overRegistrationBudget(tx, *call, false);
+                         return;
+                     }
                      *exists = true;
                      // A retry of the registration that made this account: the client
                      // missed the first answer, so it gets a session all the same.
@@ -417,8 +423,9 @@ void Dispatcher::registerAccount(const CallPtr& call) {
                          call->passwordHash = account->passwordHash;
                      }
                  },
-                 [this, call, exists](bool ok) {
+                 [this, call, exists, overBudget](bool ok) {
                      if (!ok) return finish(call, status::failure);
+                     if (*overBudget) return finish(call, status::busy);
                      if (call->retriedRegistration) return checkPassword(call, true);
                      if (*exists) {
                          sw::game::Answer answer;
@@ -436,37 +443,50 @@ void Dispatcher::createAccount(const CallPtr& call) {
         auto hash = hashPassword(field(call->fields, "pass"), options_.passwordCost);
         if (!hash) return finish(call, status::failure);
         call->passwordHash = std::move(*hash);
-        store_.write({[this, call](Transaction& tx) {
-                          const std::string name(field(call->fields, "name"));
-                          const auto id =
-                              tx.createAccount(name, accountNameKey(name), call->passwordHash,
-                                               call->requestId, call->nowMs);
-                          if (!id) {
-                              // Taken by a registration that came in at the same time; when
-                              // that was this request's first attempt, it counts as a retry.
-                              const auto other = tx.findAccount(accountNameKey(name));
-                              if (other && !call->requestId.empty() &&
-                                  other->createdRequest == call->requestId) {
-                                  call->retriedRegistration = true;
-                                  return;
-                              }
-                              sw::game::Answer answer;
-                              answer.elements.push_back(element("resultaat", "bestaat"));
-                              call->status = std::string(status::ok);
-                              call->body = writeAnswer(answer);
-                              return;
-                          }
-                          call->accountId = *id;
-                          call->accountName = name;
-                          issueSession(tx, *call, true);
-                      },
-                      [this, call](bool committed) {
-                          if (!committed) return finish(call, status::failure);
-                          if (call->retriedRegistration) return checkPassword(call, true);
-                          finish(call);
-                      }});
+        store_.write(
+            {[this, call](Transaction& tx) {
+                 const std::string name(field(call->fields, "name"));
+                 if (overRegistrationBudget(tx, *call, true)) {
+                     call->status = std::string(status::busy);
+                     call->body = writeStatus(status::busy);
+                     return;
+                 }
+                 const auto id = tx.createAccount(name, accountNameKey(name), call->passwordHash,
+                                                  call->requestId, call->nowMs);
+                 if (!id) {
+                     // Taken by a registration that came in at the same time; when
+                     // that was this request's first attempt, it counts as a retry.
+                     const auto other = tx.findAccount(accountNameKey(name));
+                     if (other && !call->requestId.empty() &&
+                         other->createdRequest == call->requestId) {
+                         call->retriedRegistration = true;
+                         return;
+                     }
+                     sw::game::Answer answer;
+                     answer.elements.push_back(element("resultaat", "bestaat"));
+                     call->status = std::string(status::ok);
+                     call->body = writeAnswer(answer);
+                     return;
+                 }
+                 tx.addRegistration(call->address, addressPrefix(call->address), call->nowMs);
+                 call->accountId = *id;
+                 call->accountName = name;
+                 issueSession(tx, *call, true);
+             },
+             [this, call](bool committed) {
+                 if (!committed) return finish(call, status::failure);
+                 if (call->retriedRegistration) return checkPassword(call, true);
+                 finish(call);
+             }});
     });
     if (!queued) finish(call, status::busy);
+}
+
+bool Dispatcher::overRegistrationBudget(Transaction& tx, const Call& call, bool lock) const {
+    const auto made = tx.countRegistrations(call.address, addressPrefix(call.address),
+                                            call.nowMs - options_.registrationWindowMs, lock);
+    return made.fromAddress >= options_.registrationsPerAddress ||
+           made.fromPrefix >= options_.registrationsPerPrefix;
 }
 
 void Dispatcher::readScores(int limit,
@@ -493,7 +513,8 @@ void Dispatcher::pruneStep(std::int64_t now, std::shared_ptr<std::function<void(
     store_.write({[this, now, removed](Transaction& tx) {
                       *removed =
                           tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
-                                   now - options_.loginFailureWindowMs, options_.pruneStepRows);
+                                   now - options_.loginFailureWindowMs,
+                                   now - options_.registrationWindowMs, options_.pruneStepRows);
                   },
                   [this, now, removed, done](bool committed) {
                       if (committed && *removed > 0) return pruneStep(now, done);

@@ -282,8 +282,27 @@ class PostgresTransaction final : public Transaction {
               {std::to_string(accountId), std::string(address), std::to_string(nowMs)});
     }
 
+    // The lock is a transaction's advisory lock on the network's name: every server
+    // sharing the database counts that network's registrations one after the other.
+    RegistrationCounts countRegistrations(std::string_view address, std::string_view prefix,
+                                          std::int64_t sinceMs, bool lock) override {
+        if (lock)
+            query("SELECT pg_advisory_xact_lock(hashtextextended($1, 7411))",
+                  {std::string(prefix)});
+        auto r = query("SELECT count(*) FILTER (WHERE address = $1), count(*) FROM registrations "
+                       "WHERE prefix = $2 AND at_ms >= $3",
+                       {std::string(address), std::string(prefix), std::to_string(sinceMs)});
+        return {static_cast<int>(integer(r, 0, 0)), static_cast<int>(integer(r, 0, 1))};
+    }
+    void addRegistration(std::string_view address, std::string_view prefix,
+                         std::int64_t nowMs) override {
+        query("INSERT INTO registrations (address, prefix, at_ms) VALUES ($1, $2, $3)",
+              {std::string(address), std::string(prefix), std::to_string(nowMs)});
+    }
+
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
-              std::int64_t failuresBeforeMs, int limit) override {
+              std::int64_t failuresBeforeMs, std::int64_t registrationsBeforeMs,
+              int limit) override {
         const std::string rows = std::to_string(limit);
         (void)repliesBeforeMs;
         int removed = changed(query("DELETE FROM sessions WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
@@ -292,6 +311,9 @@ class PostgresTransaction final : public Transaction {
         removed += changed(query("DELETE FROM login_failures WHERE ctid = ANY (ARRAY(SELECT ctid "
                                  "FROM login_failures WHERE at_ms < $1 LIMIT $2))",
                                  {std::to_string(failuresBeforeMs), rows}));
+        removed += changed(query("DELETE FROM registrations WHERE ctid = ANY (ARRAY(SELECT ctid "
+                                 "FROM registrations WHERE at_ms < $1 LIMIT $2))",
+                                 {std::to_string(registrationsBeforeMs), rows}));
         return removed;
     }
 

@@ -470,8 +470,63 @@ TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
     });
 }
 
+class RegistrationBudgetTest : public AccountsTest {
+  protected:
+    FixtureOptions options() override {
+        FixtureOptions o;
+        o.dispatcher.registrationsPerAddress = 3;
+        o.dispatcher.registrationsPerPrefix = 5;
+        return o;
+    }
+    std::string made(const std::string& name, Protocol& via) {
+        const auto answer = via.send({{"actie", "maakaccount"},
+                                      {"name", name},
+                                      {"pass", md5("geheim1")},
+                                      {"gratis", "1"},
+                                      {"sessie", ""}});
+        return answer->status() == "ok" ? answer->child(2) : answer->status();
+    }
+};
+
+// Each address makes a few accounts within the hour, its /24 a few more; the budget is in
+// the store, and a refused registration leaves no account behind.
+TEST_P(RegistrationBudgetTest, RegistrationsAreLimitedPerAddressAndNetwork) {
+    Protocol first(server->port(), "127.0.0.1");
+    Protocol second(server->port(), "127.0.0.2");
+    Protocol third(server->port(), "127.0.0.3");
+    Protocol otherNetwork(server->port(), "127.0.1.1");
+    const std::vector<std::tuple<std::string, Protocol*, std::string>> cases{
+        {"een", &first, "ok"},         {"twee", &first, "ok"},  {"drie", &first, "ok"},
+        {"vier", &first, "bezet"},     {"vijf", &second, "ok"}, {"zes", &second, "ok"},
+        {"zeven", &third, "bezet"}, // the /24 has made its five
+        {"acht", &otherNetwork, "ok"},
+    };
+    for (const auto& [name, via, expected] : cases)
+        EXPECT_EQ(made(name, *via), expected) << name;
+    // A taken name is still answered "bestaat": the budget counts accounts made.
+    EXPECT_EQ(made("drie", second), "bestaat");
+    read([&](store::Transaction& tx) {
+        EXPECT_FALSE(tx.findAccount("vier"));
+        EXPECT_FALSE(tx.findAccount("zeven"));
+    });
+    // Logins are not registrations.
+    EXPECT_EQ(loginAnswer("een", "geheim1", first)->status(), "ok");
+
+    server->advance(3600LL * 1000 + 1);
+    EXPECT_EQ(made("vier", first), "ok");
+    EXPECT_EQ(made("zeven", third), "ok");
+    // Maintenance forgets what is older than the hour, and only that.
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        const auto counts = tx.countRegistrations("127.0.0.1", "127.0.0.0/24", 0, false);
+        EXPECT_EQ(counts.fromAddress, 1);
+        EXPECT_EQ(counts.fromPrefix, 2);
+    });
+}
+
 SW_INSTANTIATE_BACKENDS(AccountsTest);
 SW_INSTANTIATE_BACKENDS(ThrottleTest);
+SW_INSTANTIATE_BACKENDS(RegistrationBudgetTest);
 
 } // namespace
 } // namespace sw::test
