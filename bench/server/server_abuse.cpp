@@ -15,6 +15,10 @@
 //              answers in the file, a restart (maintenance runs at start) and 16
 //              connections writing: the longest a write waited, p99, and what was left
 //   wal        48 connections writing and 16 reading: the log file's largest size
+//   spread     12,000 silent sockets from 60 addresses (127.0.1.1 … 127.0.1.60, 200 each),
+//              past the connection cap of 10,000, every closed one made again each second;
+//              then the same trickling a header byte a second each; fresh connections
+//              from 127.0.0.2 as above
 //   register   8 connections from 127.0.0.1 registering as fast as they can for 3 s, with
 //              no limit and with the default budget; then 127.0.0.3 of the same /24 and
 //              127.0.1.1 of another: accounts made, and made a second
@@ -308,6 +312,74 @@ struct Bench {
             close(fd);
     }
 
+    void spread() {
+        for (const bool trickle : {false, true}) {
+            const fs::path d = fresh(trickle ? "spread-trickle" : "spread-silent");
+            ServerProcess server(binary, d / "server.db", d / "server.log");
+            Client setup(server.port(), "127.0.0.2");
+            const Player p = registerPlayer(setup, "eerlijk");
+            std::printf("spread: 12000 %s sockets from 60 addresses, each closed one made "
+                        "again every second\n",
+                        trickle ? "trickling (a header byte a second)" : "silent");
+            struct Flood {
+                int fd;
+                std::string from;
+                std::size_t sent;
+            };
+            std::vector<Flood> fds;
+            for (int a = 0; a < 60; ++a) {
+                const std::string from = "127.0.1." + std::to_string(a + 1);
+                for (int i = 0; i < 200; ++i)
+                    fds.push_back({rawConnect(server.port(), from.c_str()), from, 0});
+            }
+            std::atomic<bool> done{false};
+            std::atomic<long> remade{0};
+            std::thread keeper([&] {
+                const std::string header = "POST /api HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+                while (!done) {
+                    for (auto& f : fds) {
+                        char byte = 0;
+                        const ssize_t n =
+                            f.fd < 0 ? 0 : recv(f.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+                        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                            if (f.fd >= 0) close(f.fd);
+                            f.fd = rawConnect(server.port(), f.from.c_str());
+                            f.sent = 0;
+                            ++remade;
+                        }
+                        if (trickle && f.fd >= 0) {
+                            send(f.fd, &header[f.sent % header.size()], 1,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                            ++f.sent;
+                        }
+                    }
+                    for (int t = 0; t < 10 && !done; ++t)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            std::vector<int> open;
+            for (const auto& f : fds)
+                open.push_back(f.fd);
+            std::printf("  flood sockets the server kept open: %d of %zu\n", stillOpen(open),
+                        fds.size());
+            honestRequests(server.port(), p, honest);
+            done = true;
+            keeper.join();
+            for (const auto& f : fds)
+                if (f.fd >= 0) close(f.fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Client m(server.port(), "127.0.0.9");
+            const auto text = m.request("/metrics").value_or("");
+            const auto at = text.find("\nstraatwaarde_refused_connections_total ");
+            if (at != std::string::npos)
+                std::printf("  connections refused at once: %s\n",
+                            text.substr(at + 40, text.find('\n', at + 1) - at - 40).c_str());
+            std::printf("  flood sockets made again after the server closed them: %ld\n",
+                        remade.load());
+        }
+    }
+
     void keepalive() {
         const fs::path d = fresh("keepalive");
         ServerProcess server(binary, d / "server.db", d / "server.log");
@@ -574,8 +646,8 @@ void Bench::registrations() {
 
 std::string usage() {
     return "Usage: server_abuse [options] [RUN...]\n"
-           "  RUN                flood, keepalive, timing, replies, wal, register (default "
-           "all)\n"
+           "  RUN                flood, spread, keepalive, timing, replies, wal, register "
+           "(default all)\n"
            "  --server PATH      the program to abuse (default straatwaarde-server beside "
            "this one)\n"
            "  --seconds S        length of the wal run (default 10)\n"
@@ -602,15 +674,16 @@ int main(int argc, char** argv) {
             if (a == "--server") bench.binary = fs::absolute(v).string();
             if (a == "--seconds") bench.seconds = std::stod(v);
             if (a == "--honest") bench.honest = std::stoi(v);
-        } else if (a == "flood" || a == "keepalive" || a == "timing" || a == "replies" ||
-                   a == "wal" || a == "register") {
+        } else if (a == "flood" || a == "spread" || a == "keepalive" || a == "timing" ||
+                   a == "replies" || a == "wal" || a == "register") {
             runs.push_back(a);
         } else {
             std::cerr << "server_abuse: unknown argument " << a << "\n\n" << usage();
             return 2;
         }
     }
-    if (runs.empty()) runs = {"flood", "keepalive", "timing", "replies", "wal", "register"};
+    if (runs.empty())
+        runs = {"flood", "spread", "keepalive", "timing", "replies", "wal", "register"};
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -621,6 +694,7 @@ int main(int argc, char** argv) {
     try {
         for (const auto& run : runs) {
             if (run == "flood") bench.flood();
+            if (run == "spread") bench.spread();
             if (run == "keepalive") bench.keepalive();
             if (run == "timing") bench.timing();
             if (run == "replies") bench.replies();

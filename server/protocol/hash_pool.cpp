@@ -62,6 +62,11 @@ void HashPool::Reservation::release() {
     pool_ = nullptr;
 }
 
+std::size_t HashPool::queued() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size() + reserved_;
+}
+
 void HashPool::stop() {
     {
         std::lock_guard lock(mutex_);

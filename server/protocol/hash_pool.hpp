@@ -46,6 +46,8 @@ class HashPool {
     // Runs the task in the reserved place; false (the task not run) only once the pool has
     // stopped.
     bool submit(Reservation reservation, std::function<void()> task);
+    // Tasks waiting and places reserved, not those running.
+    std::size_t queued();
     // Runs what is queued, then joins the threads.
     void stop();
 
