@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -74,14 +73,7 @@ rlim_t raiseFileLimit() {
 // file cannot be read or is refused.
 std::optional<sw::game::RulesTable> loadRules(const std::string& path, sw::http::Logger& logger) {
     if (path.empty()) return sw::game::builtInRules();
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        logger.log(sw::http::LogLevel::error, "cannot read the rules file " + path);
-        return std::nullopt;
-    }
-    auto parsed = sw::game::parseRules(text);
+    auto parsed = sw::game::readRulesFile(path);
     if (!parsed.rules) {
         logger.log(sw::http::LogLevel::error, "rules file " + path + ": " + parsed.error);
         return std::nullopt;
