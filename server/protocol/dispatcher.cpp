@@ -47,6 +47,18 @@ struct Dispatcher::Call {
 
 namespace {
 
+// What tells one request from another sent under the same id: its fields but the id, each
+// name and value with its length, so that no two field sets read alike.
+std::string requestFingerprint(const Fields& fields) {
+    std::string canonical;
+    for (const auto& [name, value] : fields) {
+        if (name == "verzoekid") continue;
+        canonical.append(std::to_string(name.size())).append(":").append(name);
+        canonical.append(std::to_string(value.size())).append(":").append(value);
+    }
+    return sha256Hex(canonical).substr(0, 32);
+}
+
 // The status of a stored answer, for the log line and the metrics.
 std::string statusOf(std::string_view answer) {
     const auto start = answer.find("<status>");
@@ -179,10 +191,16 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     auto& row = found->game;
     const std::int64_t version = row ? row->version : -1;
     if (row && !call.requestId.empty() && call.action != "status") {
-        if (auto previous = store::findStoredAnswer(row->answers, session.id, call.requestId,
-                                                    call.nowMs - options_.replyLifetimeMs)) {
-            call.status = statusOf(*previous);
-            call.body = std::move(*previous);
+        if (auto previous = store::findStoredRequest(row->answers, session.id, call.requestId,
+                                                     call.nowMs - options_.replyLifetimeMs)) {
+            if (!previous->fingerprint.empty() &&
+                previous->fingerprint != requestFingerprint(call.fields)) {
+                call.status = std::string(status::reused);
+                call.body = writeStatus(status::reused);
+                return !call.plan.touch;
+            }
+            call.status = statusOf(previous->answer);
+            call.body = std::move(previous->answer);
             return !call.plan.touch;
         }
     }
@@ -215,7 +233,8 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     std::string answers = row ? std::move(row->answers) : std::string();
     if (!call.requestId.empty())
         answers = store::addStoredAnswer(answers, session.id, call.requestId, call.body, call.nowMs,
-                                         options_.repliesPerSession, options_.repliesPerAccount);
+                                         options_.repliesPerSession, options_.repliesPerAccount,
+                                         requestFingerprint(call.fields));
     if (!writing) {
         call.plan.writeGame = true;
         call.plan.game = std::move(encoded);

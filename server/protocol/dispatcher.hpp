@@ -34,6 +34,9 @@ inline constexpr std::string_view invalid = "ongeldig"; // malformed body or req
 inline constexpr std::string_view wrong = "fout";       // login refused
 inline constexpr std::string_view busy = "bezet";       // too many logins waiting
 inline constexpr std::string_view failure = "storing";  // the store failed
+// A request id used again with another action or other fields: the earlier request's
+// answer does not belong to this one, and this one is not acted on (the app never does this).
+inline constexpr std::string_view reused = "hergebruikt";
 } // namespace status
 
 struct DispatcherOptions {
