@@ -19,6 +19,9 @@
 //              past the connection cap of 10,000, every closed one made again each second;
 //              then the same trickling a header byte a second each; fresh connections
 //              from 127.0.0.2 as above
+//   scores     16 players making trips (a move and its arrival) for 3 s alone, then again
+//              while 64 clients from 64 addresses fetch /scores 37 times a second each:
+//              the trips' p50 and p99, and the pages served and refused
 //   register   8 connections from 127.0.0.1 registering as fast as they can for 3 s, with
 //              no limit and with the default budget; then 127.0.0.3 of the same /24 and
 //              127.0.1.1 of another: accounts made, and made a second
@@ -41,6 +44,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <optional>
@@ -266,6 +270,7 @@ int stillOpen(const std::vector<int>& fds) {
 
 struct Bench {
     void registrations();
+    void scores();
     std::string binary;
     fs::path dir;
     int honest = 300;
@@ -625,6 +630,80 @@ std::pair<long, long> registrationFlood(std::uint16_t port, const std::string& f
     return {made.load(), refused.load()};
 }
 
+void Bench::scores() {
+    const fs::path d = fresh("scores");
+    ServerProcess server(binary, d / "server.db", d / "server.log");
+    std::vector<Player> players;
+    {
+        Client setup(server.port(), "127.0.0.2");
+        for (int i = 0; i < 16; ++i)
+            players.push_back(registerPlayer(setup, "reiziger" + std::to_string(i)));
+    }
+    for (const bool flood : {false, true}) {
+        std::atomic<bool> done{false};
+        std::atomic<long> pages{0};
+        std::atomic<long> refused{0};
+        std::vector<std::thread> readers;
+        if (flood)
+            for (int r = 0; r < 64; ++r)
+                readers.emplace_back([&, r] {
+                    try {
+                        Client c(server.port(), "127.0.2." + std::to_string(r + 1));
+                        // 64 x 37 a second: the 2,400 pages a second of a measured flood.
+                        auto due = Clock::now();
+                        while (!done) {
+                            due += std::chrono::microseconds(1'000'000 / 37);
+                            std::this_thread::sleep_until(due);
+                            const auto page = c.request("/scores");
+                            if (!page) return;
+                            if (page->find("<html") != std::string::npos)
+                                ++pages;
+                            else
+                                ++refused;
+                        }
+                    } catch (const std::exception&) {
+                    }
+                });
+        std::mutex mutex;
+        std::vector<double> ms;
+        std::vector<std::thread> writers;
+        const auto t0 = Clock::now();
+        for (int w = 0; w < 16; ++w)
+            writers.emplace_back([&, w] {
+                Client c(server.port(), "127.0.0.3");
+                std::vector<double> own;
+                for (int trip = 0; msSince(t0) < 3000; ++trip) {
+                    const Player& p = players[static_cast<std::size_t>(w)];
+                    const auto started = Clock::now();
+                    const auto moved = c.request("/api", envelope(p, "verplaats") + "&naarwijk=" +
+                                                             std::to_string(2 + trip % 2));
+                    if (!moved) return;
+                    // A fight met on the way: a new game instead of fleeing.
+                    if (element(*moved, "status") != "ok") {
+                        c.request("/api", envelope(p, "nieuwspel"));
+                        continue;
+                    }
+                    c.request("/api", envelope(p, "aangekomen"));
+                    own.push_back(msSince(started));
+                }
+                std::lock_guard lock(mutex);
+                ms.insert(ms.end(), own.begin(), own.end());
+            });
+        for (auto& t : writers)
+            t.join();
+        done = true;
+        for (auto& t : readers)
+            t.join();
+        std::printf("scores (%s): %zu trips in 3 s, p50 %.2f ms, p99 %.2f ms",
+                    flood ? "64 clients fetching /scores 2,400 times a second" : "alone", ms.size(),
+                    percentile(ms, 0.5), percentile(ms, 0.99));
+        if (flood)
+            std::printf("; %ld pages served (%.0f a second), %ld refused", pages.load(),
+                        static_cast<double>(pages.load()) / 3, refused.load());
+        std::printf("\n");
+    }
+}
+
 void Bench::registrations() {
     for (const bool limited : {false, true}) {
         const fs::path d = fresh(limited ? "register-limited" : "register-open");
@@ -646,8 +725,8 @@ void Bench::registrations() {
 
 std::string usage() {
     return "Usage: server_abuse [options] [RUN...]\n"
-           "  RUN                flood, spread, keepalive, timing, replies, wal, register "
-           "(default all)\n"
+           "  RUN                flood, spread, keepalive, timing, replies, wal, scores, "
+           "register (default all)\n"
            "  --server PATH      the program to abuse (default straatwaarde-server beside "
            "this one)\n"
            "  --seconds S        length of the wal run (default 10)\n"
@@ -675,7 +754,7 @@ int main(int argc, char** argv) {
             if (a == "--seconds") bench.seconds = std::stod(v);
             if (a == "--honest") bench.honest = std::stoi(v);
         } else if (a == "flood" || a == "spread" || a == "keepalive" || a == "timing" ||
-                   a == "replies" || a == "wal" || a == "register") {
+                   a == "replies" || a == "wal" || a == "scores" || a == "register") {
             runs.push_back(a);
         } else {
             std::cerr << "server_abuse: unknown argument " << a << "\n\n" << usage();
@@ -683,7 +762,7 @@ int main(int argc, char** argv) {
         }
     }
     if (runs.empty())
-        runs = {"flood", "spread", "keepalive", "timing", "replies", "wal", "register"};
+        runs = {"flood", "spread", "keepalive", "timing", "replies", "wal", "scores", "register"};
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -699,6 +778,7 @@ int main(int argc, char** argv) {
             if (run == "timing") bench.timing();
             if (run == "replies") bench.replies();
             if (run == "wal") bench.wal();
+            if (run == "scores") bench.scores();
             if (run == "register") bench.registrations();
             std::fflush(stdout);
         }

@@ -1,6 +1,7 @@
 #include "http/http_server.hpp"
 
 #include "http/readiness.hpp"
+#include "http/scores_cache.hpp"
 #include "http/scores_page.hpp"
 
 #include <algorithm>
@@ -63,6 +64,7 @@ struct Shared {
     std::mutex addressMutex;
     std::unordered_map<std::string, std::size_t> perAddress;
     Readiness readiness;
+    ScoresCache scores;
 
     // Takes a place for a connection from `address`; false when that address has all its
     // places taken.
@@ -350,20 +352,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
                "the store does not answer\n");
     }
 
-    // The leaderboard, read from the store off this thread. Names are the players' own, so
-    // the page runs no script and loads nothing from elsewhere, whatever it holds.
+    // The leaderboard, from the pages made within the last second or read from the store off
+    // this thread. Names are the players' own, so the page runs no script and loads nothing
+    // from elsewhere, whatever it holds.
     void serveScores(bool json, PageLanguage language) {
+        if (!shared_.scores.admit(address_)) {
+            response_ = {};
+            response_.set(bhttp::field::retry_after, "1");
+            shared_.metrics.recordHttpError(429);
+            return answer(bhttp::status::too_many_requests, "text/plain; charset=utf-8",
+                          "too many requests\n", false);
+        }
         auto work = net::make_work_guard(stream_.get_executor());
         auto self = shared_from_this();
-        shared_.dispatcher.readScores(
-            scoresShown, [self = std::move(self), work = std::move(work), json,
-                          language](std::optional<std::vector<store::ScoreRow>> rows) mutable {
-                std::string body;
-                if (rows) body = json ? scoresJson(*rows) : scoresHtml(*rows, language);
+        shared_.scores.page(
+            json, language,
+            [self = std::move(self), work = std::move(work), json,
+             language](std::optional<std::string> body) mutable {
                 auto executor = self->stream_.get_executor();
                 net::post(executor, [self = std::move(self), work = std::move(work), json, language,
-                                     ok = rows.has_value(), body = std::move(body)]() mutable {
-                    self->answerScores(ok, json, language, std::move(body));
+                                     body = std::move(body)]() mutable {
+                    const bool ok = body.has_value();
+                    self->answerScores(ok, json, language, std::move(body).value_or(""));
                 });
             });
     }
@@ -543,7 +553,12 @@ class HttpServer::Impl {
                   {},
                   {},
                   Readiness([&dispatcher](auto done) { dispatcher.probeStore(std::move(done)); },
-                            options.readyTimeout)},
+                            options.readyTimeout),
+                  ScoresCache(
+                      [&dispatcher](auto done) {
+                          dispatcher.readScores(scoresShown, std::move(done));
+                      },
+                      options.scoresMaxAge, options.scoresPerSecond, options.scoresBurst)},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),
                                   shared_.options.port);

@@ -38,6 +38,12 @@ struct HttpOptions {
     // sending it a byte at a time) is closed to make room for a new one; an honest request
     // arrives within a round trip or two.
     std::chrono::milliseconds shedAfter{1'000};
+    // The leaderboard is read from the store at most once this often; each client address
+    // may fetch it `scoresPerSecond` times a second on average and `scoresBurst` at once
+    // (past that 429), room for a school's worth of players behind one address.
+    std::chrono::milliseconds scoresMaxAge{1'000};
+    double scoresPerSecond = 2;
+    double scoresBurst = 20;
     // How long GET /readyz waits for the store before it answers 503.
     std::chrono::milliseconds readyTimeout{1'000};
 };
