@@ -101,6 +101,17 @@ bool acceptableTransferEncoding(const bhttp::fields& header) {
     return codings == 0 || (codings == 1 && chunked);
 }
 
+// Whether a header, once it is all in `bytes`, continues a field on a line of its own
+// (obsolete line folding): the standard lets a server refuse that, and a proxy in front
+// might read the fields otherwise than this server does.
+bool foldedHeader(std::string_view bytes) {
+    const auto end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos) return false;
+    const auto header = bytes.substr(0, end + 2);
+    return header.find("\r\n ") != std::string_view::npos ||
+           header.find("\r\n\t") != std::string_view::npos;
+}
+
 // What a request that cannot be read is refused with.
 bhttp::status refusalFor(beast::error_code ec) {
     if (ec == bhttp::error::body_limit) return bhttp::status::payload_too_large;
@@ -233,18 +244,35 @@ class Connection : public std::enable_shared_from_this<Connection> {
         parser_->body_limit(opts.bodyLimit);
         parser_->eager(true);
         if (parseBuffered()) return;
-        if (parser_->is_header_done()) {
-            // The rest of the body is still on its way.
-            stream_.expires_at(deadline_);
-            bhttp::async_read(
-                stream_, buffer_, *parser_,
-                beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
-            return;
-        }
+        if (parser_->is_header_done()) return readBody();
         stream_.expires_at(std::min(now + opts.headerTimeout, deadline_));
-        bhttp::async_read_header(
-            stream_, buffer_, *parser_,
-            beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+        readMoreHeader();
+    }
+
+    // The rest of the body is still on its way.
+    void readBody() {
+        stream_.expires_at(deadline_);
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+    }
+
+    // A header still on its way is read into the buffer and parsed from there, as one that
+    // came whole, so that its raw lines are checked the same way (foldedHeader).
+    void readMoreHeader() {
+        const std::size_t room = std::min<std::size_t>(4096, buffer_.max_size() - buffer_.size());
+        if (room == 0) return refuse(bhttp::status::request_header_fields_too_large);
+        stream_.async_read_some(
+            buffer_.prepare(room),
+            beast::bind_front_handler(&Connection::onMoreHeader, shared_from_this()));
+    }
+
+    void onMoreHeader(beast::error_code ec, std::size_t bytes) {
+        if (readEnded(ec)) return close();
+        if (ec) return refuse(bhttp::status::bad_request);
+        buffer_.commit(bytes);
+        if (parseBuffered()) return;
+        if (parser_->is_header_done()) return readBody();
+        readMoreHeader();
     }
 
     // Most requests arrive whole in their first bytes: they are parsed from the buffer and
@@ -253,6 +281,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool parseBuffered() {
         while (!parser_->is_done() && buffer_.size() > 0) {
             const bool headerBefore = parser_->is_header_done();
+            if (!headerBefore && foldedHeader(buffered())) {
+                refuse(bhttp::status::bad_request);
+                return true;
+            }
             beast::error_code ec;
             const std::size_t used = parser_->put(buffer_.data(), ec);
             buffer_.consume(used);
@@ -274,13 +306,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return true;
     }
 
-    void onHeader(beast::error_code ec, std::size_t) {
-        if (readEnded(ec)) return close();
-        if (ec) return refuse(refusalFor(ec));
-        if (!acceptableTransferEncoding(parser_->get())) return refuse(bhttp::status::bad_request);
-        stream_.expires_at(deadline_);
-        bhttp::async_read(stream_, buffer_, *parser_,
-                          beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+    std::string_view buffered() const {
+        const auto data = buffer_.data();
+        return {static_cast<const char*>(data.data()), data.size()};
     }
 
     void onRequest(beast::error_code ec, std::size_t) {

@@ -264,6 +264,44 @@ TEST_F(HttpTest, TransferCodingsOtherThanChunkedAreRefused) {
     }
 }
 
+// A field continued on a line of its own (obsolete line folding) is refused, whether the
+// header comes whole or a few bytes at a time; a space inside a value is not folding.
+TEST_F(HttpTest, FoldedHeaderLinesAreRefused) {
+    const std::string body = "actie=status";
+    struct Case {
+        std::string headers;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"X-Note: one\r\n two\r\n", "400"},
+        {"X-Note: one\r\n\ttwo\r\n", "400"},
+        {"X-Note:\r\n two\r\n", "400"},
+        {"Content-Type: application/x-www-form-urlencoded;\r\n charset=utf-8\r\n", "400"},
+        {"X-Note: one  two\r\n", "200"},
+        {"X-Note: one\ttwo\r\n", "200"},
+    };
+    for (const bool trickled : {false, true}) {
+        for (const auto& c : cases) {
+            RawConnection raw(server->port());
+            const std::string request = "POST /api HTTP/1.1\r\nHost: x\r\n" + c.headers +
+                                        "Content-Length: " + std::to_string(body.size()) +
+                                        "\r\nConnection: close\r\n\r\n" + body;
+            if (trickled) {
+                for (std::size_t at = 0; at < request.size(); at += 7) {
+                    raw.send(request.substr(at, 7));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } else {
+                raw.send(request);
+            }
+            bool closed = false;
+            const std::string answer = raw.readToEnd(closed);
+            EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status))
+                << trickled << " " << c.headers << answer.substr(0, 40);
+        }
+    }
+}
+
 TEST_F(HttpTest, SlowAndIdleClientsAreDropped) {
     FixtureOptions options;
     options.http.headerTimeout = std::chrono::milliseconds(200);
