@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sodium.h>
 #include <sys/resource.h>
 #include <thread>
@@ -74,14 +75,7 @@ rlim_t raiseFileLimit() {
 // file cannot be read or is refused.
 std::optional<sw::game::RulesTable> loadRules(const std::string& path, sw::http::Logger& logger) {
     if (path.empty()) return sw::game::builtInRules();
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        logger.log(sw::http::LogLevel::error, "cannot read the rules file " + path);
-        return std::nullopt;
-    }
-    auto parsed = sw::game::parseRules(text);
+    auto parsed = sw::game::readRulesFile(path);
     if (!parsed.rules) {
         logger.log(sw::http::LogLevel::error, "rules file " + path + ": " + parsed.error);
         return std::nullopt;
@@ -136,6 +130,13 @@ int serve(sw::http::CommandLine options) {
     sw::protocol::HashPool hashes(hashThreads, 256);
     sw::protocol::DispatcherOptions dispatcherOptions;
     dispatcherOptions.rules = std::move(*rules);
+    if (options.registrationsPerAddress == 0) {
+        dispatcherOptions.registrationsPerAddress = std::numeric_limits<int>::max();
+        dispatcherOptions.registrationsPerPrefix = std::numeric_limits<int>::max();
+    } else {
+        dispatcherOptions.registrationsPerAddress = options.registrationsPerAddress;
+        dispatcherOptions.registrationsPerPrefix = 4 * options.registrationsPerAddress;
+    }
     sw::protocol::Dispatcher dispatcher(*store, hashes, sw::protocol::systemClockMs,
                                         std::move(dispatcherOptions));
     sw::http::Metrics metrics;

@@ -15,6 +15,16 @@
 //              answers in the file, a restart (maintenance runs at start) and 16
 //              connections writing: the longest a write waited, p99, and what was left
 //   wal        48 connections writing and 16 reading: the log file's largest size
+//   spread     12,000 silent sockets from 60 addresses (127.0.1.1 … 127.0.1.60, 200 each),
+//              past the connection cap of 10,000, every closed one made again each second;
+//              then the same trickling a header byte a second each; fresh connections
+//              from 127.0.0.2 as above
+//   scores     16 players making trips (a move and its arrival) for 3 s alone, then again
+//              while 64 clients from 64 addresses fetch /scores 37 times a second each:
+//              the trips' p50 and p99, and the pages served and refused
+//   register   8 connections from 127.0.0.1 registering as fast as they can for 3 s, with
+//              no limit and with the default budget; then 127.0.0.3 of the same /24 and
+//              127.0.1.1 of another: accounts made, and made a second
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -34,6 +44,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <optional>
@@ -95,7 +106,8 @@ class ServerProcess {
                   std::vector<std::string> extra = {}) {
         std::vector<std::string> args{
             binary,      "--listen", "127.0.0.1:0", "--db", "sqlite:" + db.string(),
-            "--threads", "4",        "--log-level", "warn"};
+            "--threads", "4",        "--log-level", "warn", "--registrations-per-ip",
+            "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -257,6 +269,8 @@ int stillOpen(const std::vector<int>& fds) {
 }
 
 struct Bench {
+    void registrations();
+    void scores();
     std::string binary;
     fs::path dir;
     int honest = 300;
@@ -301,6 +315,74 @@ struct Bench {
         trickle.join();
         for (int fd : fds)
             close(fd);
+    }
+
+    void spread() {
+        for (const bool trickle : {false, true}) {
+            const fs::path d = fresh(trickle ? "spread-trickle" : "spread-silent");
+            ServerProcess server(binary, d / "server.db", d / "server.log");
+            Client setup(server.port(), "127.0.0.2");
+            const Player p = registerPlayer(setup, "eerlijk");
+            std::printf("spread: 12000 %s sockets from 60 addresses, each closed one made "
+                        "again every second\n",
+                        trickle ? "trickling (a header byte a second)" : "silent");
+            struct Flood {
+                int fd;
+                std::string from;
+                std::size_t sent;
+            };
+            std::vector<Flood> fds;
+            for (int a = 0; a < 60; ++a) {
+                const std::string from = "127.0.1." + std::to_string(a + 1);
+                for (int i = 0; i < 200; ++i)
+                    fds.push_back({rawConnect(server.port(), from.c_str()), from, 0});
+            }
+            std::atomic<bool> done{false};
+            std::atomic<long> remade{0};
+            std::thread keeper([&] {
+                const std::string header = "POST /api HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+                while (!done) {
+                    for (auto& f : fds) {
+                        char byte = 0;
+                        const ssize_t n =
+                            f.fd < 0 ? 0 : recv(f.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+                        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                            if (f.fd >= 0) close(f.fd);
+                            f.fd = rawConnect(server.port(), f.from.c_str());
+                            f.sent = 0;
+                            ++remade;
+                        }
+                        if (trickle && f.fd >= 0) {
+                            send(f.fd, &header[f.sent % header.size()], 1,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                            ++f.sent;
+                        }
+                    }
+                    for (int t = 0; t < 10 && !done; ++t)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            std::vector<int> open;
+            for (const auto& f : fds)
+                open.push_back(f.fd);
+            std::printf("  flood sockets the server kept open: %d of %zu\n", stillOpen(open),
+                        fds.size());
+            honestRequests(server.port(), p, honest);
+            done = true;
+            keeper.join();
+            for (const auto& f : fds)
+                if (f.fd >= 0) close(f.fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Client m(server.port(), "127.0.0.9");
+            const auto text = m.request("/metrics").value_or("");
+            const auto at = text.find("\nstraatwaarde_refused_connections_total ");
+            if (at != std::string::npos)
+                std::printf("  connections refused at once: %s\n",
+                            text.substr(at + 40, text.find('\n', at + 1) - at - 40).c_str());
+            std::printf("  flood sockets made again after the server closed them: %ld\n",
+                        remade.load());
+        }
     }
 
     void keepalive() {
@@ -521,9 +603,130 @@ struct Bench {
     }
 };
 
+// 8 connections from `from` registering new names for `seconds`: accounts made, refused.
+std::pair<long, long> registrationFlood(std::uint16_t port, const std::string& from,
+                                        const std::string& tag, double seconds) {
+    std::atomic<long> made{0};
+    std::atomic<long> refused{0};
+    std::vector<std::thread> flood;
+    const auto t0 = Clock::now();
+    for (int t = 0; t < 8; ++t)
+        flood.emplace_back([&, t] {
+            Client c(port, from);
+            for (long i = 0; msSince(t0) < seconds * 1000; ++i) {
+                const auto answer =
+                    c.request("/api", "actie=maakaccount&versie=1.13&gratis=1&sessie=&name=" + tag +
+                                          std::to_string(t) + "x" + std::to_string(i) +
+                                          "&pass=" + md5("geheim1"));
+                if (!answer) return;
+                if (element(*answer, "resultaat") == "ok")
+                    ++made;
+                else
+                    ++refused;
+            }
+        });
+    for (auto& t : flood)
+        t.join();
+    return {made.load(), refused.load()};
+}
+
+void Bench::scores() {
+    const fs::path d = fresh("scores");
+    ServerProcess server(binary, d / "server.db", d / "server.log");
+    std::vector<Player> players;
+    {
+        Client setup(server.port(), "127.0.0.2");
+        for (int i = 0; i < 16; ++i)
+            players.push_back(registerPlayer(setup, "reiziger" + std::to_string(i)));
+    }
+    for (const bool flood : {false, true}) {
+        std::atomic<bool> done{false};
+        std::atomic<long> pages{0};
+        std::atomic<long> refused{0};
+        std::vector<std::thread> readers;
+        if (flood)
+            for (int r = 0; r < 64; ++r)
+                readers.emplace_back([&, r] {
+                    try {
+                        Client c(server.port(), "127.0.2." + std::to_string(r + 1));
+                        // 64 x 37 a second: the 2,400 pages a second of a measured flood.
+                        auto due = Clock::now();
+                        while (!done) {
+                            due += std::chrono::microseconds(1'000'000 / 37);
+                            std::this_thread::sleep_until(due);
+                            const auto page = c.request("/scores");
+                            if (!page) return;
+                            if (page->find("<html") != std::string::npos)
+                                ++pages;
+                            else
+                                ++refused;
+                        }
+                    } catch (const std::exception&) {
+                    }
+                });
+        std::mutex mutex;
+        std::vector<double> ms;
+        std::vector<std::thread> writers;
+        const auto t0 = Clock::now();
+        for (int w = 0; w < 16; ++w)
+            writers.emplace_back([&, w] {
+                Client c(server.port(), "127.0.0.3");
+                std::vector<double> own;
+                for (int trip = 0; msSince(t0) < 3000; ++trip) {
+                    const Player& p = players[static_cast<std::size_t>(w)];
+                    const auto started = Clock::now();
+                    const auto moved = c.request("/api", envelope(p, "verplaats") + "&naarwijk=" +
+                                                             std::to_string(2 + trip % 2));
+                    if (!moved) return;
+                    // A fight met on the way: a new game instead of fleeing.
+                    if (element(*moved, "status") != "ok") {
+                        c.request("/api", envelope(p, "nieuwspel"));
+                        continue;
+                    }
+                    c.request("/api", envelope(p, "aangekomen"));
+                    own.push_back(msSince(started));
+                }
+                std::lock_guard lock(mutex);
+                ms.insert(ms.end(), own.begin(), own.end());
+            });
+        for (auto& t : writers)
+            t.join();
+        done = true;
+        for (auto& t : readers)
+            t.join();
+        std::printf("scores (%s): %zu trips in 3 s, p50 %.2f ms, p99 %.2f ms",
+                    flood ? "64 clients fetching /scores 2,400 times a second" : "alone", ms.size(),
+                    percentile(ms, 0.5), percentile(ms, 0.99));
+        if (flood)
+            std::printf("; %ld pages served (%.0f a second), %ld refused", pages.load(),
+                        static_cast<double>(pages.load()) / 3, refused.load());
+        std::printf("\n");
+    }
+}
+
+void Bench::registrations() {
+    for (const bool limited : {false, true}) {
+        const fs::path d = fresh(limited ? "register-limited" : "register-open");
+        std::vector<std::string> extra;
+        if (limited) extra = {"--registrations-per-ip", "50"};
+        ServerProcess server(binary, d / "server.db", d / "server.log", extra);
+        const auto [made, refused] = registrationFlood(server.port(), "127.0.0.1", "a", 3);
+        std::printf("register (%s): 127.0.0.1 made %ld accounts in 3 s (%.0f a second), %ld "
+                    "refused\n",
+                    limited ? "default budget, 50 an hour an address, 200 a /24" : "no limit", made,
+                    static_cast<double>(made) / 3, refused);
+        if (!limited) continue;
+        for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.1.1"}) {
+            const auto [more, no] = registrationFlood(server.port(), from, from + 8, 1);
+            std::printf("  then %s: %ld made, %ld refused\n", from, more, no);
+        }
+    }
+}
+
 std::string usage() {
     return "Usage: server_abuse [options] [RUN...]\n"
-           "  RUN                flood, keepalive, timing, replies, wal (default all)\n"
+           "  RUN                flood, spread, keepalive, timing, replies, wal, scores, "
+           "register (default all)\n"
            "  --server PATH      the program to abuse (default straatwaarde-server beside "
            "this one)\n"
            "  --seconds S        length of the wal run (default 10)\n"
@@ -550,15 +753,16 @@ int main(int argc, char** argv) {
             if (a == "--server") bench.binary = fs::absolute(v).string();
             if (a == "--seconds") bench.seconds = std::stod(v);
             if (a == "--honest") bench.honest = std::stoi(v);
-        } else if (a == "flood" || a == "keepalive" || a == "timing" || a == "replies" ||
-                   a == "wal") {
+        } else if (a == "flood" || a == "spread" || a == "keepalive" || a == "timing" ||
+                   a == "replies" || a == "wal" || a == "scores" || a == "register") {
             runs.push_back(a);
         } else {
             std::cerr << "server_abuse: unknown argument " << a << "\n\n" << usage();
             return 2;
         }
     }
-    if (runs.empty()) runs = {"flood", "keepalive", "timing", "replies", "wal"};
+    if (runs.empty())
+        runs = {"flood", "spread", "keepalive", "timing", "replies", "wal", "scores", "register"};
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -569,10 +773,13 @@ int main(int argc, char** argv) {
     try {
         for (const auto& run : runs) {
             if (run == "flood") bench.flood();
+            if (run == "spread") bench.spread();
             if (run == "keepalive") bench.keepalive();
             if (run == "timing") bench.timing();
             if (run == "replies") bench.replies();
             if (run == "wal") bench.wal();
+            if (run == "scores") bench.scores();
+            if (run == "register") bench.registrations();
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

@@ -50,6 +50,7 @@
 #include <functional>
 #include <iostream>
 #include <libpq-fe.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -283,6 +284,9 @@ class GameServer {
         hashes_ = std::make_unique<sw::protocol::HashPool>(hashThreads, 4096);
         sw::protocol::DispatcherOptions options;
         options.passwordCost = cost;
+        // Every player registers from loopback.
+        options.registrationsPerAddress = std::numeric_limits<int>::max();
+        options.registrationsPerPrefix = std::numeric_limits<int>::max();
         dispatcher_ = std::make_unique<sw::protocol::Dispatcher>(
             *store_, *hashes_, sw::protocol::systemClockMs, options);
         logFile_ = std::fopen("/dev/null", "w");
@@ -874,9 +878,17 @@ class ServerProcess {
   public:
     ServerProcess(const std::string& binary, const std::string& db,
                   const std::filesystem::path& log, int threads) {
-        std::vector<std::string> args{binary, "--listen",  "127.0.0.1:0",           "--db",
-                                      db,     "--threads", std::to_string(threads), "--log-level",
-                                      "warn"};
+        std::vector<std::string> args{binary,
+                                      "--listen",
+                                      "127.0.0.1:0",
+                                      "--db",
+                                      db,
+                                      "--threads",
+                                      std::to_string(threads),
+                                      "--log-level",
+                                      "warn",
+                                      "--registrations-per-ip",
+                                      "0"};
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {

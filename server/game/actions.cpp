@@ -358,6 +358,7 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
     if (actie == "check") return check(game);
     if (actie == "nieuwspel") {
         game = newGame(rules, rng);
+        keepWithinBounds(rules, *game);
         return done({}, true);
     }
     if (actie == "overleden") return died(game);
@@ -375,6 +376,7 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
     const Game afterRounds = caughtUp ? work : Game{};
     Turn turn{rules, work, fields, rng, nowMs};
     Answer answer = action->handler(turn);
+    keepWithinBounds(rules, work);
     if (answer.status == status::ok && answer.gameChanged) {
         *game = std::move(work);
     } else if (caughtUp) {

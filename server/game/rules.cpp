@@ -1,6 +1,7 @@
 #include "game/rules.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace sw::game {
@@ -49,12 +50,35 @@ Game newGame(const RulesTable& R, Random& rng) {
 }
 
 std::int64_t percentOf(std::int64_t value, std::int64_t percent) {
-    return (value * percent + 50) / 100;
+    // In parts, value = 100 * whole + part, so that only a result too large overflows.
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t whole = value / 100;
+    const std::int64_t part = value % 100;
+    std::int64_t high = 0;
+    std::int64_t low = 0;
+    if (__builtin_mul_overflow(whole, percent, &high) ||
+        __builtin_mul_overflow(part, percent, &low))
+        return most;
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(high, low / 100 + (low % 100 + 50) / 100, &sum)) return most;
+    return sum;
 }
 
 std::int64_t loanAfterTrip(const RulesTable& R, std::int64_t loan) {
     const std::int64_t interest = percentOf(loan, R.interestPercentPerTrip);
-    return std::min(R.maxMoney, loan + interest);
+    return interest > R.maxMoney - loan ? R.maxMoney : loan + interest;
+}
+
+void keepWithinBounds(const RulesTable& R, Game& g) {
+    for (auto* money : {&g.cash, &g.bank, &g.loan})
+        *money = std::clamp<std::int64_t>(*money, 0, R.maxMoney);
+    for (std::size_t i = 0; i < drugCount; ++i) {
+        g.prices[i] = std::clamp<std::int64_t>(g.prices[i], 0, R.maxPrice);
+        g.paid[i] = std::clamp<std::int64_t>(g.paid[i], 0, R.maxPrice);
+    }
+    g.tutorial.price = std::clamp<std::int64_t>(g.tutorial.price, 0, R.maxPrice);
+    g.trips = std::clamp<std::int64_t>(g.trips, 0, R.maxTrips);
+    g.loanSince = std::clamp<std::int64_t>(g.loanSince, 0, g.trips);
 }
 
 std::int64_t bankAfterTrip(const RulesTable& R, std::int64_t bank) {
@@ -139,7 +163,8 @@ std::string rollPrices(const RulesTable& R, Game& game, Random& rng, bool withEv
     const bool crash = rng.percent(R.crashShare);
     const int percent = crash ? rng.between(R.crashPercentLo, R.crashPercentHi)
                               : rng.between(R.soarPercentLo, R.soarPercentHi);
-    game.prices[drug] = std::max<std::int64_t>(1, percentOf(game.prices[drug], percent));
+    game.prices[drug] =
+        std::clamp<std::int64_t>(percentOf(game.prices[drug], percent), 1, R.maxPrice);
     const auto& texts = crash ? R.crashTexts : R.soarTexts;
     const auto& text =
         texts[static_cast<std::size_t>(rng.between(0, static_cast<int>(texts.size()) - 1))];

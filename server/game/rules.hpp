@@ -15,8 +15,14 @@ namespace sw::game {
 // A fresh game: district 1 on foot, the start money, district 1's prices.
 Game newGame(const RulesTable& rules, Random& rng);
 
-// value * percent / 100, rounded half up (value and percent not negative).
+// value * percent / 100, rounded half up (value and percent not negative), worked out
+// without overflow and held at the largest 64-bit number when it is larger.
 std::int64_t percentOf(std::int64_t value, std::int64_t percent);
+
+// Holds every value a stored game keeps within the bounds decodeGame() checks under these
+// rules (money within 0..maxMoney, prices within 0..maxPrice, trips within maxTrips), so
+// that whatever the rules worked out, the game stays readable.
+void keepWithinBounds(const RulesTable& rules, Game& game);
 
 // The loan after one trip: 5 % interest rounded half up, never above maxMoney.
 std::int64_t loanAfterTrip(const RulesTable& rules, std::int64_t loan);

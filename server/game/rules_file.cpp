@@ -1,11 +1,17 @@
 #include "game/rules_file.hpp"
 
 #include "game/game.hpp"
+#include "game/rules.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -20,8 +26,17 @@ struct Refusal {
     std::string message;
 };
 
+// A text from the file as a message shows it: a long one cut short, so that a key of a
+// megabyte does not end up whole in the log.
+std::string shown(std::string_view text) {
+    constexpr std::size_t most = 40;
+    if (text.size() <= most) return std::string{text};
+    return std::string{text.substr(0, most)} + "... (" + std::to_string(text.size()) +
+           " characters)";
+}
+
 [[noreturn]] void fail(std::string_view key, const std::string& what) {
-    throw Refusal{"key " + std::string{key} + ": " + what};
+    throw Refusal{"key " + shown(key) + ": " + what};
 }
 
 std::string range(std::int64_t lo, std::int64_t hi) {
@@ -45,7 +60,8 @@ std::string text(std::string_view key, const toml::node& node) {
 const toml::array& array(std::string_view key, const toml::node& node, std::size_t lo,
                          std::size_t hi) {
     const toml::array* a = node.as_array();
-    const std::string size = lo == hi ? std::to_string(lo) : std::to_string(lo) + " or more";
+    const std::string size =
+        lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
     if (a == nullptr || a->size() < lo || a->size() > hi)
         fail(key, "must be a list of " + size + " entries");
     return *a;
@@ -63,7 +79,7 @@ void onlyKeys(std::string_view key, const toml::table& t,
     for (auto&& [k, v] : t) {
         (void)v;
         if (std::find(names.begin(), names.end(), k.str()) == names.end())
-            fail(key, "has an unknown field " + std::string{k.str()});
+            fail(key, "has an unknown field " + shown(k.str()));
     }
     for (const auto name : names)
         if (!t.contains(name)) fail(key, "lacks its field " + std::string{name});
@@ -232,7 +248,7 @@ void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
     } else if (key == "enforcerName") {
         std::string name = text(key, node);
         if (!validRivalName(name))
-            fail(key, "\"" + name +
+            fail(key, "\"" + shown(name) +
                           "\" is not a name of 1 to 40 letters, digits, blanks, dots, hyphens "
                           "and apostrophes");
         r.enforcerName = std::move(name);
@@ -241,7 +257,7 @@ void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
         for (const auto& entry : array(key, node, 1, 1000)) {
             std::string name = text(key, entry);
             if (!validRivalName(name))
-                fail(key, "\"" + name +
+                fail(key, "\"" + shown(name) +
                               "\" is not a name of 1 to 40 letters, digits, blanks, dots, "
                               "hyphens and apostrophes");
             r.rivalNames.push_back(std::move(name));
@@ -284,6 +300,13 @@ void checkTogether(const RulesTable& r) {
     for (std::size_t i = 0; i < drugCount; ++i)
         if (r.drugs[i].hi > r.maxPrice) fail("drugs", r.drugs[i].name + "'s hi is above maxPrice");
     orderedPair("tutorialPriceHi", r.tutorialPriceHi, "maxPrice", r.maxPrice);
+    // A price that soars past maxPrice would be held at it, and the event would lie.
+    for (std::size_t i = 0; i < drugCount; ++i)
+        if (percentOf(r.drugs[i].hi, r.soarPercentHi) > r.maxPrice)
+            fail("maxPrice", "is below what " + r.drugs[i].name + " can soar to (its hi " +
+                                 std::to_string(r.drugs[i].hi) + " at soarPercentHi " +
+                                 std::to_string(r.soarPercentHi) + " %: " +
+                                 std::to_string(percentOf(r.drugs[i].hi, r.soarPercentHi)) + ")");
 }
 
 } // namespace
@@ -295,8 +318,11 @@ ParsedRules parseRules(std::string_view text) {
         doc = toml::parse(text);
     } catch (const toml::parse_error& e) {
         const auto& at = e.source().begin;
+        constexpr std::size_t most = 200;
+        std::string what{e.description()};
+        if (what.size() > most) what = what.substr(0, most) + "...";
         out.error = "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
-                    ": " + std::string{e.description()};
+                    ": " + what;
         return out;
     }
     try {
@@ -309,6 +335,43 @@ ParsedRules parseRules(std::string_view text) {
         out.error = r.message;
     }
     return out;
+}
+
+ParsedRules readRulesFile(const std::string& path) {
+    ParsedRules out;
+    const auto refuse = [&](const std::string& why) {
+        out.error = why;
+        return out;
+    };
+    // O_NONBLOCK: a pipe with no writer must not hold up the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return refuse("is a directory, not a file");
+    if (!S_ISREG(info.st_mode))
+        return refuse("is not a regular file (a device, a pipe or a socket)");
+    const std::string tooLarge =
+        "is larger than " + std::to_string(maxRulesFileBytes / 1024) + " KiB";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxRulesFileBytes) return refuse(tooLarge);
+    // Some files (under /proc) tell no size, so the cap holds while reading too.
+    std::string text(maxRulesFileBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > maxRulesFileBytes) return refuse(tooLarge);
+    text.resize(got);
+    return parseRules(text);
 }
 
 } // namespace sw::game

@@ -11,6 +11,7 @@
 
 #include "game/rules_table.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,13 @@ struct ParsedRules {
 };
 
 ParsedRules parseRules(std::string_view text);
+
+// The largest rules file read: the whole table with its comments is a few kilobytes.
+inline constexpr std::size_t maxRulesFileBytes = 256 * 1024;
+
+// parseRules() of a file's text. Only a regular file of at most maxRulesFileBytes is read
+// (a directory, a device, a pipe or a larger file is refused without reading it), and
+// every refusal says why; opening never blocks.
+ParsedRules readRulesFile(const std::string& path);
 
 } // namespace sw::game

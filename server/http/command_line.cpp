@@ -56,6 +56,9 @@ std::string usage() {
            ")\n"
            "  --max-conns-per-ip N connections one client address may hold at once,\n"
            "                       0 for no limit (default 256)\n"
+           "  --registrations-per-ip N\n"
+           "                       accounts one client address may make an hour, its /24\n"
+           "                       or /64 four times as many; 0 for no limit (default 50)\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
            "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
            "                       table (server/rules/default.toml has them all), the\n"
@@ -84,7 +87,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
-            name != "--rules" && name != "--max-conns-per-ip" && name != "--web")
+            name != "--rules" && name != "--max-conns-per-ip" && name != "--web" &&
+            name != "--registrations-per-ip")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -114,6 +118,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!limit)
                 return {std::nullopt, "--max-conns-per-ip wants a number from 0 to 1000000"};
             options.http.maxConnectionsPerAddress = static_cast<std::size_t>(*limit);
+        } else if (name == "--registrations-per-ip") {
+            const auto limit = wholeNumber(*value, 0, 1'000'000);
+            if (!limit)
+                return {std::nullopt, "--registrations-per-ip wants a number from 0 to 1000000"};
+            options.registrationsPerAddress = *limit;
         } else {
             const auto level = parseLogLevel(*value);
             if (!level) return {std::nullopt, "--log-level wants error, warn, info or debug"};

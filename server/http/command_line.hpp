@@ -15,6 +15,9 @@ struct CommandLine {
     std::string db;        // empty: the default SQLite file in the user's data directory
     std::string rulesFile; // empty: the built-in rules table
     LogLevel logLevel = LogLevel::info;
+    // Accounts one client address may make an hour, its network four times as many; 0 for
+    // no limit.
+    int registrationsPerAddress = 50;
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "http/http_server.hpp"
 
 #include "http/readiness.hpp"
+#include "http/scores_cache.hpp"
 #include "http/scores_page.hpp"
 #include "http/web_files.hpp"
 
@@ -18,6 +19,7 @@
 #include <boost/beast/http.hpp>
 #include <charconv>
 #include <cstdio>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -38,11 +40,17 @@ namespace {
 class Connection;
 
 // One I/O thread's context and the connections it serves, so that stop() can reach them.
+// The connections waiting for a request are also queued, oldest first, in one of two
+// lines, from which the acceptor sheds near the cap: `idle`, kept alive after an answer
+// with nothing of the next request yet; `unfinished`, waiting for a first request or the
+// rest of one (silent or trickling).
 struct Context {
     net::io_context io{1};
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::mutex mutex;
     std::unordered_set<Connection*> connections;
+    std::list<Connection*> idle;
+    std::list<Connection*> unfinished;
 };
 
 // What every connection shares.
@@ -58,6 +66,7 @@ struct Shared {
     std::unordered_map<std::string, std::size_t> perAddress;
     Readiness readiness;
     std::optional<WebFiles> web; // --web
+    ScoresCache scores;
 
     // Takes a place for a connection from `address`; false when that address has all its
     // places taken.
@@ -92,6 +101,17 @@ bool acceptableTransferEncoding(const bhttp::fields& header) {
         codings += inField;
     }
     return codings == 0 || (codings == 1 && chunked);
+}
+
+// Whether a header, once it is all in `bytes`, continues a field on a line of its own
+// (obsolete line folding): the standard lets a server refuse that, and a proxy in front
+// might read the fields otherwise than this server does.
+bool foldedHeader(std::string_view bytes) {
+    const auto end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos) return false;
+    const auto header = bytes.substr(0, end + 2);
+    return header.find("\r\n ") != std::string_view::npos ||
+           header.find("\r\n\t") != std::string_view::npos;
 }
 
 // What a request that cannot be read is refused with.
@@ -144,6 +164,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         {
             std::lock_guard lock(context_.mutex);
             context_.connections.erase(this);
+            unqueue();
         }
         shared_.givePlace(address_);
         --shared_.open;
@@ -166,24 +187,50 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
     }
 
-    // True once when the connection has been answered and waits for its next request; the
-    // caller then closes it through closeIdle(). Any thread.
-    bool claimIdle() { return idle_.exchange(false); }
+    // Under the context's mutex: when the connection began to wait in its line.
+    Clock::time_point waitingSince() const { return waitingSince_; }
+    // Under the context's mutex: takes the connection out of its line for good; the caller
+    // then has it closed through shed().
+    void claimForShedding() {
+        unqueue();
+        shedding_ = true;
+    }
 
-    // On the connection's own thread: near the cap, a kept-alive connection between
-    // requests gives its place to a new one.
-    void closeIdle() {
-        if (busy_ || buffer_.size() > 0) return;
+    // On the connection's own thread: near the cap, a connection still waiting for its
+    // request gives its place to a new one. One whose request came whole meanwhile is
+    // answered first.
+    void shed() {
+        stopping_ = true;
+        if (routed_) return;
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
         stream_.socket().close(ec);
     }
 
   private:
+    // Under the context's mutex.
+    void unqueue() {
+        if (!line_) return;
+        line_->erase(place_);
+        line_ = nullptr;
+    }
+    // Puts the connection at the end of a line (or takes it out, with nullptr).
+    void queue(std::list<Connection*>* line) {
+        std::lock_guard lock(context_.mutex);
+        if (line_ == line || shedding_) return;
+        unqueue();
+        if (!line) return;
+        line->push_back(this);
+        place_ = std::prev(line->end());
+        line_ = line;
+        waitingSince_ = Clock::now();
+    }
+
     void waitForRequest() {
         if (stopping_ || shared_.stopping) return close();
+        routed_ = false;
+        queue(answered_ && buffer_.size() == 0 ? &context_.idle : &context_.unfinished);
         if (buffer_.size() > 0) return readHeader(); // a pipelined request is waiting
-        idle_ = answered_;
         stream_.expires_after(shared_.options.idleTimeout);
         stream_.async_read_some(
             buffer_.prepare(4096),
@@ -191,9 +238,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     void onFirstBytes(beast::error_code ec, std::size_t bytes) {
-        idle_ = false;
-        if (ec) return close(); // idle timeout, the peer closed, stop() or closeIdle()
+        if (ec) return close(); // idle timeout, the peer closed, stop() or shed()
         buffer_.commit(bytes);
+        if (answered_) queue(&context_.unfinished);
         readHeader();
     }
 
@@ -207,18 +254,35 @@ class Connection : public std::enable_shared_from_this<Connection> {
         parser_->body_limit(opts.bodyLimit);
         parser_->eager(true);
         if (parseBuffered()) return;
-        if (parser_->is_header_done()) {
-            // The rest of the body is still on its way.
-            stream_.expires_at(deadline_);
-            bhttp::async_read(
-                stream_, buffer_, *parser_,
-                beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
-            return;
-        }
+        if (parser_->is_header_done()) return readBody();
         stream_.expires_at(std::min(now + opts.headerTimeout, deadline_));
-        bhttp::async_read_header(
-            stream_, buffer_, *parser_,
-            beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+        readMoreHeader();
+    }
+
+    // The rest of the body is still on its way.
+    void readBody() {
+        stream_.expires_at(deadline_);
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+    }
+
+    // A header still on its way is read into the buffer and parsed from there, as one that
+    // came whole, so that its raw lines are checked the same way (foldedHeader).
+    void readMoreHeader() {
+        const std::size_t room = std::min<std::size_t>(4096, buffer_.max_size() - buffer_.size());
+        if (room == 0) return refuse(bhttp::status::request_header_fields_too_large);
+        stream_.async_read_some(
+            buffer_.prepare(room),
+            beast::bind_front_handler(&Connection::onMoreHeader, shared_from_this()));
+    }
+
+    void onMoreHeader(beast::error_code ec, std::size_t bytes) {
+        if (readEnded(ec)) return close();
+        if (ec) return refuse(bhttp::status::bad_request);
+        buffer_.commit(bytes);
+        if (parseBuffered()) return;
+        if (parser_->is_header_done()) return readBody();
+        readMoreHeader();
     }
 
     // Most requests arrive whole in their first bytes: they are parsed from the buffer and
@@ -227,6 +291,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool parseBuffered() {
         while (!parser_->is_done() && buffer_.size() > 0) {
             const bool headerBefore = parser_->is_header_done();
+            if (!headerBefore && foldedHeader(buffered())) {
+                refuse(bhttp::status::bad_request);
+                return true;
+            }
             beast::error_code ec;
             const std::size_t used = parser_->put(buffer_.data(), ec);
             buffer_.consume(used);
@@ -248,13 +316,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return true;
     }
 
-    void onHeader(beast::error_code ec, std::size_t) {
-        if (readEnded(ec)) return close();
-        if (ec) return refuse(refusalFor(ec));
-        if (!acceptableTransferEncoding(parser_->get())) return refuse(bhttp::status::bad_request);
-        stream_.expires_at(deadline_);
-        bhttp::async_read(stream_, buffer_, *parser_,
-                          beast::bind_front_handler(&Connection::onRequest, shared_from_this()));
+    std::string_view buffered() const {
+        const auto data = buffer_.data();
+        return {static_cast<const char*>(data.data()), data.size()};
     }
 
     void onRequest(beast::error_code ec, std::size_t) {
@@ -265,6 +329,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     void route(bhttp::request<bhttp::string_body> request) {
+        routed_ = true;
+        queue(nullptr);
         keepAlive_ = request.keep_alive();
         version_ = request.version();
         std::string_view target(request.target().data(), request.target().size());
@@ -377,20 +443,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
                "the store does not answer\n");
     }
 
-    // The leaderboard, read from the store off this thread. Names are the players' own, so
-    // the page runs no script and loads nothing from elsewhere, whatever it holds.
+    // The leaderboard, from the pages made within the last second or read from the store off
+    // this thread. Names are the players' own, so the page runs no script and loads nothing
+    // from elsewhere, whatever it holds.
     void serveScores(bool json, PageLanguage language) {
+        if (!shared_.scores.admit(address_)) {
+            response_ = {};
+            response_.set(bhttp::field::retry_after, "1");
+            shared_.metrics.recordHttpError(429);
+            return answer(bhttp::status::too_many_requests, "text/plain; charset=utf-8",
+                          "too many requests\n", false);
+        }
         auto work = net::make_work_guard(stream_.get_executor());
         auto self = shared_from_this();
-        shared_.dispatcher.readScores(
-            scoresShown, [self = std::move(self), work = std::move(work), json,
-                          language](std::optional<std::vector<store::ScoreRow>> rows) mutable {
-                std::string body;
-                if (rows) body = json ? scoresJson(*rows) : scoresHtml(*rows, language);
+        shared_.scores.page(
+            json, language,
+            [self = std::move(self), work = std::move(work), json,
+             language](std::optional<std::string> body) mutable {
                 auto executor = self->stream_.get_executor();
                 net::post(executor, [self = std::move(self), work = std::move(work), json, language,
-                                     ok = rows.has_value(), body = std::move(body)]() mutable {
-                    self->answerScores(ok, json, language, std::move(body));
+                                     body = std::move(body)]() mutable {
+                    const bool ok = body.has_value();
+                    self->answerScores(ok, json, language, std::move(body).value_or(""));
                 });
             });
     }
@@ -474,6 +548,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // A request that cannot be read to its end: answer and close, since the rest of its
     // bytes would be taken for the next request.
     void refuse(bhttp::status code) {
+        routed_ = true;
+        queue(nullptr);
         keepAlive_ = false;
         lingering_ = true;
         version_ = 11;
@@ -544,7 +620,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool stopping_ = false;
     bool lingering_ = false;
     bool answered_ = false;
-    std::atomic<bool> idle_{false};
+    bool routed_ = false; // a whole request is being answered
+    // Guarded by the context's mutex: the line the connection waits in (nullptr: none),
+    // its place there and since when, and whether the acceptor has claimed it.
+    std::list<Connection*>* line_ = nullptr;
+    std::list<Connection*>::iterator place_{};
+    Clock::time_point waitingSince_{};
+    bool shedding_ = false;
     std::array<char, 4096> drainBuffer_{};
 };
 
@@ -564,7 +646,12 @@ class HttpServer::Impl {
                   Readiness([&dispatcher](auto done) { dispatcher.probeStore(std::move(done)); },
                             options.readyTimeout),
                   options.webDir.empty() ? std::nullopt
-                                         : std::make_optional<WebFiles>(options.webDir)},
+                                         : std::make_optional<WebFiles>(options.webDir),
+                  ScoresCache(
+                      [&dispatcher](auto done) {
+                          dispatcher.readScores(scoresShown, std::move(done));
+                      },
+                      options.scoresMaxAge, options.scoresPerSecond, options.scoresBurst)},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),
                                   shared_.options.port);
@@ -654,13 +741,13 @@ class HttpServer::Impl {
             beast::error_code ec2;
             const auto remote = socket.remote_endpoint(ec2);
             std::string address = ec2 ? std::string("unknown") : remote.address().to_string();
-            // Near the cap, kept-alive connections waiting between requests make room, one
-            // for each new connection, so that silent ones cannot keep newcomers out.
+            // Near the cap, connections waiting for a request make room, one for each new
+            // connection, so that silent or trickling ones cannot keep newcomers out.
             const std::size_t cap = shared_.options.maxConnections;
             const std::size_t open = shared_.open.load();
             bool admitted = shared_.takePlace(address);
             if (admitted && open + std::max<std::size_t>(cap / 16, 1) >= cap) {
-                const bool freed = closeAnIdle();
+                const bool freed = shedOne(open >= cap);
                 if (open >= cap && !freed) {
                     shared_.givePlace(address);
                     admitted = false;
@@ -680,26 +767,42 @@ class HttpServer::Impl {
         });
     }
 
-    // Asks one kept-alive connection that waits between requests to close; false when there
-    // is none. The contexts are searched in turn from where the last search stopped.
-    bool closeAnIdle() {
-        for (std::size_t i = 0; i < contexts_.size(); ++i) {
-            Context& context = *contexts_[(nextIdle_++) % contexts_.size()];
-            std::shared_ptr<Connection> idle;
-            {
-                std::lock_guard lock(context.mutex);
-                for (Connection* c : context.connections) {
-                    if (!c->claimIdle()) continue;
-                    idle = c->weak_from_this().lock();
-                    if (idle) break;
-                }
-            }
-            if (idle) {
-                net::post(context.io, [idle] { idle->closeIdle(); });
-                return true;
+    // Asks the connection that has waited longest for a request (silent, trickling or kept
+    // alive between requests) to close. Near the cap only once it has waited longer than
+    // `shedAfter`, so that a request on its way at an ordinary pace, or a client between two
+    // requests, is not cut off; at the cap whatever its age: to outlast an honest request
+    // that takes a millisecond, a flood would have to open the whole table's worth of
+    // connections within that millisecond. False when none was asked.
+    bool shedOne(bool atCap) {
+        Context* oldestContext = nullptr;
+        bool oldestIdle = false;
+        Clock::time_point oldest = Clock::time_point::max();
+        for (auto& owned : contexts_) {
+            std::lock_guard lock(owned->mutex);
+            for (const bool idleLine : {true, false}) {
+                const auto& line = idleLine ? owned->idle : owned->unfinished;
+                if (line.empty() || line.front()->waitingSince() >= oldest) continue;
+                oldest = line.front()->waitingSince();
+                oldestContext = owned.get();
+                oldestIdle = idleLine;
             }
         }
-        return false;
+        if (!oldestContext) return false;
+        if (!atCap && Clock::now() - oldest < shared_.options.shedAfter) return false;
+        std::shared_ptr<Connection> chosen;
+        {
+            std::lock_guard lock(oldestContext->mutex);
+            auto& line = oldestIdle ? oldestContext->idle : oldestContext->unfinished;
+            while (!line.empty() && !chosen) {
+                Connection* c = line.front();
+                c->claimForShedding();
+                // A connection being destroyed on another path is skipped.
+                chosen = c->weak_from_this().lock();
+            }
+        }
+        if (!chosen) return false;
+        net::post(oldestContext->io, [chosen] { chosen->shed(); });
+        return true;
     }
 
     Shared shared_;
@@ -708,7 +811,6 @@ class HttpServer::Impl {
     net::steady_timer retry_{contexts_.front()->io};
     std::vector<std::thread> threads_;
     std::size_t nextContext_ = 0;
-    std::size_t nextIdle_ = 0;
     std::uint16_t boundPort_ = 0;
     bool started_ = false;
     bool stopped_ = false;

@@ -35,6 +35,16 @@ struct HttpOptions {
     // From a request's first byte until its body is complete: slow senders are dropped.
     std::chrono::milliseconds requestTimeout{20'000};
     std::chrono::milliseconds writeTimeout{10'000};
+    // Near the cap, a connection that has waited this long for its request (silent, or
+    // sending it a byte at a time) is closed to make room for a new one; an honest request
+    // arrives within a round trip or two.
+    std::chrono::milliseconds shedAfter{1'000};
+    // The leaderboard is read from the store at most once this often; each client address
+    // may fetch it `scoresPerSecond` times a second on average and `scoresBurst` at once
+    // (past that 429), room for a school's worth of players behind one address.
+    std::chrono::milliseconds scoresMaxAge{1'000};
+    double scoresPerSecond = 2;
+    double scoresBurst = 20;
     // How long GET /readyz waits for the store before it answers 503.
     std::chrono::milliseconds readyTimeout{1'000};
     // --web: the folder of the browser build, served at "/" beside the paths above; empty

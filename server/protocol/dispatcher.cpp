@@ -3,6 +3,7 @@
 #include "game/actions.hpp"
 #include "game/game.hpp"
 #include "game/rules.hpp"
+#include "protocol/address_prefix.hpp"
 #include "protocol/status_cache.hpp"
 #include "protocol/xml_answer.hpp"
 #include "store/stored_answers.hpp"
@@ -45,6 +46,18 @@ struct Dispatcher::Call {
 };
 
 namespace {
+
+// What tells one request from another sent under the same id: its fields but the id, each
+// name and value with its length, so that no two field sets read alike.
+std::string requestFingerprint(const Fields& fields) {
+    std::string canonical;
+    for (const auto& [name, value] : fields) {
+        if (name == "verzoekid") continue;
+        canonical.append(std::to_string(name.size())).append(":").append(name);
+        canonical.append(std::to_string(value.size())).append(":").append(value);
+    }
+    return sha256Hex(canonical).substr(0, 32);
+}
 
 // The status of a stored answer, for the log line and the metrics.
 std::string statusOf(std::string_view answer) {
@@ -178,10 +191,16 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     auto& row = found->game;
     const std::int64_t version = row ? row->version : -1;
     if (row && !call.requestId.empty() && call.action != "status") {
-        if (auto previous = store::findStoredAnswer(row->answers, session.id, call.requestId,
-                                                    call.nowMs - options_.replyLifetimeMs)) {
-            call.status = statusOf(*previous);
-            call.body = std::move(*previous);
+        if (auto previous = store::findStoredRequest(row->answers, session.id, call.requestId,
+                                                     call.nowMs - options_.replyLifetimeMs)) {
+            if (!previous->fingerprint.empty() &&
+                previous->fingerprint != requestFingerprint(call.fields)) {
+                call.status = std::string(status::reused);
+                call.body = writeStatus(status::reused);
+                return !call.plan.touch;
+            }
+            call.status = statusOf(previous->answer);
+            call.body = std::move(previous->answer);
             return !call.plan.touch;
         }
     }
@@ -214,7 +233,8 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     std::string answers = row ? std::move(row->answers) : std::string();
     if (!call.requestId.empty())
         answers = store::addStoredAnswer(answers, session.id, call.requestId, call.body, call.nowMs,
-                                         options_.repliesPerSession, options_.repliesPerAccount);
+                                         options_.repliesPerSession, options_.repliesPerAccount,
+                                         requestFingerprint(call.fields));
     if (!writing) {
         call.plan.writeGame = true;
         call.plan.game = std::move(encoded);
@@ -310,8 +330,12 @@ void Dispatcher::login(const CallPtr& call) {
 
 // The attempt is counted and recorded as a failure before the digest is checked, in one
 // transaction under the account's lock: parallel guesses cannot all slip under the limit.
-// A matching digest then clears the address's failures and gets a session.
+// A matching digest then clears the address's failures and gets a session. The hash's place
+// in the pool is taken first, so that a login turned away as busy was never judged and
+// books nothing.
 void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
+    auto slot = std::make_shared<HashPool::Reservation>(hashes_.reserve());
+    if (!*slot) return finish(call, status::busy);
     auto refused = std::make_shared<bool>(false);
     store_.write({[this, call, refused](Transaction& tx) {
                       const auto account =
@@ -335,10 +359,10 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
                                       options_.accountFailureLimit);
                       if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
                   },
-                  [this, call, refused, registration](bool ok) {
+                  [this, call, refused, registration, slot](bool ok) {
                       if (!ok) return finish(call, status::failure);
-                      if (*refused) return refuseAfterHashing(call, registration);
-                      issueSessionAfterCheck(call, registration);
+                      if (*refused) return refuseAfterHashing(call, registration, std::move(*slot));
+                      issueSessionAfterCheck(call, registration, std::move(*slot));
                   }});
 }
 
@@ -354,8 +378,9 @@ void Dispatcher::refusePassword(const CallPtr& call, bool registration) const {
 
 // A refusal that needs no hash still takes a hash's time, so that neither the answer nor
 // its timing tells whether the name exists or is throttled.
-void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
-    const bool queued = hashes_.submit([this, call, registration] {
+void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration,
+                                    HashPool::Reservation slot) {
+    const bool queued = hashes_.submit(std::move(slot), [this, call, registration] {
         verifyPassword(dummyHash_, field(call->fields, "pass"));
         refusePassword(call, registration);
     });
@@ -365,8 +390,9 @@ void Dispatcher::refuseAfterHashing(const CallPtr& call, bool registration) {
 // Checks the digest against the stored hash on the hash pool; a match clears the failures
 // of this address and issues a new session. A hash made with older settings is replaced,
 // in the same transaction, by one made with the current ones.
-void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration) {
-    const bool queued = hashes_.submit([this, call, registration] {
+void Dispatcher::issueSessionAfterCheck(const CallPtr& call, bool registration,
+                                        HashPool::Reservation slot) {
+    const bool queued = hashes_.submit(std::move(slot), [this, call, registration] {
         const std::string_view digest = field(call->fields, "pass");
         call->passwordGood = verifyPassword(call->passwordHash, digest);
         if (!call->passwordGood) return refusePassword(call, registration);
@@ -397,10 +423,15 @@ void Dispatcher::registerAccount(const CallPtr& call) {
         return finish(call);
     }
     auto exists = std::make_shared<bool>(false);
-    store_.read({[call, exists](Transaction& tx) {
+    auto overBudget = std::make_shared<bool>(false);
+    store_.read({[this, call, exists, overBudget](Transaction& tx) {
                      const auto account =
                          tx.findAccount(accountNameKey(field(call->fields, "name")));
-                     if (!account) return;
+                     if (!account) {
+                         // Refused before the hash is made, so a flood costs no hashing.
+                         *overBudget = overRegistrationBudget(tx, *call, false);
+                         return;
+                     }
                      *exists = true;
                      // A retry of the registration that made this account: the client
                      // missed the first answer, so it gets a session all the same.
@@ -411,8 +442,9 @@ void Dispatcher::registerAccount(const CallPtr& call) {
                          call->passwordHash = account->passwordHash;
                      }
                  },
-                 [this, call, exists](bool ok) {
+                 [this, call, exists, overBudget](bool ok) {
                      if (!ok) return finish(call, status::failure);
+                     if (*overBudget) return finish(call, status::busy);
                      if (call->retriedRegistration) return checkPassword(call, true);
                      if (*exists) {
                          sw::game::Answer answer;
@@ -430,37 +462,50 @@ void Dispatcher::createAccount(const CallPtr& call) {
         auto hash = hashPassword(field(call->fields, "pass"), options_.passwordCost);
         if (!hash) return finish(call, status::failure);
         call->passwordHash = std::move(*hash);
-        store_.write({[this, call](Transaction& tx) {
-                          const std::string name(field(call->fields, "name"));
-                          const auto id =
-                              tx.createAccount(name, accountNameKey(name), call->passwordHash,
-                                               call->requestId, call->nowMs);
-                          if (!id) {
-                              // Taken by a registration that came in at the same time; when
-                              // that was this request's first attempt, it counts as a retry.
-                              const auto other = tx.findAccount(accountNameKey(name));
-                              if (other && !call->requestId.empty() &&
-                                  other->createdRequest == call->requestId) {
-                                  call->retriedRegistration = true;
-                                  return;
-                              }
-                              sw::game::Answer answer;
-                              answer.elements.push_back(element("resultaat", "bestaat"));
-                              call->status = std::string(status::ok);
-                              call->body = writeAnswer(answer);
-                              return;
-                          }
-                          call->accountId = *id;
-                          call->accountName = name;
-                          issueSession(tx, *call, true);
-                      },
-                      [this, call](bool committed) {
-                          if (!committed) return finish(call, status::failure);
-                          if (call->retriedRegistration) return checkPassword(call, true);
-                          finish(call);
-                      }});
+        store_.write(
+            {[this, call](Transaction& tx) {
+                 const std::string name(field(call->fields, "name"));
+                 if (overRegistrationBudget(tx, *call, true)) {
+                     call->status = std::string(status::busy);
+                     call->body = writeStatus(status::busy);
+                     return;
+                 }
+                 const auto id = tx.createAccount(name, accountNameKey(name), call->passwordHash,
+                                                  call->requestId, call->nowMs);
+                 if (!id) {
+                     // Taken by a registration that came in at the same time; when
+                     // that was this request's first attempt, it counts as a retry.
+                     const auto other = tx.findAccount(accountNameKey(name));
+                     if (other && !call->requestId.empty() &&
+                         other->createdRequest == call->requestId) {
+                         call->retriedRegistration = true;
+                         return;
+                     }
+                     sw::game::Answer answer;
+                     answer.elements.push_back(element("resultaat", "bestaat"));
+                     call->status = std::string(status::ok);
+                     call->body = writeAnswer(answer);
+                     return;
+                 }
+                 tx.addRegistration(call->address, addressPrefix(call->address), call->nowMs);
+                 call->accountId = *id;
+                 call->accountName = name;
+                 issueSession(tx, *call, true);
+             },
+             [this, call](bool committed) {
+                 if (!committed) return finish(call, status::failure);
+                 if (call->retriedRegistration) return checkPassword(call, true);
+                 finish(call);
+             }});
     });
     if (!queued) finish(call, status::busy);
+}
+
+bool Dispatcher::overRegistrationBudget(Transaction& tx, const Call& call, bool lock) const {
+    const auto made = tx.countRegistrations(call.address, addressPrefix(call.address),
+                                            call.nowMs - options_.registrationWindowMs, lock);
+    return made.fromAddress >= options_.registrationsPerAddress ||
+           made.fromPrefix >= options_.registrationsPerPrefix;
 }
 
 void Dispatcher::readScores(int limit,
@@ -487,7 +532,8 @@ void Dispatcher::pruneStep(std::int64_t now, std::shared_ptr<std::function<void(
     store_.write({[this, now, removed](Transaction& tx) {
                       *removed =
                           tx.prune(now - options_.sessionLifetimeMs, now - options_.replyLifetimeMs,
-                                   now - options_.loginFailureWindowMs, options_.pruneStepRows);
+                                   now - options_.loginFailureWindowMs,
+                                   now - options_.registrationWindowMs, options_.pruneStepRows);
                   },
                   [this, now, removed, done](bool committed) {
                       if (committed && *removed > 0) return pruneStep(now, done);

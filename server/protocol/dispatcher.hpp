@@ -34,6 +34,9 @@ inline constexpr std::string_view invalid = "ongeldig"; // malformed body or req
 inline constexpr std::string_view wrong = "fout";       // login refused
 inline constexpr std::string_view busy = "bezet";       // too many logins waiting
 inline constexpr std::string_view failure = "storing";  // the store failed
+// A request id used again with another action or other fields: the earlier request's
+// answer does not belong to this one, and this one is not acted on (the app never does this).
+inline constexpr std::string_view reused = "hergebruikt";
 } // namespace status
 
 struct DispatcherOptions {
@@ -61,6 +64,13 @@ struct DispatcherOptions {
     // hour leave guessers a few dozen an hour however many addresses they have.
     int accountFailureLimit = 8;
     std::int64_t loginFailureWindowMs = 15LL * 60 * 1000;
+    // New accounts from one client address, and from its network (a /24 or a /64), within
+    // the window; past them "maakaccount" answers "bezet" until the window moves on. A
+    // household, or a school class making its accounts in one lesson behind one address,
+    // stays well inside; a script gets a few an hour instead of a hundred a second.
+    int registrationsPerAddress = 50;
+    int registrationsPerPrefix = 200;
+    std::int64_t registrationWindowMs = 3600LL * 1000;
     // Sessions an account keeps at once; a new login forgets the least recently used.
     int sessionsPerAccount = 20;
     PasswordCost passwordCost;
@@ -127,9 +137,10 @@ class Dispatcher {
     void registerAccount(const CallPtr& call);
     void checkPassword(const CallPtr& call, bool registration);
     void refusePassword(const CallPtr& call, bool registration) const;
-    void refuseAfterHashing(const CallPtr& call, bool registration);
-    void issueSessionAfterCheck(const CallPtr& call, bool registration);
+    void refuseAfterHashing(const CallPtr& call, bool registration, HashPool::Reservation slot);
+    void issueSessionAfterCheck(const CallPtr& call, bool registration, HashPool::Reservation slot);
     void createAccount(const CallPtr& call);
+    bool overRegistrationBudget(store::Transaction& tx, const Call& call, bool lock) const;
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
     void commitPlan(store::Transaction& tx, Call& call) const;
     std::optional<store::SessionGame> liveSession(store::Transaction& tx, const Call& call,

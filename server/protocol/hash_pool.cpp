@@ -19,11 +19,52 @@ HashPool::~HashPool() {
 bool HashPool::submit(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || tasks_.size() >= maxQueued_) return false;
+        if (stopping_ || tasks_.size() + reserved_ >= maxQueued_) return false;
         tasks_.push_back(std::move(task));
     }
     ready_.notify_one();
     return true;
+}
+
+HashPool::Reservation HashPool::reserve() {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || tasks_.size() + reserved_ >= maxQueued_) return Reservation{};
+    ++reserved_;
+    return Reservation{this};
+}
+
+bool HashPool::submit(Reservation reservation, std::function<void()> task) {
+    if (reservation.pool_ != this) return submit(std::move(task));
+    reservation.pool_ = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        --reserved_;
+        if (stopping_) return false;
+        tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+    return true;
+}
+
+HashPool::Reservation& HashPool::Reservation::operator=(Reservation&& other) noexcept {
+    if (this != &other) {
+        release();
+        pool_ = other.pool_;
+        other.pool_ = nullptr;
+    }
+    return *this;
+}
+
+void HashPool::Reservation::release() {
+    if (!pool_) return;
+    std::lock_guard lock(pool_->mutex_);
+    --pool_->reserved_;
+    pool_ = nullptr;
+}
+
+std::size_t HashPool::queued() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size() + reserved_;
 }
 
 void HashPool::stop() {

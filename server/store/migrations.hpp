@@ -87,6 +87,13 @@ CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
 ALTER TABLE games ADD COLUMN replies TEXT NOT NULL DEFAULT '';
 DROP TABLE replies;
 )sql",
+        // Each account made, by client address and network, for the registration budget.
+        R"sql(
+CREATE TABLE registrations (address TEXT NOT NULL, prefix TEXT NOT NULL, at_ms INTEGER NOT NULL);
+CREATE INDEX registrations_address ON registrations (address, at_ms);
+CREATE INDEX registrations_prefix ON registrations (prefix, at_ms);
+CREATE INDEX registrations_at ON registrations (at_ms);
+)sql",
     };
 }
 
@@ -155,6 +162,12 @@ CREATE INDEX scores_best ON scores (best_worth DESC, best_ms);
         R"sql(
 ALTER TABLE games ADD COLUMN replies TEXT NOT NULL DEFAULT '';
 DROP TABLE replies;
+)sql",
+        R"sql(
+CREATE TABLE registrations (address TEXT NOT NULL, prefix TEXT NOT NULL, at_ms BIGINT NOT NULL);
+CREATE INDEX registrations_address ON registrations (address, at_ms);
+CREATE INDEX registrations_prefix ON registrations (prefix, at_ms);
+CREATE INDEX registrations_at ON registrations (at_ms);
 )sql",
     };
 }

@@ -60,6 +60,7 @@ class PostgresTransaction final : public Transaction {
 
     // Starts a transaction: its BEGIN goes out with the first statement.
     void begin(bool write) {
+        commitSent_ = false;
         held_.clear();
         held_.push_back({write ? "BEGIN" : "BEGIN READ ONLY", {}});
     }
@@ -71,6 +72,7 @@ class PostgresTransaction final : public Transaction {
             return;
         }
         held_.push_back({"COMMIT", {}});
+        commitSent_ = true;
         Result r = pipeline();
         // COMMIT of a transaction that failed answers ROLLBACK, not an error.
         if (std::string_view(PQcmdStatus(r.get())) != "COMMIT" ||
@@ -85,6 +87,9 @@ class PostgresTransaction final : public Transaction {
     // True once a statement went unanswered past its deadline: what the server did with it
     // is unknown, and the connection must not be used again.
     bool lost() const { return lost_; }
+    // Whether this transaction's COMMIT went out: only then may the server have kept it
+    // although the answer never came.
+    bool commitSent() const { return commitSent_; }
     void found() { lost_ = false; }
     void setAnswerTimeout(std::chrono::milliseconds timeout) { answerTimeout_ = timeout; }
     // Ends a failed transaction on a connection that still answers. What was held back is
@@ -282,8 +287,27 @@ class PostgresTransaction final : public Transaction {
               {std::to_string(accountId), std::string(address), std::to_string(nowMs)});
     }
 
+    // The lock is a transaction's advisory lock on the network's name: every server
+    // sharing the database counts that network's registrations one after the other.
+    RegistrationCounts countRegistrations(std::string_view address, std::string_view prefix,
+                                          std::int64_t sinceMs, bool lock) override {
+        if (lock)
+            query("SELECT pg_advisory_xact_lock(hashtextextended($1, 7411))",
+                  {std::string(prefix)});
+        auto r = query("SELECT count(*) FILTER (WHERE address = $1), count(*) FROM registrations "
+                       "WHERE prefix = $2 AND at_ms >= $3",
+                       {std::string(address), std::string(prefix), std::to_string(sinceMs)});
+        return {static_cast<int>(integer(r, 0, 0)), static_cast<int>(integer(r, 0, 1))};
+    }
+    void addRegistration(std::string_view address, std::string_view prefix,
+                         std::int64_t nowMs) override {
+        query("INSERT INTO registrations (address, prefix, at_ms) VALUES ($1, $2, $3)",
+              {std::string(address), std::string(prefix), std::to_string(nowMs)});
+    }
+
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
-              std::int64_t failuresBeforeMs, int limit) override {
+              std::int64_t failuresBeforeMs, std::int64_t registrationsBeforeMs,
+              int limit) override {
         const std::string rows = std::to_string(limit);
         (void)repliesBeforeMs;
         int removed = changed(query("DELETE FROM sessions WHERE ctid = ANY (ARRAY(SELECT ctid FROM "
@@ -292,6 +316,9 @@ class PostgresTransaction final : public Transaction {
         removed += changed(query("DELETE FROM login_failures WHERE ctid = ANY (ARRAY(SELECT ctid "
                                  "FROM login_failures WHERE at_ms < $1 LIMIT $2))",
                                  {std::to_string(failuresBeforeMs), rows}));
+        removed += changed(query("DELETE FROM registrations WHERE ctid = ANY (ARRAY(SELECT ctid "
+                                 "FROM registrations WHERE at_ms < $1 LIMIT $2))",
+                                 {std::to_string(registrationsBeforeMs), rows}));
         return removed;
     }
 
@@ -493,6 +520,7 @@ class PostgresTransaction final : public Transaction {
     PGconn* conn_;
     std::chrono::milliseconds answerTimeout_;
     bool lost_ = false;
+    bool commitSent_ = false;
     std::map<std::string, std::string, std::less<>> names_;
     std::size_t nextName_ = 0;
     std::vector<Statement> held_; // sent with the next statement that is answered
@@ -633,12 +661,9 @@ void PostgresStore::loop(void* connection) {
     auto* conn = static_cast<PGconn*>(connection);
     PostgresTransaction tx(conn, timeouts_.answer);
     bool fresh = true; // the constructor made the connection; it is set up below
-    for (;;) {
-        auto batch = queue_.take(1);
-        if (batch.empty()) return;
-        Work& work = batch.front();
-        // A connection that broke or stopped answering is made again (within the connect
-        // time-out) before the next job; the job fails when that cannot be done.
+    // A connection that broke or stopped answering is made again (within the connect
+    // time-out) before the next job; the job fails when that cannot be done.
+    const auto ready = [&] {
         if (tx.lost() || PQstatus(conn) != CONNECTION_OK) {
             PQreset(conn);
             tx.forgetStatements();
@@ -655,17 +680,36 @@ void PostgresStore::loop(void* connection) {
                 report(e.what());
             }
         }
+        return !fresh;
+    };
+    for (;;) {
+        auto batch = queue_.take(1);
+        if (batch.empty()) return;
+        Work& work = batch.front();
         bool committed = false;
-        try {
-            if (fresh) throw StoreError("the connection is not ready");
-            tx.begin(work.write);
-            work.job.run(tx);
-            tx.commit();
-            committed = true;
-        } catch (const std::exception& e) {
-            report(std::string(work.write ? "write" : "read") +
-                   " transaction rolled back: " + e.what());
-            tx.rollback();
+        // A connection found closed (PostgreSQL restarted while the pool idled: every pooled
+        // connection is dead without knowing it) fails the job; when its COMMIT had not gone
+        // out, the server kept nothing of it, and it runs once more on a connection made
+        // again. One that merely went unanswered (the connection still open) is not.
+        for (int attempt = 0; attempt < 2 && !committed; ++attempt) {
+            try {
+                if (!ready()) throw StoreError("the connection is not ready");
+                tx.begin(work.write);
+                work.job.run(tx);
+                tx.commit();
+                committed = true;
+            } catch (const std::exception& e) {
+                const bool closed = PQstatus(conn) != CONNECTION_OK && !tx.commitSent() && !fresh;
+                tx.rollback();
+                if (attempt == 0 && closed) {
+                    report(std::string("postgresql: the connection was closed (") + e.what() +
+                           "); the transaction runs again on a new one");
+                    continue;
+                }
+                report(std::string(work.write ? "write" : "read") +
+                       " transaction rolled back: " + e.what());
+                break;
+            }
         }
         finish(work.job, committed);
     }

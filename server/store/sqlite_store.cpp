@@ -354,8 +354,34 @@ class SqliteTransaction final : public Transaction {
             .run();
     }
 
+    RegistrationCounts countRegistrations(std::string_view address, std::string_view prefix,
+                                          std::int64_t sinceMs, bool) override {
+        RegistrationCounts counts;
+        auto& a = statement("SELECT count(*) FROM registrations WHERE address = ? AND at_ms >= ?")
+                      .start()
+                      .bind(address)
+                      .bind(sinceMs);
+        counts.fromAddress = a.step() ? static_cast<int>(a.integer(0)) : 0;
+        auto& p = statement("SELECT count(*) FROM registrations WHERE prefix = ? AND at_ms >= ?")
+                      .start()
+                      .bind(prefix)
+                      .bind(sinceMs);
+        counts.fromPrefix = p.step() ? static_cast<int>(p.integer(0)) : 0;
+        return counts;
+    }
+    void addRegistration(std::string_view address, std::string_view prefix,
+                         std::int64_t nowMs) override {
+        statement("INSERT INTO registrations (address, prefix, at_ms) VALUES (?, ?, ?)")
+            .start()
+            .bind(address)
+            .bind(prefix)
+            .bind(nowMs)
+            .run();
+    }
+
     int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
-              std::int64_t failuresBeforeMs, int limit) override {
+              std::int64_t failuresBeforeMs, std::int64_t registrationsBeforeMs,
+              int limit) override {
         (void)repliesBeforeMs;
         const auto rows = static_cast<std::int64_t>(limit);
         int removed = statement("DELETE FROM sessions WHERE id IN "
@@ -368,6 +394,12 @@ class SqliteTransaction final : public Transaction {
                              "(SELECT rowid FROM login_failures WHERE at_ms < ? LIMIT ?)")
                        .start()
                        .bind(failuresBeforeMs)
+                       .bind(rows)
+                       .run();
+        removed += statement("DELETE FROM registrations WHERE rowid IN "
+                             "(SELECT rowid FROM registrations WHERE at_ms < ? LIMIT ?)")
+                       .start()
+                       .bind(registrationsBeforeMs)
                        .bind(rows)
                        .run();
         return removed;

@@ -163,13 +163,28 @@ class Transaction {
     virtual void rememberLoginAddress(std::int64_t accountId, std::string_view address,
                                       std::int64_t nowMs) = 0;
 
+    // Accounts made since `sinceMs` from one client address and from its network
+    // (protocol/address_prefix.hpp). With `lock` the count holds the network's budget until
+    // the transaction ends, so that registrations from several servers count one after the
+    // other.
+    struct RegistrationCounts {
+        int fromAddress = 0;
+        int fromPrefix = 0;
+    };
+    virtual RegistrationCounts countRegistrations(std::string_view address, std::string_view prefix,
+                                                  std::int64_t sinceMs, bool lock) = 0;
+    virtual void addRegistration(std::string_view address, std::string_view prefix,
+                                 std::int64_t nowMs) = 0;
+
     // Deletes part of what has outlived its use: at most `limit` each of the sessions
-    // unused since `sessionsBeforeMs` and the failures older than `failuresBeforeMs`.
+    // unused since `sessionsBeforeMs`, the failures older than `failuresBeforeMs` and the
+    // registrations older than `registrationsBeforeMs`.
     // (Kept answers live in the game rows, a few each: the dispatcher ignores the ones older
     // than `repliesBeforeMs` and newer ones push them out.) Returns how many rows went; a caller
     // repeats it in transactions of their own until none do, so that no write waits for all.
     virtual int prune(std::int64_t sessionsBeforeMs, std::int64_t repliesBeforeMs,
-                      std::int64_t failuresBeforeMs, int limit) = 0;
+                      std::int64_t failuresBeforeMs, std::int64_t registrationsBeforeMs,
+                      int limit) = 0;
 
     // Reads the schema's version: the least a store that can answer must do (readiness).
     virtual void ping() = 0;

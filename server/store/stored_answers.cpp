@@ -8,7 +8,7 @@ namespace sw::store {
 namespace {
 
 struct Entry {
-    std::string_view session, request, answer, whole;
+    std::string_view session, request, fingerprint, answer, whole;
     std::int64_t createdMs = 0;
 };
 
@@ -36,6 +36,11 @@ bool next(std::string_view stored, std::size_t& at, Entry& entry) {
         return false;
     entry.session = parts[0];
     entry.request = parts[1];
+    entry.fingerprint = {};
+    if (const auto slash = parts[1].find('/'); slash != std::string_view::npos) {
+        entry.request = parts[1].substr(0, slash);
+        entry.fingerprint = parts[1].substr(slash + 1);
+    }
     entry.answer = stored.substr(line + 1, static_cast<std::size_t>(size));
     entry.whole = stored.substr(at, line + 1 + static_cast<std::size_t>(size) - at);
     at = line + 1 + static_cast<std::size_t>(size);
@@ -44,21 +49,33 @@ bool next(std::string_view stored, std::size_t& at, Entry& entry) {
 
 } // namespace
 
+std::optional<StoredAnswer> findStoredRequest(std::string_view stored, std::string_view sessionId,
+                                              std::string_view requestId,
+                                              std::int64_t notBeforeMs) {
+    std::size_t at = 0;
+    for (Entry e; next(stored, at, e);) {
+        if (e.session != sessionId || e.request != requestId) continue;
+        if (e.createdMs < notBeforeMs) return std::nullopt;
+        return StoredAnswer{std::string(e.answer), std::string(e.fingerprint)};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> findStoredAnswer(std::string_view stored, std::string_view sessionId,
                                             std::string_view requestId, std::int64_t notBeforeMs) {
-    std::size_t at = 0;
-    for (Entry e; next(stored, at, e);)
-        if (e.session == sessionId && e.request == requestId)
-            return e.createdMs >= notBeforeMs ? std::optional<std::string>(e.answer) : std::nullopt;
-    return std::nullopt;
+    auto found = findStoredRequest(stored, sessionId, requestId, notBeforeMs);
+    if (!found) return std::nullopt;
+    return std::move(found->answer);
 }
 
 std::string addStoredAnswer(std::string_view stored, std::string_view sessionId,
                             std::string_view requestId, std::string_view answer, std::int64_t nowMs,
-                            int perSession, int total) {
+                            int perSession, int total, std::string_view fingerprint) {
     std::string out;
-    out.reserve(stored.size() + answer.size() + 96);
-    out.append(sessionId).append(" ").append(requestId).append(" ");
+    out.reserve(stored.size() + answer.size() + 96 + fingerprint.size());
+    out.append(sessionId).append(" ").append(requestId);
+    if (!fingerprint.empty()) out.append("/").append(fingerprint);
+    out.append(" ");
     out.append(std::to_string(nowMs)).append(" ").append(std::to_string(answer.size()));
     out.append("\n").append(answer);
     std::map<std::string_view, int> kept{{sessionId, 1}};

@@ -197,6 +197,39 @@ TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
     EXPECT_EQ(loginAnswer("bestaand", "geheim1")->status(), "ok");
 }
 
+// A login turned away because the hashing pool is full was never judged: it books no
+// failure, so the owner's right password still works however many were turned away.
+TEST_P(AccountsTest, BusyLoginsAreNotFailures) {
+    ASSERT_TRUE(api->registerAccount("drukte", "geheim1"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> running{0};
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        ASSERT_TRUE(server->hashes().submit([released, &running] {
+            ++running;
+            released.wait();
+        }));
+    while (running < 2)
+        std::this_thread::yield();
+    while (server->hashes().submit([] {})) {
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(loginAnswer("drukte", "geheim1")->status(), "bezet") << i;
+        EXPECT_EQ(loginAnswer("drukte", "geheim2")->status(), "bezet") << i;
+    }
+    release.set_value();
+    std::promise<void> drained;
+    while (!server->hashes().submit([&drained] { drained.set_value(); }))
+        std::this_thread::yield();
+    drained.get_future().wait();
+    read([&](store::Transaction& tx) {
+        const auto account = tx.findAccount("drukte");
+        ASSERT_TRUE(account);
+        EXPECT_EQ(tx.countAccountLoginFailures(account->id, 0), 0);
+    });
+    EXPECT_EQ(loginAnswer("drukte", "geheim1")->status(), "ok");
+}
+
 // Every way a session proof can be wrong, including another account's good session.
 TEST_P(AccountsTest, OnlyTheRightSessionActs) {
     const Player anna = newPlayer("anna");
@@ -435,8 +468,63 @@ TEST_P(ThrottleTest, MaintenanceRemovesTheOldInSmallSteps) {
     });
 }
 
+class RegistrationBudgetTest : public AccountsTest {
+  protected:
+    FixtureOptions options() override {
+        FixtureOptions o;
+        o.dispatcher.registrationsPerAddress = 3;
+        o.dispatcher.registrationsPerPrefix = 5;
+        return o;
+    }
+    std::string made(const std::string& name, Protocol& via) {
+        const auto answer = via.send({{"actie", "maakaccount"},
+                                      {"name", name},
+                                      {"pass", md5("geheim1")},
+                                      {"gratis", "1"},
+                                      {"sessie", ""}});
+        return answer->status() == "ok" ? answer->child(2) : answer->status();
+    }
+};
+
+// Each address makes a few accounts within the hour, its /24 a few more; the budget is in
+// the store, and a refused registration leaves no account behind.
+TEST_P(RegistrationBudgetTest, RegistrationsAreLimitedPerAddressAndNetwork) {
+    Protocol first(server->port(), "127.0.0.1");
+    Protocol second(server->port(), "127.0.0.2");
+    Protocol third(server->port(), "127.0.0.3");
+    Protocol otherNetwork(server->port(), "127.0.1.1");
+    const std::vector<std::tuple<std::string, Protocol*, std::string>> cases{
+        {"een", &first, "ok"},         {"twee", &first, "ok"},  {"drie", &first, "ok"},
+        {"vier", &first, "bezet"},     {"vijf", &second, "ok"}, {"zes", &second, "ok"},
+        {"zeven", &third, "bezet"}, // the /24 has made its five
+        {"acht", &otherNetwork, "ok"},
+    };
+    for (const auto& [name, via, expected] : cases)
+        EXPECT_EQ(made(name, *via), expected) << name;
+    // A taken name is still answered "bestaat": the budget counts accounts made.
+    EXPECT_EQ(made("drie", second), "bestaat");
+    read([&](store::Transaction& tx) {
+        EXPECT_FALSE(tx.findAccount("vier"));
+        EXPECT_FALSE(tx.findAccount("zeven"));
+    });
+    // Logins are not registrations.
+    EXPECT_EQ(loginAnswer("een", "geheim1", first)->status(), "ok");
+
+    server->advance(3600LL * 1000 + 1);
+    EXPECT_EQ(made("vier", first), "ok");
+    EXPECT_EQ(made("zeven", third), "ok");
+    // Maintenance forgets what is older than the hour, and only that.
+    server->maintain();
+    read([&](store::Transaction& tx) {
+        const auto counts = tx.countRegistrations("127.0.0.1", "127.0.0.0/24", 0, false);
+        EXPECT_EQ(counts.fromAddress, 1);
+        EXPECT_EQ(counts.fromPrefix, 2);
+    });
+}
+
 SW_INSTANTIATE_BACKENDS(AccountsTest);
 SW_INSTANTIATE_BACKENDS(ThrottleTest);
+SW_INSTANTIATE_BACKENDS(RegistrationBudgetTest);
 
 } // namespace
 } // namespace sw::test

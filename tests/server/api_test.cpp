@@ -334,6 +334,38 @@ TEST_P(ApiTest, ARepeatedRequestIdIsAnsweredWithoutActingAgain) {
     EXPECT_NE(api->act(p, "status", {{"verzoekid", "r-1"}})->status(), "ok");
 }
 
+// A request id sent again with another action or other fields is not the same request: it
+// is refused with a status of its own, acts on nothing, and leaves the first request's
+// answer for that request's own retries.
+TEST_P(ApiTest, ARequestIdReusedForAnotherRequestIsRefused) {
+    const Player p = newPlayer("hergebruiker");
+    const auto [drug, price] = dearestDrug(p);
+    ASSERT_GT(drug, 0);
+    const Fields buy{{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}, {"verzoekid", "r1"}};
+    const auto first = api->act(p, "koopdrugs", buy);
+    ASSERT_EQ(first->status(), "ok") << first->raw;
+    const std::string game = storedGame(p);
+    const std::vector<std::pair<std::string, Fields>> others{
+        {"verplaats", {{"naarwijk", "2"}, {"verzoekid", "r1"}}},
+        {"koopdrugs",
+         {{"drugsnummer", std::to_string(drug)}, {"aantal", "2"}, {"verzoekid", "r1"}}},
+        {"koopdrugs",
+         {{"drugsnummer", std::to_string(drug)},
+          {"aantal", "1"},
+          {"extra", ""},
+          {"verzoekid", "r1"}}},
+        {"verkoopdrugs",
+         {{"drugsnummer", std::to_string(drug)}, {"aantal", "1"}, {"verzoekid", "r1"}}},
+    };
+    for (const auto& [actie, fields] : others) {
+        const auto answer = api->act(p, actie, fields);
+        EXPECT_EQ(answer->status(), "hergebruikt") << actie << " " << formBody(fields);
+        EXPECT_EQ(storedGame(p), game) << actie;
+    }
+    EXPECT_EQ(api->act(p, "koopdrugs", buy)->raw, first->raw);
+    EXPECT_EQ(statusValue(p, "geldcontant"), std::to_string(2000 - price));
+}
+
 // The death path: the game ends and a new one starts, and the answers kept for retries live
 // on in the account's row, each with its own request: a purchase of the dead game, the
 // "overleden" and the "nieuwspel" repeated are each answered as before, and the repeated

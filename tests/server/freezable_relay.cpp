@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <libpq-fe.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sw::test {
@@ -68,9 +70,23 @@ FreezableRelay::~FreezableRelay() {
     ::close(listener_);
 }
 
+void FreezableRelay::dropAll() {
+    dropping_ = true;
+    while (dropping_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void FreezableRelay::run() {
     std::vector<char> buffer(64 * 1024);
     while (!stopping_) {
+        if (dropping_) {
+            for (const Pair& p : pairs_) {
+                ::close(p.client);
+                ::close(p.server);
+            }
+            pairs_.clear();
+            dropping_ = false;
+        }
         std::vector<pollfd> fds{{listener_, POLLIN, 0}};
         const bool frozen = frozen_;
         if (!frozen)

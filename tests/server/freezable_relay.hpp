@@ -24,6 +24,9 @@ class FreezableRelay {
     std::uint16_t port() const { return port_; }
     void freeze() { frozen_ = true; }
     void thaw() { frozen_ = false; }
+    // Closes every connection relayed so far at both ends, as a database that restarts
+    // closes its clients'; returns once they are closed.
+    void dropAll();
 
   private:
     struct Pair {
@@ -37,6 +40,7 @@ class FreezableRelay {
     std::uint16_t port_ = 0;
     std::atomic<bool> frozen_{false};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> dropping_{false};
     std::vector<Pair> pairs_; // the relay thread's own
     std::thread thread_;
 };

@@ -2,10 +2,12 @@
 
 #include "backend_test.hpp"
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <thread>
@@ -262,6 +264,44 @@ TEST_F(HttpTest, TransferCodingsOtherThanChunkedAreRefused) {
     }
 }
 
+// A field continued on a line of its own (obsolete line folding) is refused, whether the
+// header comes whole or a few bytes at a time; a space inside a value is not folding.
+TEST_F(HttpTest, FoldedHeaderLinesAreRefused) {
+    const std::string body = "actie=status";
+    struct Case {
+        std::string headers;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"X-Note: one\r\n two\r\n", "400"},
+        {"X-Note: one\r\n\ttwo\r\n", "400"},
+        {"X-Note:\r\n two\r\n", "400"},
+        {"Content-Type: application/x-www-form-urlencoded;\r\n charset=utf-8\r\n", "400"},
+        {"X-Note: one  two\r\n", "200"},
+        {"X-Note: one\ttwo\r\n", "200"},
+    };
+    for (const bool trickled : {false, true}) {
+        for (const auto& c : cases) {
+            RawConnection raw(server->port());
+            const std::string request = "POST /api HTTP/1.1\r\nHost: x\r\n" + c.headers +
+                                        "Content-Length: " + std::to_string(body.size()) +
+                                        "\r\nConnection: close\r\n\r\n" + body;
+            if (trickled) {
+                for (std::size_t at = 0; at < request.size(); at += 7) {
+                    raw.send(request.substr(at, 7));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            } else {
+                raw.send(request);
+            }
+            bool closed = false;
+            const std::string answer = raw.readToEnd(closed);
+            EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status))
+                << trickled << " " << c.headers << answer.substr(0, 40);
+        }
+    }
+}
+
 TEST_F(HttpTest, SlowAndIdleClientsAreDropped) {
     FixtureOptions options;
     options.http.headerTimeout = std::chrono::milliseconds(200);
@@ -299,11 +339,26 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
     FixtureOptions options;
     options.http.maxConnections = 2;
     start(options);
-    // Two connections in the middle of a request: neither can make room.
+    // Two connections whose logins wait for the hashing pool, held up here: neither waits
+    // for a request, so neither can make room.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> running{0};
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        ASSERT_TRUE(server->hashes().submit([released, &running] {
+            ++running;
+            released.wait();
+        }));
+    while (running < 2)
+        std::this_thread::yield();
+    const std::string login =
+        request("POST", "/api", "actie=login&versie=1.13&name=niemand&pass=" + md5("x"));
     auto first = std::make_unique<RawConnection>(server->port());
     RawConnection second(server->port(), "127.0.0.2");
-    first->send("GET /healthz HTTP/1.1\r\n");
-    second.send("GET /healthz HTTP/1.1\r\n");
+    first->send(login);
+    second.send(login);
+    while (server->hashes().queued() < 2)
+        std::this_thread::yield();
     {
         RawConnection third(server->port());
         third.send(request("GET", "/healthz", ""));
@@ -312,6 +367,7 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
         EXPECT_TRUE(closed);
     }
     // A freed place is taken again (the close reaches the server a moment later).
+    release.set_value();
     first.reset();
     bool served = false;
     for (int attempt = 0; attempt < 200 && !served; ++attempt) {
@@ -393,6 +449,34 @@ TEST_F(HttpTest, AtTheCapAnIdleKeptAliveConnectionMakesRoom) {
     const bool firstServed = first.readToEnd(firstClosed).starts_with("HTTP/1.1 200");
     const bool secondServed = second.readToEnd(secondClosed).starts_with("HTTP/1.1 200");
     EXPECT_NE(firstServed, secondServed);
+}
+
+// Near the cap, the connection that has waited longest for its request, silent or sending it
+// a byte at a time, gives its place to a new one: a flood of such sockets from many
+// addresses cannot keep other clients out.
+TEST_F(HttpTest, NearTheCapTheLongestWaitingConnectionMakesRoom) {
+    FixtureOptions options;
+    options.http.maxConnections = 2;
+    options.http.shedAfter = std::chrono::milliseconds(50);
+    start(options);
+    RawConnection silent(server->port(), "127.0.1.1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawConnection trickling(server->port(), "127.0.1.2");
+    trickling.send("POST /api HTTP/1.1\r\nHost: x\r\nX-Slow: a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    trickling.send("b");
+    for (const char* from : {"127.0.0.2", "127.0.0.3"}) {
+        RawConnection newcomer(server->port(), from);
+        newcomer.send(request("GET", "/healthz", "", "Connection: close\r\n"));
+        bool closed = false;
+        EXPECT_TRUE(newcomer.readToEnd(closed).starts_with("HTTP/1.1 200")) << from;
+        // The first newcomer shed the silent one (the older), the second the trickling one.
+        RawConnection& shed = std::string(from) == "127.0.0.2" ? silent : trickling;
+        bool shedClosed = false;
+        EXPECT_EQ(shed.readToEnd(shedClosed), "") << from;
+        EXPECT_TRUE(shedClosed) << from;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 TEST_F(HttpTest, MetricsCountRequestsPerActionAndStatus) {

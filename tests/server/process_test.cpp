@@ -10,6 +10,7 @@
 #include <regex>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,12 +136,23 @@ TEST(ProcessTest, RulesFileIsCheckedAtStart) {
         {write("held.toml", "shotChanceBase = 45\n"), "shotChanceBase: is held by the app"},
         {write("order.toml", "rivalDamageLo = 20\nrivalDamageHi = 10\n"), "rivalDamageLo"},
         {(dir.path() / "missing.toml").string(), "missing.toml"},
+        // Files that are not rules at all: refused without reading them, none blocks.
+        {dir.path().string(), "is a directory"},
+        {"/proc/self/mem", "cannot be read"},
+        {"/dev/zero", "not a regular file"},
+        {[&] {
+             const auto fifo = (dir.path() / "fifo.toml").string();
+             mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         }(),
+         "not a regular file"},
+        {write("huge.toml", "policeShare = 1\n" + std::string(300 * 1024, '#')), "larger than"},
     };
     const std::string db = "sqlite:" + (dir.path() / "x.db").string();
     for (const auto& [file, named] : bad) {
         const auto [status, log] =
             runToEnd({"--rules", file, "--db", db, "--listen", "127.0.0.1:0"});
-        EXPECT_NE(status, 0) << file;
+        EXPECT_EQ(status, 1) << file;
         EXPECT_NE(log.find(named), std::string::npos) << log;
         EXPECT_EQ(log.find("listening"), std::string::npos) << log;
     }

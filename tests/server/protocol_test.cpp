@@ -3,6 +3,7 @@
 #include "http/command_line.hpp"
 #include "http/metrics.hpp"
 #include "http/scores_page.hpp"
+#include "protocol/address_prefix.hpp"
 #include "protocol/credentials.hpp"
 #include "protocol/form.hpp"
 #include "protocol/xml_answer.hpp"
@@ -59,7 +60,8 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto parsed = sw::http::parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
-         "debug", "--max-conns-per-ip", "0", "--web", "client/web"});
+         "debug", "--max-conns-per-ip", "0", "--web", "client/web", "--registrations-per-ip",
+         "7"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
@@ -68,6 +70,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->logLevel, sw::http::LogLevel::debug);
     EXPECT_EQ(parsed.options->http.maxConnectionsPerAddress, 0u);
     EXPECT_EQ(parsed.options->http.webDir, "client/web");
+    EXPECT_EQ(parsed.options->registrationsPerAddress, 7);
 
     const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -101,6 +104,7 @@ TEST(CommandLineTest, RefusesBadInput) {
         {"--max-conns-per-ip", "many"},
         {"--web"},
         {"--web="},
+        {"--registrations-per-ip", "-1"},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);
@@ -109,6 +113,21 @@ TEST(CommandLineTest, RefusesBadInput) {
     }
     EXPECT_TRUE(sw::http::parseCommandLine({"--help"}).options->help);
     EXPECT_NE(sw::http::usage().find("--listen"), std::string::npos);
+}
+
+TEST(AddressPrefixTest, IPv4ToItsSlash24AndIPv6ToItsSlash64) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"192.0.2.77", "192.0.2.0/24"},
+        {"127.0.0.1", "127.0.0.0/24"},
+        {"::ffff:192.0.2.77", "192.0.2.0/24"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8::1", "2001:db8::/64"},
+        {"::1", "::/64"},
+        {"unknown", "unknown"},
+        {"", ""},
+    };
+    for (const auto& [address, prefix] : cases)
+        EXPECT_EQ(sw::protocol::addressPrefix(address), prefix) << address;
 }
 
 TEST(AnswerTest, StatusIsTheFirstChildAndTextIsEscaped) {

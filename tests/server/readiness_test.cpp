@@ -113,6 +113,29 @@ class FrozenPostgresTest : public ::testing::Test {
     std::unique_ptr<TestServer> server;
 };
 
+// PostgreSQL restarted while the server idled: every pooled connection is closed, which the
+// server learns only by using it. A job that finds its connection closed before its COMMIT
+// went out runs again on a new one, so no request and no readiness probe fails.
+TEST_F(FrozenPostgresTest, ARestartedDatabaseFailsNoRequest) {
+    Protocol api(server->port());
+    const auto player = api.registerAccount("herstart", "geheim1");
+    ASSERT_TRUE(player);
+    ASSERT_EQ(api.act(*player, "nieuwspel")->status(), "ok");
+    Client probe(server->port());
+    // Every pooled connection has been used, so each is open when the database goes.
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(probe.request("GET", "/readyz").status, 200);
+
+    relay->dropAll();
+    int failed = 0;
+    for (int i = 0; i < 12; ++i) {
+        failed += probe.request("GET", "/readyz").status != 200;
+        failed += api.act(*player, "status")->status() != "ok";
+        failed += api.act(*player, "nieuwspel")->status() != "ok";
+    }
+    EXPECT_EQ(failed, 0);
+}
+
 TEST_F(FrozenPostgresTest, AFrozenDatabaseIsNotReadyAndRequestsEnd) {
     Protocol api(server->port());
     const auto player = api.registerAccount("bevroren", "geheim1");

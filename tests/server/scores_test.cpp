@@ -113,7 +113,40 @@ TEST_P(ScoresTest, ThePageSpeaksTheReadersLanguageAndShowsNamesAsText) {
     EXPECT_EQ(client.request("DELETE", "/scores.json").status, 405);
 }
 
+class ScoresCacheTest : public ScoresTest {
+  protected:
+    FixtureOptions options() override {
+        FixtureOptions o;
+        o.http.scoresMaxAge = std::chrono::hours(1);
+        o.http.scoresPerSecond = 0;
+        o.http.scoresBurst = 4;
+        return o;
+    }
+};
+
+// The pages are made from the rows read at most once per their age, whoever asks, and each
+// address has a budget of pages: past it 429 with a Retry-After, while others are served.
+TEST_P(ScoresCacheTest, ThePageIsMadeOnceAndEachAddressHasABudget) {
+    Client first(server->port(), "127.0.0.2");
+    EXPECT_EQ(first.request("GET", "/scores.json").body, "{\"scores\":[]}\n");
+    const Player p = newPlayer("Snel");
+    trip(p, 2);
+    // Within the age the page is the one made before the trip, in either form.
+    EXPECT_EQ(first.request("GET", "/scores.json").body, "{\"scores\":[]}\n");
+    const auto html = first.request("GET", "/scores");
+    EXPECT_EQ(html.status, 200);
+    EXPECT_EQ(html.body.find("Snel"), std::string::npos);
+    EXPECT_EQ(first.request("GET", "/scores.json").status, 200);
+    const auto refused = first.request("GET", "/scores.json");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.headers.count("Retry-After"), 1u);
+    Client other(server->port(), "127.0.0.3");
+    EXPECT_EQ(other.request("GET", "/scores").status, 200);
+    EXPECT_NE(server->metrics().find("code=\"429\""), std::string::npos);
+}
+
 SW_INSTANTIATE_BACKENDS(ScoresTest);
+SW_INSTANTIATE_BACKENDS(ScoresCacheTest);
 
 } // namespace
 } // namespace sw::test

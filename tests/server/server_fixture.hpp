@@ -66,8 +66,16 @@ inline protocol::DispatcherOptions testDispatcherOptions() {
     return options;
 }
 
+// The leaderboard read afresh at every request, so a test sees each write on the page at
+// once; the tests of its cache set their own.
+inline http::HttpOptions testHttpOptions() {
+    http::HttpOptions options;
+    options.scoresMaxAge = std::chrono::milliseconds(0);
+    return options;
+}
+
 struct FixtureOptions {
-    http::HttpOptions http;
+    http::HttpOptions http = testHttpOptions();
     protocol::DispatcherOptions dispatcher = testDispatcherOptions();
     // PostgreSQL only: the store's time-outs, and the URL the store connects to made from
     // the schema's own (to put a relay in between).

@@ -35,6 +35,26 @@ TEST(StoredAnswersTest, KeepsTheNewestOfEachSessionWithinTheTotal) {
     EXPECT_TRUE(findStoredAnswer(kept, "sB", "r0", 300));
 }
 
+// An answer keeps the fingerprint of its request; one stored without (as rows written
+// before fingerprints were kept) is found with an empty one.
+TEST(StoredAnswersTest, AnAnswerKeepsItsRequestsFingerprint) {
+    std::string kept = addStoredAnswer("s1 r0 5 3\nold", "s1", "r1", "new", 6, 4, 8, "f00d");
+    const auto found = findStoredRequest(kept, "s1", "r1", 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->answer, "new");
+    EXPECT_EQ(found->fingerprint, "f00d");
+    EXPECT_EQ(findStoredAnswer(kept, "s1", "r1", 0), "new");
+    const auto old = findStoredRequest(kept, "s1", "r0", 0);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->answer, "old");
+    EXPECT_EQ(old->fingerprint, "");
+    // Stored again under the same id, the request replaces its older answer whatever its
+    // fingerprint was.
+    kept = addStoredAnswer(kept, "s1", "r1", "newer", 7, 4, 8, "beef");
+    EXPECT_EQ(findStoredRequest(kept, "s1", "r1", 0)->fingerprint, "beef");
+    EXPECT_EQ(kept.find("f00d"), std::string::npos);
+}
+
 TEST(StoredAnswersTest, ADamagedValueIsReadAsFarAsItGoes) {
     const std::string good = addStoredAnswer("", "s1", "r1", "answer", 5, 4, 8);
     for (const std::string& bad :

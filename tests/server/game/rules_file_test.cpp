@@ -1,9 +1,12 @@
+#include "game/rules.hpp"
 #include "game/rules_file.hpp"
 #include "test_support.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
+#include <tuple>
 
 namespace sw::game::test {
 namespace {
@@ -89,12 +92,124 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"enforcerName = \"<b>Joop</b>\"\n", "enforcerName"},
         {"rivalRobPercentLo = 40\nrivalRobPercentHi = 20\n", "rivalRobPercentLo"},
         {"enforcerChance = 101\n", "enforcerChance"},
+        // The default events soar Cocaine (hi 12000) to 30000, past this maxPrice.
+        {"maxPrice = 12000\n", "maxPrice"},
+        {"drugs = [" + std::string(12, ' ') + "]\n", "a list of 11 entries"},
     };
     for (const auto& [text, named] : cases) {
         const ParsedRules parsed = parseRules(text);
         EXPECT_FALSE(parsed.rules) << text;
         EXPECT_NE(parsed.error.find(named), std::string::npos) << text << ": " << parsed.error;
     }
+}
+
+// What a refusal says stays readable: a huge key or name is cut short, and the sizes of a
+// list are said as they are.
+TEST(RulesFile, RefusalsSayWhatIsWrongBriefly) {
+    const std::string hugeKey(1'000'000, 'k');
+    const ParsedRules key = parseRules(hugeKey + " = 1\n");
+    ASSERT_FALSE(key.rules);
+    EXPECT_LT(key.error.size(), 200u) << key.error.substr(0, 300);
+    EXPECT_NE(key.error.find("1000000 characters"), std::string::npos) << key.error.substr(0, 300);
+
+    std::string names = "rivalNames = [";
+    for (int i = 0; i < 1001; ++i)
+        names += "\"Kees\", ";
+    const ParsedRules many = parseRules(names + "]\n");
+    ASSERT_FALSE(many.rules);
+    EXPECT_NE(many.error.find("1 to 1000 entries"), std::string::npos) << many.error;
+
+    const ParsedRules badName =
+        parseRules("rivalNames = [\"<" + std::string(100'000, 'x') + "\"]\n");
+    ASSERT_FALSE(badName.rules);
+    EXPECT_LT(badName.error.size(), 300u);
+}
+
+// A file is read only when it is a regular one of a sane size; the rest is refused with a
+// message, without reading it (a device or a pipe could be read for ever or block).
+TEST(RulesFile, OnlyASmallRegularFileIsRead) {
+    const std::string dir = ::testing::TempDir();
+    const std::string good = dir + "/rules_good.toml";
+    std::ofstream(good) << "policeShare = 100\n";
+    const ParsedRules read = readRulesFile(good);
+    ASSERT_TRUE(read.rules) << read.error;
+    EXPECT_EQ(read.rules->policeShare, 100);
+
+    const std::string big = dir + "/rules_big.toml";
+    std::ofstream(big) << "policeShare = 100\n" << std::string(maxRulesFileBytes, '#');
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {dir, "is a directory"},
+        {"/dev/zero", "not a regular file"},
+        {"/proc/self/mem", "cannot be read"},
+        {big, "larger than 256 KiB"},
+        {dir + "/rules_missing.toml", "cannot be opened"},
+    };
+    for (const auto& [path, why] : refused) {
+        const ParsedRules parsed = readRulesFile(path);
+        EXPECT_FALSE(parsed.rules) << path;
+        EXPECT_NE(parsed.error.find(why), std::string::npos) << path << ": " << parsed.error;
+    }
+}
+
+// Money near the 64-bit limit: a percentage never wraps, and interest holds the loan at
+// maxMoney instead of turning it small.
+TEST(RulesFile, MoneyArithmeticNeverWraps) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> cases{
+        {12345, 250, 30863}, // 30862.5 rounded half up
+        {97'000'000'000'000'000, 100, 97'000'000'000'000'000},
+        {999'999'999'999'999'999, 100, 999'999'999'999'999'999},
+        {999'999'999'999'999'999, 1000, most},
+        {most, 100'000, most},
+        {99, 99, 98},
+        {0, 100'000, 0},
+    };
+    for (const auto& [value, percent, expected] : cases)
+        EXPECT_EQ(percentOf(value, percent), expected) << value << " at " << percent << " %";
+
+    const ParsedRules parsed = parseRules("maxMoney = 999999999999999999\n"
+                                          "interestPercentPerTrip = 100\n"
+                                          "startLoan = 97000000000000000\n"
+                                          "fightChanceByTransport = [0, 0, 0, 0, 0, 0]\n"
+                                          "fightChanceMax = 0\nenforcerChance = 0\n");
+    ASSERT_TRUE(parsed.rules) << parsed.error;
+    Session s{1};
+    s.rules = *parsed.rules;
+    ASSERT_EQ(s.act("nieuwspel").status, "ok");
+    std::int64_t loan = s.g().loan;
+    for (int trip = 0; trip < 8; ++trip) {
+        ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", trip % 2 ? "2" : "3"}})).status, "ok");
+        ASSERT_EQ(s.act("aangekomen").status, "ok");
+        EXPECT_GE(s.g().loan, loan) << trip;
+        EXPECT_LE(s.g().loan, s.rules.maxMoney) << trip;
+        loan = s.g().loan;
+        EXPECT_TRUE(decodeGame(s.rules, encodeGame(s.g()))) << trip;
+    }
+    EXPECT_EQ(loan, s.rules.maxMoney);
+}
+
+// Whatever a table worked out, the game it leaves is one its decoder reads: here a table
+// made in code (a file with it is refused) whose prices soar far past maxPrice.
+TEST(RulesFile, AStoredGameStaysReadable) {
+    Session s{7};
+    s.rules.maxPrice = 12000;
+    s.rules.eventChance = 100;
+    s.rules.crashShare = 0;
+    s.rules.soarPercentLo = 500;
+    s.rules.soarPercentHi = 1000;
+    s.rules.fightChanceByTransport = {0, 0, 0, 0, 0, 0};
+    s.rules.fightChanceMax = 0;
+    s.rules.enforcerChance = 0;
+    ASSERT_EQ(s.act("nieuwspel").status, "ok");
+    std::int64_t highest = 0;
+    for (int trip = 0; trip < 60; ++trip) {
+        ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", trip % 2 ? "2" : "5"}})).status, "ok");
+        ASSERT_EQ(s.act("aangekomen").status, "ok");
+        for (const auto price : s.g().prices)
+            highest = std::max(highest, price);
+        ASSERT_TRUE(decodeGame(s.rules, encodeGame(s.g()))) << "trip " << trip;
+    }
+    EXPECT_EQ(highest, 12000); // held at maxPrice, not refused
 }
 
 // The fixtures the tests run the server with: every trip meets a fight, of either kind
