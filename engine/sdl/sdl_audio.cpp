@@ -25,6 +25,10 @@ SdlAudio::SdlAudio(Resources resources, std::ostream& log) : resources_(std::mov
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(channelCount);
+    // SDL_mixer marks a paused channel with the time of its pause, and a mark of 0 reads as
+    // not paused: a pause in SDL's first millisecond would be lost. Let that millisecond pass.
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
     open_ = true;
 }
 
