@@ -268,7 +268,24 @@ int stillOpen(const std::vector<int>& fds) {
     return open;
 }
 
+// Runs one statement on the PostgreSQL of `url` with psql.
+void psql(const std::string& url, const std::string& sql) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO); // the NOTICEs of a DROP … CASCADE
+        execlp("psql", "psql", "-qAt", "-d", url.c_str(), "-c", sql.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("psql failed: " + sql);
+}
+
 struct Bench {
+    std::string pgUrl; // --db: the timing run on PostgreSQL
     void registrations();
     void scores();
     std::string binary;
@@ -424,9 +441,18 @@ struct Bench {
 
     void timing() {
         const fs::path d = fresh("timing");
-        ServerProcess server(binary, d / "server.db", d / "server.log");
+        // On PostgreSQL (--db) a schema of its own, so that every run starts empty.
+        std::vector<std::string> extra;
+        const std::string schema = "abuse_timing_" + std::to_string(getpid());
+        if (!pgUrl.empty()) {
+            psql(pgUrl, "CREATE SCHEMA " + schema);
+            extra = {"--db", pgUrl + (pgUrl.find('?') == std::string::npos ? "?" : "&") +
+                                 "options=-csearch_path%3D" + schema};
+        }
+        ServerProcess server(binary, d / "server.db", d / "server.log", extra);
         Client setup(server.port(), "127.0.0.2");
-        registerPlayer(setup, "bekend");
+        for (int a = 0; a < 10; ++a)
+            registerPlayer(setup, "bekend" + std::to_string(a + 1));
         const auto login = [&](const std::string& from, const std::string& name,
                                const std::string& password) {
             Client c(server.port(), from);
@@ -440,15 +466,20 @@ struct Bench {
             return ms;
         };
         std::vector<double> unknown, checked, throttled;
-        for (int i = 0; i < 60; ++i)
-            unknown.push_back(login("127.0.3.1", "onbekend" + std::to_string(i), "fout123"));
-        // Four wrong guesses from each of five addresses are checked; past that, the same
-        // address's guesses are refused by the throttle.
-        for (int a = 0; a < 5; ++a)
-            for (int i = 0; i < 4; ++i)
-                checked.push_back(login("127.0.4." + std::to_string(a + 1), "bekend", "fout123"));
+        // Ten known names, each guessed four times from an address of its own, and forty
+        // unknown names, four from each of ten addresses, turn about: all of them checked
+        // (below every throttle); past that, one address's further guesses at a known name
+        // are refused by the throttle.
+        for (int a = 0; a < 10; ++a)
+            for (int i = 0; i < 4; ++i) {
+                const std::string from = std::to_string(a + 1);
+                unknown.push_back(login("127.0.3." + from,
+                                        "onbekend" + from + "x" + std::to_string(i), "fout123"));
+                checked.push_back(login("127.0.4." + from, "bekend" + from, "fout123"));
+            }
         for (int i = 0; i < 40; ++i)
-            throttled.push_back(login("127.0.4.1", "bekend", "fout123"));
+            throttled.push_back(login("127.0.4.1", "bekend1", "fout123"));
+        if (!pgUrl.empty()) psql(pgUrl, "DROP SCHEMA " + schema + " CASCADE");
         std::printf("timing: login answered \"fout\", p50 (p90) ms: unknown name %.2f (%.2f), "
                     "known name with a wrong password %.2f (%.2f), known name refused by the "
                     "throttle %.2f (%.2f)\n",
@@ -730,6 +761,8 @@ std::string usage() {
            "  --server PATH      the program to abuse (default straatwaarde-server beside "
            "this one)\n"
            "  --seconds S        length of the wal run (default 10)\n"
+           "  --db URL           the timing run on this PostgreSQL (postgresql://...), in a\n"
+           "                     schema of its own, made and dropped\n"
            "  --honest N         fresh connections from the other address (default 300)\n"
            "  --help\n";
 }
@@ -748,11 +781,13 @@ int main(int argc, char** argv) {
             std::cout << usage();
             return 0;
         }
-        if ((a == "--server" || a == "--seconds" || a == "--honest") && i + 1 < argc) {
+        if ((a == "--server" || a == "--seconds" || a == "--honest" || a == "--db") &&
+            i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--server") bench.binary = fs::absolute(v).string();
             if (a == "--seconds") bench.seconds = std::stod(v);
             if (a == "--honest") bench.honest = std::stoi(v);
+            if (a == "--db") bench.pgUrl = v;
         } else if (a == "flood" || a == "spread" || a == "keepalive" || a == "timing" ||
                    a == "replies" || a == "wal" || a == "scores" || a == "register") {
             runs.push_back(a);

@@ -340,24 +340,30 @@ void Dispatcher::checkPassword(const CallPtr& call, bool registration) {
     store_.write({[this, call, refused](Transaction& tx) {
                       const auto account =
                           tx.findAccount(accountNameKey(field(call->fields, "name")));
-                      if (!account) {
-                          *refused = true;
-                          return;
+                      // A name nobody has takes the same steps as a wrong password (under
+                      // account id 0, which no account has), the same queries and the same
+                      // booked failure, so that neither the answer nor its time tells the
+                      // two apart. Its failures count per address only: each such name is
+                      // another "account" to the guesser.
+                      const std::int64_t id = account ? account->id : 0;
+                      tx.lockAccount(id);
+                      if (account) {
+                          call->accountId = account->id;
+                          call->accountName = account->name;
+                          call->passwordHash = account->passwordHash;
                       }
-                      tx.lockAccount(account->id);
-                      call->accountId = account->id;
-                      call->accountName = account->name;
-                      call->passwordHash = account->passwordHash;
                       const std::int64_t since = call->nowMs - options_.loginFailureWindowMs;
                       // An address the owner logged in from before keeps its own budget
                       // however many guesses come from elsewhere; any other address shares
                       // the account's, so guesses from many addresses stay few.
-                      *refused = tx.countLoginFailures(account->id, call->address, since) >=
-                                     options_.loginFailureLimit ||
-                                 (!tx.knownLoginAddress(account->id, call->address) &&
-                                  tx.countAccountLoginFailures(account->id, since) >=
-                                      options_.accountFailureLimit);
-                      if (!*refused) tx.addLoginFailure(account->id, call->address, call->nowMs);
+                      const int fromHere = tx.countLoginFailures(id, call->address, since);
+                      const bool knownAddress = tx.knownLoginAddress(id, call->address);
+                      const int fromAll = tx.countAccountLoginFailures(id, since);
+                      *refused =
+                          fromHere >= options_.loginFailureLimit ||
+                          (account && !knownAddress && fromAll >= options_.accountFailureLimit);
+                      if (!*refused) tx.addLoginFailure(id, call->address, call->nowMs);
+                      if (!account) *refused = true;
                   },
                   [this, call, refused, registration, slot](bool ok) {
                       if (!ok) return finish(call, status::failure);

@@ -829,32 +829,47 @@ void SqliteStore::writerLoop(sqlite3* db) {
         if (batch.empty()) return;
         std::vector<bool> ran(batch.size(), false);
         bool committed = false;
-        try {
-            begin.start().run();
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                savepoint.start().run();
-                try {
-                    batch[i].run(tx);
-                    tx.resetAll();
-                    release.start().run();
-                    ran[i] = true;
-                } catch (const std::exception& e) {
-                    report(std::string("write job rolled back: ") + e.what());
-                    tx.resetAll();
-                    rollbackTo.start().run();
-                    release.start().run();
+        // A batch that failed for room (a full disk, or a file-size limit below the length
+        // at which the log is started again) runs once more after the log was started again
+        // from its beginning, which writes within the room the log already has.
+        for (int attempt = 0; attempt < 2 && !committed; ++attempt) {
+            std::fill(ran.begin(), ran.end(), false);
+            int failure = SQLITE_OK;
+            try {
+                begin.start().run();
+                for (std::size_t i = 0; i < batch.size(); ++i) {
+                    savepoint.start().run();
+                    try {
+                        batch[i].run(tx);
+                        tx.resetAll();
+                        release.start().run();
+                        ran[i] = true;
+                    } catch (const std::exception& e) {
+                        report(std::string("write job rolled back: ") + e.what());
+                        tx.resetAll();
+                        rollbackTo.start().run();
+                        release.start().run();
+                    }
                 }
+                commit.start().run();
+                committed = true;
+                // Before any answer goes out: the readers' kept transactions are now too old.
+                commits_.fetch_add(1, std::memory_order_release);
+            } catch (const std::exception& e) {
+                failure = sqlite3_extended_errcode(db);
+                tx.resetAll();
+                for (Statement* s : {&begin, &commit, &savepoint, &release, &rollbackTo})
+                    s->reset();
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                const bool noRoom = failure == SQLITE_FULL || failure == SQLITE_IOERR_WRITE;
+                if (attempt == 0 && noRoom && restartLog(db, true)) {
+                    report(std::string("write batch found no room (") + e.what() +
+                           "); the log was started again and the batch runs once more");
+                    continue;
+                }
+                report(std::string("write batch rolled back: ") + e.what());
+                break;
             }
-            commit.start().run();
-            committed = true;
-            // Before any answer goes out: the readers' kept transactions are now too old.
-            commits_.fetch_add(1, std::memory_order_release);
-        } catch (const std::exception& e) {
-            report(std::string("write batch rolled back: ") + e.what());
-            tx.resetAll();
-            for (Statement* s : {&begin, &commit, &savepoint, &release, &rollbackTo})
-                s->reset();
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         for (Statement* s : {&begin, &commit, &savepoint, &release, &rollbackTo})
             s->reset();
@@ -870,11 +885,11 @@ void SqliteStore::writerLoop(sqlite3* db) {
 // Copying means syncing the log before and the database after, which takes milliseconds
 // for a log of thousands of pages: the checkpointer does that part, and the writer waits
 // for it only when the log has grown past restartForcedPages.
-bool SqliteStore::restartLog(sqlite3* db) {
+bool SqliteStore::restartLog(sqlite3* db, bool now) {
     const int pages = logPages_;
-    if (pages < restartPages) return false;
+    if (pages < restartPages && !now) return false;
     std::unique_lock running(checkpointRunning_, std::defer_lock);
-    if (pages >= restartForcedPages)
+    if (pages >= restartForcedPages || now)
         running.lock();
     else if (pages - logCopied_ > restartLag || !running.try_lock())
         return false;

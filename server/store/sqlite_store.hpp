@@ -74,7 +74,8 @@ class SqliteStore final : public Store {
     // waits for a checkpoint under way: the bound on the log when the disk cannot keep up.
     static constexpr int restartForcedPages = static_cast<int>(logBoundBytes / 4096);
     // Starts the log again when it is due; false when it was not done this time.
-    bool restartLog(sqlite3* db);
+    // `now`: whatever the log's length (after a write that failed for room).
+    bool restartLog(sqlite3* db, bool now = false);
     void report(const std::string& message) const noexcept;
 
     std::string path_;

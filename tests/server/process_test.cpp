@@ -199,12 +199,16 @@ TEST(ProcessTest, WebFolderIsCheckedAtStart) {
 }
 
 // Past a file-size limit (a disk quota does the same) the store's writes fail: those are
-// answered "storing", the failure is logged, and the server goes on serving.
+// answered "storing", the failure is logged, and the server goes on serving. (The log
+// starts again within the limit, so it is the database that fills it: the new file is
+// 80 KiB.)
 TEST(ProcessTest, AFileSizeLimitIsAnsweredStoringAndTheServerGoesOn) {
     TempDir dir;
+    // The accounts that fill the file all come from one address.
     ServerProcess server({"--listen", "127.0.0.1:0", "--db",
-                          "sqlite:" + (dir.path() / "server.db").string(), "--threads", "1"},
-                         256 * 1024);
+                          "sqlite:" + (dir.path() / "server.db").string(), "--threads", "1",
+                          "--registrations-per-ip", "0"},
+                         128 * 1024);
     Protocol api(server.waitForPort());
     const auto first = api.registerAccount("eerste", "geheim1");
     ASSERT_TRUE(first);
@@ -226,6 +230,29 @@ TEST(ProcessTest, AFileSizeLimitIsAnsweredStoringAndTheServerGoesOn) {
     EXPECT_EQ(server.stop(SIGTERM), 0);
     EXPECT_NE(server.log().find("store: write batch rolled back"), std::string::npos)
         << server.log();
+}
+
+// A file-size limit below the length at which the log is started again: a write that finds
+// no room starts the log again from its beginning and is made there, so the writes go on
+// for as long as the database itself has room.
+TEST(ProcessTest, ALogThatReachesAFileSizeLimitStartsAgain) {
+    TempDir dir;
+    // At "warn", so that 1500 requests write no log lines to the pipe nobody reads yet.
+    ServerProcess server({"--listen", "127.0.0.1:0", "--db",
+                          "sqlite:" + (dir.path() / "server.db").string(), "--threads", "1",
+                          "--log-level", "warn"},
+                         1024 * 1024);
+    Protocol api(server.waitForPort());
+    const auto player = api.registerAccount("schrijver", "geheim1");
+    ASSERT_TRUE(player);
+    int written = 0;
+    std::string status = "ok";
+    for (; written < 1500 && status == "ok"; ++written)
+        status = api.act(*player, "nieuwspel")->status();
+    EXPECT_EQ(status, "ok") << "after " << written << " writes";
+    EXPECT_EQ(written, 1500);
+    EXPECT_LE(std::filesystem::file_size(dir.path() / "server.db-wal"), 1024u * 1024u);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
 }
 
 // A bus error (here: the SQLite -shm file cut short under the server) cannot be turned into
