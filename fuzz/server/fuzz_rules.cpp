@@ -7,6 +7,7 @@
 // move the clock on). corpus/fuzz_rules/ holds inputs that reach the money limits and the
 // price events.
 
+#include "app_numbers/numbers.hpp"
 #include "game/actions.hpp"
 #include "game/game.hpp"
 #include "game/random.hpp"
@@ -127,9 +128,9 @@ std::string amount(const sw::game::RulesTable& R, const sw::game::Game* g, std::
     case 0:
         return std::to_string(v);
     case 1:
-        return std::to_string(R.loanSmall);
+        return std::to_string(sw::app_numbers::loanSmall);
     case 2:
-        return std::to_string(R.loanLarge);
+        return std::to_string(sw::app_numbers::loanLarge);
     case 3:
         return g ? std::to_string(g->cash) : "0";
     case 4:
