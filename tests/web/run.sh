@@ -22,4 +22,4 @@ command -v chromium >/dev/null || [ -n "${STRAATWAARDE_CHROMIUM:-}" ] || missing
 
 cd "$here"
 export STRAATWAARDE_WEB_DIR=$web STRAATWAARDE_WEB_REQUIRED=1
-exec node --test --test-reporter=spec play.test.mjs
+exec node --test play.test.mjs
