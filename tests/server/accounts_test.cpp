@@ -173,21 +173,12 @@ TEST_P(AccountsTest, WrongLoginsAreRefused) {
 // turned away as busy like any other, rather than answered at once.
 TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
     ASSERT_TRUE(api->registerAccount("bestaand", "geheim1"));
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> running{0};
-    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
-        ASSERT_TRUE(server->hashes().submit([released, &running] {
-            ++running;
-            released.wait();
-        }));
-    while (running < 2)
-        std::this_thread::yield();
+    HashPoolHold hold(server->hashes());
     while (server->hashes().submit([] {})) {
     }
     for (const char* name : {"niemand", "bestaand"})
         EXPECT_EQ(loginAnswer(name, "geheim2")->status(), "bezet") << name;
-    release.set_value();
+    hold.release();
     // The pool works off the jobs that filled it before it has room for another hash.
     std::promise<void> drained;
     while (!server->hashes().submit([&drained] { drained.set_value(); }))
@@ -201,23 +192,14 @@ TEST_P(AccountsTest, RefusedLoginsTakeAHashLikeWrongOnes) {
 // failure, so the owner's right password still works however many were turned away.
 TEST_P(AccountsTest, BusyLoginsAreNotFailures) {
     ASSERT_TRUE(api->registerAccount("drukte", "geheim1"));
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> running{0};
-    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
-        ASSERT_TRUE(server->hashes().submit([released, &running] {
-            ++running;
-            released.wait();
-        }));
-    while (running < 2)
-        std::this_thread::yield();
+    HashPoolHold hold(server->hashes());
     while (server->hashes().submit([] {})) {
     }
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(loginAnswer("drukte", "geheim1")->status(), "bezet") << i;
         EXPECT_EQ(loginAnswer("drukte", "geheim2")->status(), "bezet") << i;
     }
-    release.set_value();
+    hold.release();
     std::promise<void> drained;
     while (!server->hashes().submit([&drained] { drained.set_value(); }))
         std::this_thread::yield();

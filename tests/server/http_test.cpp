@@ -341,16 +341,7 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
     start(options);
     // Two connections whose logins wait for the hashing pool, held up here: neither waits
     // for a request, so neither can make room.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> running{0};
-    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
-        ASSERT_TRUE(server->hashes().submit([released, &running] {
-            ++running;
-            released.wait();
-        }));
-    while (running < 2)
-        std::this_thread::yield();
+    HashPoolHold hold(server->hashes());
     const std::string login =
         request("POST", "/api", "actie=login&versie=1.13&name=niemand&pass=" + md5("x"));
     auto first = std::make_unique<RawConnection>(server->port());
@@ -367,7 +358,7 @@ TEST_F(HttpTest, ConnectionsBeyondTheCapAreClosed) {
         EXPECT_TRUE(closed);
     }
     // A freed place is taken again (the close reaches the server a moment later).
-    release.set_value();
+    hold.release();
     first.reset();
     bool served = false;
     for (int attempt = 0; attempt < 200 && !served; ++attempt) {

@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace sw::test {
@@ -307,6 +308,25 @@ std::unique_ptr<Answer> Protocol::act(const Player& player, const std::string& a
     fields.try_emplace("sessie", player.session);
     fields.try_emplace("currentscreen", "");
     return send(std::move(fields));
+}
+
+HashPoolHold::HashPoolHold(protocol::HashPool& pool) {
+    std::shared_future<void> released = release_.get_future().share();
+    auto running = std::make_shared<std::atomic<int>>(0);
+    for (int i = 0; i < 2; ++i) // the fixture's pool has two threads
+        if (!pool.submit([released, running] {
+                ++*running;
+                released.wait();
+            }))
+            throw std::runtime_error("the hashing pool took no job to hold it");
+    while (*running < 2)
+        std::this_thread::yield();
+}
+
+void HashPoolHold::release() {
+    if (released_) return;
+    released_ = true;
+    release_.set_value();
 }
 
 } // namespace sw::test

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,21 @@ class TestServer {
     std::unique_ptr<http::Logger> logger_;
     std::unique_ptr<http::HttpServer> server_;
     std::FILE* logFile_ = nullptr;
+};
+
+// Holds both threads of the fixture's hashing pool on jobs of its own until release(), so that
+// what is submitted next waits in the queue.
+class HashPoolHold {
+  public:
+    explicit HashPoolHold(protocol::HashPool& pool);
+    ~HashPoolHold() { release(); }
+    HashPoolHold(const HashPoolHold&) = delete;
+    HashPoolHold& operator=(const HashPoolHold&) = delete;
+    void release();
+
+  private:
+    std::promise<void> release_;
+    bool released_ = false;
 };
 
 struct HttpAnswer {
