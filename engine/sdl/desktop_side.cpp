@@ -6,7 +6,6 @@
 #include "sdl/sdl_events.hpp"
 
 #include <SDL.h>
-#include <algorithm>
 
 namespace sw {
 
@@ -30,20 +29,11 @@ int runWindowFrames(std::unique_ptr<Runtime> runtime, const RunOptions& options,
     while (!engine.quitRequested()) {
         if (!events.pump(engine)) break;
         ++frame;
-        Ms t = static_cast<Ms>(SDL_GetTicks64() - start);
-        const bool last = options.runMs && t >= *options.runMs;
-        if (last) t = std::max(*options.runMs, engine.now());
-        const auto after = feedScript(engine, player, t);
-        // In the background the step only polls the network, and nothing is drawn.
-        engine.step(t);
-        drawn = false;
-        if (!engine.inBackground()) {
-            rt.renderer.render(engine.stage());
-            drawn = true;
-        }
-        const bool quit = actOnScript(rt, after, drawn);
-        if (quit || last || engine.quitRequested()) break;
-        if (!engine.inBackground()) rt.display.present();
+        const WindowFrame step =
+            stepWindowFrame(rt, options, player, static_cast<Ms>(SDL_GetTicks64() - start));
+        drawn = step.drawn;
+        if (step.last) break;
+        if (step.drawn) rt.display.present();
 
         // 30 frames a second on SDL's clock; after a long stall, start counting afresh rather
         // than rushing to catch up.

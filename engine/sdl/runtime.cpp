@@ -5,6 +5,7 @@
 #include "sdl/sdl_file.hpp"
 #include "sdl/ttf_text_measurer.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 namespace sw {
@@ -96,6 +97,24 @@ bool actOnScript(Runtime& rt, const std::vector<ScriptCommand>& commands, bool& 
         }
     }
     return quit;
+}
+
+WindowFrame stepWindowFrame(Runtime& rt, const RunOptions& options, ScriptPlayer& player,
+                            Ms loopTime) {
+    Engine& engine = rt.engine;
+    Ms t = loopTime;
+    const bool runEnds = options.runMs && t >= *options.runMs;
+    if (runEnds) t = std::max(*options.runMs, engine.now());
+    const auto after = feedScript(engine, player, t);
+    engine.step(t);
+    WindowFrame frame;
+    if (!engine.inBackground()) {
+        rt.renderer.render(engine.stage());
+        frame.drawn = true;
+    }
+    const bool quit = actOnScript(rt, after, frame.drawn);
+    frame.last = quit || runEnds || engine.quitRequested();
+    return frame;
 }
 
 void writeEndFiles(Runtime& rt, const RunOptions& options, bool drawn) {

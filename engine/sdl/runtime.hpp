@@ -51,6 +51,18 @@ std::vector<ScriptCommand> feedScript(Engine& engine, ScriptPlayer& player, Ms f
 // needs the frame drawn: `drawn` says whether it is, and is set once it has been.
 bool actOnScript(Runtime& rt, const std::vector<ScriptCommand>& commands, bool& drawn);
 
+// One frame of a run with a window at the loop's time `loopTime`: the script's input due by
+// then, the step, the drawing (none in the background, where the step only polls the network)
+// and the script's commands after it. `last`: the run ends with this frame (the script said
+// quit, --run-ms is reached, which the frame then falls on exactly, or the app quits); the
+// frame is then not presented.
+struct WindowFrame {
+    bool drawn = false;
+    bool last = false;
+};
+WindowFrame stepWindowFrame(Runtime& rt, const RunOptions& options, ScriptPlayer& player,
+                            Ms loopTime);
+
 // Writes the --dump and --screenshot files of a run that has stopped.
 void writeEndFiles(Runtime& rt, const RunOptions& options, bool drawn);
 

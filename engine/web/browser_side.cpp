@@ -87,22 +87,16 @@ void browserFrame(void* arg) {
             endRun(run, engine.exitCode());
             return;
         }
-        Ms t = static_cast<Ms>(now - run.start);
-        const bool last = run.options.runMs && t >= *run.options.runMs;
-        if (last) t = std::max(*run.options.runMs, engine.now());
-        const auto after = feedScript(engine, run.player, t);
-        engine.step(t);
-        bool drawn = false;
-        if (!engine.inBackground()) {
-            run.rt->renderer.render(engine.stage());
-            drawn = true;
+        const WindowFrame step =
+            stepWindowFrame(*run.rt, run.options, run.player, static_cast<Ms>(now - run.start));
+        if (step.last) {
+            endRun(run, engine.exitCode());
+            return;
         }
-        const bool quit = actOnScript(*run.rt, after, drawn);
-        if (drawn) {
+        if (step.drawn) {
             run.rt->display.present();
             noteDrawnFrame(run, now);
         }
-        if (quit || last || engine.quitRequested()) endRun(run, engine.exitCode());
     } catch (const std::exception& e) {
         std::cerr << run.options.appName << ": " << e.what() << "\n";
         endRun(run, 1);
