@@ -101,7 +101,18 @@ cmake_build() {
   cmake --install "$src/build-wasm" >>"$src/build-wasm.log" 2>&1 ||
     die "installing $src failed: see $src/build-wasm.log"
 }
-dir() { ls -d "$work"/"$1"-*/ | head -n 1; }
+# The folder dpkg-source made for a source package: NAME-UPSTREAM_VERSION.
+dir() {
+  local pin
+  for pin in "${sources[@]}"; do
+    if [ "${pin%%=*}" = "$1" ]; then
+      local version=${pin#*=}
+      echo "$work/$1-${version%-*}"
+      return
+    fi
+  done
+  die "no pinned version for $1"
+}
 
 cmake_build "$(dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF

@@ -1,6 +1,7 @@
 #include "http/web_files.hpp"
 
 #include "http/header_values.hpp"
+#include "protocol/form.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,13 +18,6 @@
 namespace sw::http {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -98,21 +92,11 @@ std::optional<std::string> webFilePath(std::string_view target) {
     target = target.substr(0, target.find('?'));
     if (target.empty() || target[0] != '/') return std::nullopt;
     if (target == "/") return "index.html";
-    std::string path;
-    path.reserve(target.size());
-    for (std::size_t i = 1; i < target.size(); ++i) {
-        char c = target[i];
-        if (c == '%') {
-            if (i + 2 >= target.size()) return std::nullopt;
-            const int hi = hexDigit(target[i + 1]);
-            const int lo = hexDigit(target[i + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            c = static_cast<char>(hi * 16 + lo);
-            i += 2;
-        }
-        if (c == '\0' || c == '\\') return std::nullopt;
-        path += c;
-    }
+    const std::optional<std::string> decoded =
+        protocol::percentDecode(target.substr(1), /*plusIsSpace=*/false);
+    if (!decoded || decoded->find_first_of(std::string_view("\0\\", 2)) != std::string::npos)
+        return std::nullopt;
+    const std::string& path = *decoded;
     // Every segment (an escaped '/' splits like a plain one) must be a name of its own.
     std::size_t start = 0;
     for (;;) {

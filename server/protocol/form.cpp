@@ -13,16 +13,16 @@ int hexValue(char c) {
 
 } // namespace
 
-std::optional<std::string> percentDecode(std::string_view text) {
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
     // Most names and values have nothing to decode.
-    std::size_t plain = text.find_first_of("%+");
+    std::size_t plain = text.find_first_of(plusIsSpace ? "%+" : "%");
     if (plain == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     out.append(text.substr(0, plain));
     for (std::size_t i = plain; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '+') {
+        if (c == '+' && plusIsSpace) {
             out.push_back(' ');
         } else if (c == '%') {
             if (i + 2 >= text.size()) return std::nullopt;

@@ -12,8 +12,9 @@ namespace sw::protocol {
 // The same type as the rules' sw::game::Fields.
 using Fields = std::map<std::string, std::string, std::less<>>;
 
-// Percent-decodes one name or value; nullopt for a "%" not followed by two hex digits.
-std::optional<std::string> percentDecode(std::string_view text);
+// Percent-decodes one name or value; nullopt for a "%" not followed by two hex digits. A "+"
+// is a space in a form, and itself in a path (`plusIsSpace` false).
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace = true);
 
 // The fields of a form body. Empty pairs ("a=1&&b=2", a trailing "&") are skipped and a
 // pair without "=" is a name with an empty value. nullopt when an escape is malformed or a
