@@ -53,24 +53,8 @@ try {
   }
 
   // A player with a game: register, a new game, the tour declined.
-  await phone.tapText('Register', 20000);
-  const name = await phone.waitForText('Name');
-  await phone.tap(name.x + 120, name.y);
-  await phone.page.waitForTimeout(400);
-  await phone.typeOnKeyboard('bench');
-  const password = await phone.waitForText('Password');
-  await phone.tap(password.x + 150, password.y);
-  await phone.page.waitForTimeout(400);
-  await phone.typeOnKeyboard('geheim7');
-  await phone.tap(422, 20);
-  await phone.page.waitForTimeout(600);
-  const send = (await phone.texts()).find((o) => o.text === 'Register');
-  await phone.tap(send.x, send.y);
-  await phone.tapText('New game', 20000);
-  for (const button of ['Next', 'Next', 'No', 'Close']) {
-    await phone.tapText(button, 30000);
-    await phone.page.waitForTimeout(300);
-  }
+  await phone.register('bench', 'geheim7');
+  await phone.newGameWithoutTour();
   await phone.page.waitForTimeout(1500);
 
   // Both panels open: the market by its strip, the status panel by its own.

@@ -16,7 +16,6 @@ Module['preRun'].push(function() {
     FS.syncfs(false, function(error) {
       copying = false;
       if (error) console.warn('documents: cannot keep ' + dir + ' in IndexedDB: ' + error);
-      if (Module['onDocumentsKept']) Module['onDocumentsKept'](!error);
       if (again) { again = false; copy(); }
     });
   };

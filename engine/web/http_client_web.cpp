@@ -20,12 +20,8 @@ void sw_http_cancel(int fetchId);
 namespace sw::net {
 
 struct HttpClient::Transfers {
-    struct Transfer {
-        RequestId id = 0;
-        HttpCallback callback;
-    };
-    // By the page's fetch id.
-    std::map<int, Transfer> byFetch;
+    // The callbacks of the fetches under way, by the page's fetch id.
+    std::map<int, HttpCallback> byFetch;
 };
 
 namespace {
@@ -44,7 +40,7 @@ HttpClient::HttpClient(const CurlGlobal& /*curl*/, HttpClientOptions options)
     : options_(options), transfers_(std::make_unique<Transfers>()) {}
 
 HttpClient::~HttpClient() {
-    for (const auto& [fetchId, transfer] : transfers_->byFetch) {
+    for (const auto& [fetchId, callback] : transfers_->byFetch) {
         fetchesUnderWay().erase(fetchId);
         sw_http_cancel(fetchId);
     }
@@ -62,11 +58,11 @@ HttpClient::RequestId HttpClient::post(const std::string& url, std::string body,
         return id;
     }
     const int fetchId = nextFetchId++;
-    transfers_->byFetch.emplace(fetchId, Transfers::Transfer{id, std::move(callback)});
+    transfers_->byFetch.emplace(fetchId, std::move(callback));
     fetchesUnderWay()[fetchId] = [this, fetchId](HttpResult result) {
         auto found = transfers_->byFetch.find(fetchId);
         if (found == transfers_->byFetch.end()) return;
-        HttpCallback done = std::move(found->second.callback);
+        HttpCallback done = std::move(found->second);
         transfers_->byFetch.erase(found);
         completions_.push_back({std::move(done), std::move(result)});
     };

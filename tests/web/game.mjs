@@ -2,7 +2,7 @@
 // headless Chromium on a phone's screen, driven through Playwright, that reads the game's
 // screen from its display list and touches it where a player would.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -12,13 +12,23 @@ export const buildDir = process.env.STRAATWAARDE_BUILD_DIR || join(top, 'build')
 export const webDir = process.env.STRAATWAARDE_WEB_DIR || join(top, 'build-web', 'web');
 export const shotsDir = process.env.STRAATWAARDE_WEB_SHOTS || join(top, 'build-web', 'screenshots');
 
+// The game's own words that the tests touch or look for, in both languages.
+export const texts = {
+  en: {register: 'Register', name: 'Name', password: 'Password', newGame: 'New game',
+       next: 'Next', no: 'No', close: 'Close', trade: 'Trade', proceed: 'Continue',
+       closed: 'Straatwaarde has closed.', error: /internet\s+problem/},
+  nl: {register: 'Registreer', name: 'Naam', password: 'Wachtwoord', newGame: 'Nieuw spel',
+       next: 'Volgende', no: 'Nee', close: 'Sluiten', trade: 'Handel', proceed: 'Doorgaan',
+       closed: 'Straatwaarde is gesloten.', error: /internet\s+problem/},
+};
+
 // Debian's chromium, or the one a setting names.
 export function chromiumPath() {
   if (process.env.STRAATWAARDE_CHROMIUM) return process.env.STRAATWAARDE_CHROMIUM;
   for (const dir of (process.env.PATH || '').split(':')) {
     for (const name of ['chromium', 'chromium-browser']) {
       try {
-        readFileSync(join(dir, name));
+        accessSync(join(dir, name), constants.X_OK);
         return join(dir, name);
       } catch {}
     }
@@ -192,6 +202,39 @@ export class Phone {
       const key = await this.waitForText(new RegExp(`^${c.replace('.', '\\.')}$`, 'i'));
       await this.tap(key.x, key.y);
       await this.page.waitForTimeout(60);
+    }
+  }
+
+  // Registers from the login menu on the game's own keyboard, and waits for the main menu.
+  async register(name, password, {shots = false} = {}) {
+    const t = texts[this.language];
+    await this.tapText(t.register, 20000);
+    if (shots) await this.shot('login-menu');
+    const nameLabel = await this.waitForText(t.name);
+    await this.tap(nameLabel.x + 120, nameLabel.y);
+    await this.page.waitForTimeout(400);
+    await this.typeOnKeyboard(name);
+    const passwordLabel = await this.waitForText(t.password);
+    await this.tap(passwordLabel.x + 150, passwordLabel.y);
+    await this.page.waitForTimeout(400);
+    await this.typeOnKeyboard(password);
+    if (shots) await this.shot('registration');
+    // A touch outside the keyboard closes it; then the form's own button sends it.
+    await this.tap(422, 20);
+    await this.page.waitForTimeout(600);
+    const send = (await this.texts()).find((o) => o.text === t.register);
+    await this.tap(send.x, send.y);
+    await this.waitForText(t.newGame);
+  }
+
+  // New game from the main menu, and the loan shark's tour answered: two pages, then "Shall
+  // I show you around?": no, and close.
+  async newGameWithoutTour() {
+    const t = texts[this.language];
+    await this.tapText(t.newGame);
+    for (const button of [t.next, t.next, t.no, t.close]) {
+      await this.tapText(button, 30000);
+      await this.page.waitForTimeout(300);
     }
   }
 

@@ -7,27 +7,14 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { GameServer, Phone, element, launchBrowser, webDir } from './game.mjs';
+import { GameServer, Phone, element, launchBrowser, texts, webDir } from './game.mjs';
 
-const texts = {
-  en: {register: 'Register', name: 'Name', password: 'Password', newGame: 'New game',
-       next: 'Next', no: 'No', close: 'Close', trade: 'Trade', proceed: 'Continue', closed: 'Straatwaarde has closed.',
-       error: /internet\s+problem/},
-  nl: {register: 'Registreer', name: 'Naam', password: 'Wachtwoord', newGame: 'Nieuw spel',
-       next: 'Volgende', no: 'Nee', close: 'Sluiten', trade: 'Handel',
-       proceed: 'Doorgaan', closed: 'Straatwaarde is gesloten.', error: /internet\s+problem/},
-};
-
-// Without the browser build or a browser there is nothing to play; the suite's own run
-// (scripts/test) builds and installs both and asks for them with STRAATWAARDE_WEB_REQUIRED.
-const missing = !existsSync(join(webDir, 'index.html')) ? `no browser build in ${webDir}` : null;
-const required = process.env.STRAATWAARDE_WEB_REQUIRED === '1';
-
+// run.sh, which CTest runs, skips the test when the browser build or a browser is missing.
 let browser;
 before(async () => {
-  if (missing) return;
+  if (!existsSync(join(webDir, 'index.html'))) throw new Error(`no browser build in ${webDir}`);
   browser = await launchBrowser();
-  if (!browser && required) throw new Error('no chromium to play the browser build in');
+  if (!browser) throw new Error('no chromium to play the browser build in');
 });
 after(async () => {
   if (browser) await browser.close();
@@ -35,12 +22,11 @@ after(async () => {
 
 for (const language of ['en', 'nl']) {
   const t = texts[language];
-  describe(`the game in a phone's browser (${language})`, {skip: !required && (missing || false)}, () => {
+  describe(`the game in a phone's browser (${language})`, () => {
     let server;
     let phone;
     const player = language === 'en' ? 'webspeler' : 'webspeelster';
     before(async () => {
-      if (missing) throw new Error(missing);
       server = await new GameServer().start();
     });
     after(async () => {
@@ -59,23 +45,7 @@ for (const language of ['en', 'nl']) {
 
     test('registers on the game\'s own keyboard and reaches the menu', async () => {
       phone = await new Phone(browser, language).open(server.url);
-      await phone.tapText(t.register, 20000);
-      await phone.shot('login-menu');
-      const name = await phone.waitForText(t.name);
-      await phone.tap(name.x + 120, name.y);
-      await phone.page.waitForTimeout(400);
-      await phone.typeOnKeyboard(player);
-      const password = await phone.waitForText(t.password);
-      await phone.tap(password.x + 150, password.y);
-      await phone.page.waitForTimeout(400);
-      await phone.typeOnKeyboard('geheim7');
-      await phone.shot('registration');
-      // A touch outside the keyboard closes it; then the form's own button sends it.
-      await phone.tap(422, 20);
-      await phone.page.waitForTimeout(600);
-      const send = (await phone.texts()).find((o) => o.text === t.register);
-      await phone.tap(send.x, send.y);
-      await phone.waitForText(t.newGame);
+      await phone.register(player, 'geheim7', {shots: true});
       await phone.shot('main-menu');
       // The server knows the new account's session, which has no game yet.
       const answer = await server.act(phone.envelope(), 'status');
@@ -84,12 +54,7 @@ for (const language of ['en', 'nl']) {
     });
 
     test('a new game, its tour answered, a purchase on the keypad and a trip', async () => {
-      await phone.tapText(t.newGame);
-      // The loan shark's tour: two pages, then "Shall I show you around?": no, and close.
-      for (const button of [t.next, t.next, t.no, t.close]) {
-        await phone.tapText(button, 30000);
-        await phone.page.waitForTimeout(300);
-      }
+      await phone.newGameWithoutTour();
       await phone.shot('tour-answered');
       const before = await status();
       const cash = Number(element(before, 'geldcontant'));

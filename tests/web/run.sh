@@ -21,5 +21,5 @@ command -v chromium >/dev/null || [ -n "${STRAATWAARDE_CHROMIUM:-}" ] || missing
 [ -d "$here/node_modules/playwright-core" ] || missing "no playwright-core (npm ci in tests/web)"
 
 cd "$here"
-export STRAATWAARDE_WEB_DIR=$web STRAATWAARDE_WEB_REQUIRED=1
+export STRAATWAARDE_WEB_DIR=$web
 exec node --test play.test.mjs
