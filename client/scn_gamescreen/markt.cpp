@@ -210,11 +210,14 @@ void menuRechtsInvulling() {
         t->setFontSize(a.scherm.screenH / 30.0f);
         zetPassend(t, a.lang.tekst(sleutel), maxBreedte);
     };
-    // The buttons' headers reach half a gap beyond their buttons, no further.
+    // The buttons' headers reach half a gap beyond their buttons, no further, and the headers
+    // beside them keep a gap more from them, so that no two headers read as one word.
     const float knopKop = 2.0f * knopHelft() + kolomGat();
     kop("menurechts_kopen", breedte(koopX), 0.5f, knopKop);
-    kop("menurechts_prijs", prijsKolom().midden(), 0.5f, prijsKolom().breedte());
-    kop("menurechts_inzak", zakKolom().rechts, 1.0f, zakKolom().breedte());
+    kop("menurechts_prijs", prijsKolom().midden(), 0.5f,
+        prijsKolom().breedte() - 2.0f * kolomGat());
+    kop("menurechts_inzak", zakKolom().rechts - kolomGat(), 1.0f,
+        zakKolom().breedte() - kolomGat());
     kop("menurechts_verkopen", breedte(verkoopX), 0.5f, knopKop);
 
     // 5. The eleven rows, with their place-holding texts until the first `drugs` element.
