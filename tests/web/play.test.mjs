@@ -1,6 +1,7 @@
 // The browser build, played as a player would on a phone in landscape, in both languages,
 // against the real server serving it: register on the game's keyboard, a new game, the tour,
-// a purchase on the keypad, a trip, a reload that logs in by itself, and the server gone.
+// a purchase on the keypad, a trip, the page hidden, a reload that logs in by itself, and the
+// server gone.
 // Every step is checked in the server's own "status", and screenshots of each step are left in
 // build-web/screenshots/.
 import assert from 'node:assert/strict';
@@ -106,6 +107,25 @@ for (const language of ['en', 'nl']) {
       await phone.page.waitForTimeout(2000);
       await phone.shot('arrived');
       assert.deepEqual(phone.errors, []);
+    });
+
+    test('a hidden page is the phone\'s background: the game\'s clock stands still', async () => {
+      // The page as another tab or app in front would leave it: hidden, with its event.
+      const setHidden = (hidden) => phone.page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true,
+          get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      const clock = async () => (await phone.displayList()).time;
+      await setHidden(true);
+      const away = await clock();
+      await phone.page.waitForTimeout(1500);
+      assert.equal(await clock(), away, 'the clock went on in the background');
+      await setHidden(false);
+      await phone.page.waitForTimeout(1500);
+      const back = await clock();
+      assert.ok(back > away && back - away < 1500, `the clock went from ${away} to ${back}`);
     });
 
     test('a reload logs in by itself and Continue brings the same game back', async () => {
