@@ -9,6 +9,7 @@
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/numpad.hpp"
 #include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
@@ -165,6 +166,15 @@ std::string bankToets(const std::string& getal, int knop, Geld maximum) {
     return nieuw;
 }
 
+int bankKnopVoorToets(int index, const std::string& pagina) {
+    if (index == 1) return knopNul;
+    if (index >= 2 && index <= 10) return index + 5;
+    if (index == numpadToetsC) return knopC;
+    if (index == numpadToetsAnnuleren) return knopStop;
+    if (index == numpadToetsOk && pagina != "main") return knopLinks;
+    return 0;
+}
+
 bool bankKnopActief(int knop, int stap) {
     if (stap == 0) return true;
     if (stap < 15 || stap > 20) return false;
@@ -173,7 +183,7 @@ bool bankKnopActief(int knop, int stap) {
 
 void bezoekBank() {
     App& a = app();
-    Group& g = openPlaatsScherm(schermNaam, achtergrond);
+    Group& g = openPlaatsScherm(schermNaam, achtergrond, [] { touchBankKnop(knopStop); });
     BankStaat& b = bankStaat();
     b = BankStaat{};
     const float w = a.scherm.screenW;
@@ -224,6 +234,12 @@ void bezoekBank() {
         maakBankKnop(g, knop, plek, toets, opschrift, tint);
     }
     toonBankPagina("main");
+    // A key typed on the computer acts as its key touched: the same gate, the same tour step.
+    plaatsStaat().echtToetsenbord = koppelNumpadToetsenbord([](int index) {
+        const int knop = bankKnopVoorToets(index, bankStaat().bankPagina);
+        if (knop != 0 && plaatsSchermOpen(schermNaam) && plaatsPoort(nullptr)())
+            touchBankKnop(knop);
+    });
 
     if (opIntroStap(14)) {
         a.hoofd.introStap = 15;
