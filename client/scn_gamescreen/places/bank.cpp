@@ -25,8 +25,6 @@ constexpr int knopRechts = 6;
 constexpr int knopC = 16;
 constexpr int knopNul = 17;
 constexpr int knopStop = 18;
-// The tutorial's hand pointer is 281 : 525.
-constexpr float handVerhouding = 525.0f / 281.0f;
 
 const Color achtergrond = Color::rgb8(28, 34, 44);
 const Color schermKleur = Color::rgb8(10, 38, 34);
@@ -56,19 +54,19 @@ void toonBedrag() {
 }
 
 // The hand pointer beside key `knop`: a soft key is pointed at from outside the display, a
-// keypad key from its lower right.
+// keypad key from its right.
 void wijsNaarKnop(int knop) {
     const BankStaat& b = bankStaat();
     const Vec2 plek = b.knopPlek[static_cast<std::size_t>(knop - 1)];
     const Vec2 maat = b.knopMaat[static_cast<std::size_t>(knop - 1)];
-    // The fingertip rests just inside the key: from the left of the left-hand keys, from the
-    // right of the right-hand keys, and up and to the left onto a keypad key.
+    // The fingertip rests just inside the key, its caption clear: from the left of the
+    // left-hand keys, from the right of the right-hand keys and of the keypad's keys. Level,
+    // the hand of a keypad key lies across the keys beside it and the machine's side, and
+    // stays above the screen's bottom at the lowest row; the fist clears the keypad.
     if (knop <= 3) {
         toonHandPointer({plek.x - 0.35f * maat.x, plek.y}, 0.0f);
-    } else if (knop <= 6) {
-        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
     } else {
-        toonHandPointer({plek.x + 0.2f * maat.x, plek.y + 0.2f * maat.y}, 210.0f);
+        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
     }
 }
 
