@@ -6,7 +6,8 @@
 //   system acts on them.
 // - The back key, when released on the game screen, leaves the game for the main menu: it ends
 //   a running tutorial, closes the keypad and the keyboard, removes any open place or fight
-//   overlay, tears the game screen down and 1300 ms later sends "check".
+//   overlay, tears the game screen down and 1300 ms later sends "check". The computer's Escape
+//   is the back key too, except where an open keypad or place takes it as its own way out.
 // - The back key, when released on the main menu, asks whether to quit.
 // - Every other key event, the back key going down included, is consumed and does nothing, so
 //   the back key never leaves the app by itself.

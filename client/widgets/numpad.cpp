@@ -14,9 +14,9 @@ namespace sw::client {
 
 namespace {
 
-constexpr int toetsC = 32;
+constexpr int toetsC = numpadToetsC;
 constexpr int toetsOk = numpadToetsOk;
-constexpr int toetsAnnuleren = 40;
+constexpr int toetsAnnuleren = numpadToetsAnnuleren;
 constexpr int toetsMax = numpadToetsMax;
 
 float pitch() {

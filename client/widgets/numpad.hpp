@@ -44,9 +44,11 @@ struct ToetsPlek {
 // The keys the keypad shows, in the order they are created.
 const std::vector<ToetsPlek>& keyLoc();
 
-// The keys "ok" and "max", and a point of the keypad in key pitches from the screen's centre
-// (for a pointer at its keys).
+// The keys "c", "ok", "annuleren" and "max", and a point of the keypad in key pitches from the
+// screen's centre (for a pointer at its keys).
+inline constexpr int numpadToetsC = 32;
 inline constexpr int numpadToetsOk = 39;
+inline constexpr int numpadToetsAnnuleren = 40;
 inline constexpr int numpadToetsMax = 41;
 Vec2 numpadPlek(float kolom, float rij);
 

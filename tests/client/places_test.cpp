@@ -2,8 +2,10 @@
 // arms dealer's limit, the prostitutes' buttons, the bank's keypad), and one scenario per
 // place against the real game server on loopback, started in the place's district by a rules
 // file: visit, act, and compare the client's state and its status panel with the server's
-// "status" answer. The back key in each place removes it at once; the bank's tour steps;
-// a refused request leaves the screen usable and the panel equal to the server.
+// "status" answer. The phone's back key in each place removes it at once and leaves the game
+// screen, the computer's Escape closes only the place; the bank takes the computer's digits;
+// the bank's tour steps, touched or typed; a refused request leaves the screen usable and the
+// panel equal to the server.
 
 #include "getal.hpp"
 #include "net.hpp"
@@ -23,6 +25,7 @@
 #include "support/front_stappen.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/numpad.hpp"
 
 #include <fstream>
 #include <functional>
@@ -170,6 +173,35 @@ TEST(Bank, OnlyTheKeyOfTheTourStepReacts) {
     }
 }
 
+TEST(Bank, TheComputersKeysAreItsKeys) {
+    struct Geval {
+        int index;
+        const char* pagina;
+        int knop;
+    };
+    const std::vector<Geval> gevallen{
+        // "0" is the keypad's 0, "1" to "9" its digits.
+        {1, "storten", 17},
+        {2, "storten", 7},
+        {10, "opnemen", 15},
+        {6, "main", 11},
+        {numpadToetsC, "storten", 16},
+        {numpadToetsAnnuleren, "main", 18},
+        {numpadToetsAnnuleren, "opnemen", 18},
+        // Enter is Ok, which the summary has not (its left key deposits).
+        {numpadToetsOk, "storten", 3},
+        {numpadToetsOk, "opnemen", 3},
+        {numpadToetsOk, "main", 0},
+        // The keypad's "max" and what it has not.
+        {numpadToetsMax, "storten", 0},
+        {0, "storten", 0},
+        {11, "storten", 0},
+    };
+    for (const Geval& g : gevallen)
+        EXPECT_EQ(bankKnopVoorToets(g.index, g.pagina), g.knop)
+            << "index " << g.index << " on " << g.pagina;
+}
+
 TEST(Plaatsen, OneByDistrict) {
     EXPECT_EQ(plaatsVanWijk(1), Plaats::woekeraar);
     EXPECT_EQ(plaatsVanWijk(2), Plaats::hoeren);
@@ -288,6 +320,35 @@ class PlaatsTest : public ::testing::Test {
         spel->tik(plek.x, plek.y);
         spel->frame();
         spel->draaiTotDat([] { return !app().hoofd.wachtKlokAan; });
+    }
+
+    void bankInDeTour();
+
+    // Text and a key of the computer's keyboard, and the answer of what they sent.
+    void typ(const std::string& tekst) {
+        spel->typEcht(tekst);
+        spel->frame();
+    }
+    void toets(const std::string& naam) {
+        spel->toets(naam);
+        spel->frame();
+        spel->draaiTotDat([] { return !app().hoofd.wachtKlokAan; });
+    }
+
+    // The computer's Escape closes only the open place: the game screen stays and the controls
+    // come back.
+    void escapeSluit(const std::string& naam) {
+        ASSERT_TRUE(plaatsSchermOpen(naam));
+        spel->toets("Escape");
+        spel->frame();
+        EXPECT_FALSE(plaatsSchermOpen(naam));
+        EXPECT_FALSE(overlayIsOpen(naam));
+        EXPECT_EQ(plaatsStaat().groep, nullptr);
+        spel->draaiVoor(plaatsTerugMs + 50);
+        EXPECT_FALSE(gameScreenStaat().afbreken);
+        EXPECT_EQ(app().hoofd.huidigePagina, "gamescreen");
+        EXPECT_TRUE(app().hoofd.actiesMogelijk);
+        EXPECT_EQ(spel->engine().input().keyListeners(), 0u);
     }
 
     // The back key removes the open place at once and leaves the game screen.
@@ -467,7 +528,9 @@ TEST_P(PlaatsAlertTest, TheBackKeyWaitsForTheAnswerWhichIsSent) {
     ASSERT_TRUE(spel->alertOpen()) << geval.naam;
     const std::string tekst = alertStaat().alertTekst->text();
 
+    // Neither the phone's back key nor the computer's Escape goes past the alert.
     spel->toets("back");
+    spel->toets("Escape");
     spel->draaiVoor(afbraakMs + 500);
     EXPECT_TRUE(spel->alertOpen());
     EXPECT_EQ(alertStaat().alertTekst->text(), tekst);
@@ -554,21 +617,99 @@ TEST_P(BankTest, DepositAsTypedWithdrawCappedBackAndStop) {
     backKeySluit("bank");
 }
 
+TEST_P(BankTest, TheComputersKeysTypeAsItsKeysDo) {
+    start(3, "", GetParam());
+    const Lang& l = spel->spel().lang;
+    bezoek();
+    ASSERT_TRUE(plaatsSchermOpen("bank"));
+    // The summary takes no digits, and Enter does not deposit.
+    typ("5");
+    toets("Return");
+    EXPECT_EQ(bankStaat().bankPagina, "main");
+
+    tikBank(3);
+    typ("1a25");
+    EXPECT_TRUE(spel->toont(l.tekst("bank_toetsbedrag", {"125"})));
+    toets("Backspace");
+    EXPECT_TRUE(spel->toont(l.tekst("bank_toetsbedrag", {"12"})));
+    // Past the cash the amount is the cash, as with the keys.
+    typ("0000");
+    EXPECT_TRUE(spel->toont(l.tekst("bank_toetsbedrag", {"2000"})));
+    toets("Backspace");
+    toets("Keypad Enter");
+    EXPECT_EQ(bankStaat().bankPagina, "main");
+    EXPECT_EQ(spelStaat().geldBank, 200);
+    EXPECT_EQ(spelStaat().geldContant, 1800);
+    vergelijkMetServer();
+
+    tikBank(6);
+    typ("07");
+    toets("Return");
+    EXPECT_EQ(spelStaat().geldBank, 193);
+    vergelijkMetServer();
+
+    // Escape is Stop, from the summary as from a sub-page with an amount pending.
+    escapeSluit("bank");
+    bezoek();
+    tikBank(3);
+    typ("9");
+    escapeSluit("bank");
+    EXPECT_EQ(spelStaat().geldBank, 193);
+}
+
 INSTANTIATE_TEST_SUITE_P(Talen, BankTest, ::testing::Values("en", "nl"));
 
-TEST_F(PlaatsTest, TheTourLeadsThroughADepositAtTheBank) {
+struct EscapeGeval {
+    const char* naam;
+    int wijk;
+};
+
+class PlaatsEscapeTest
+    : public PlaatsTest,
+      public ::testing::WithParamInterface<std::tuple<EscapeGeval, std::string>> {};
+
+TEST_P(PlaatsEscapeTest, EscapeClosesThePlaceAndThePhonesBackKeyLeavesTheGame) {
+    const auto& [geval, taal] = GetParam();
+    start(geval.wijk, "", taal);
+    // Twice: the place opens again as before, and Escape closes it again.
+    for (int keer = 0; keer < 2; ++keer) {
+        bezoek();
+        // The status panel has slid shut, so the next visit finds it so.
+        ASSERT_TRUE(spel->draaiTotDat([] { return !spelStaat().menuLinksOpen; }));
+        escapeSluit(geval.naam);
+    }
+    bezoek();
+    backKeySluit(geval.naam);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlaatsenEnTalen, PlaatsEscapeTest,
+    ::testing::Combine(::testing::Values(EscapeGeval{"woekeraar", 1}, EscapeGeval{"hoeren", 2},
+                                         EscapeGeval{"bank", 3}, EscapeGeval{"wapens", 6}),
+                       ::testing::Values("en", "nl")),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param).naam) + "_" + std::get<1>(param.param);
+    });
+
+// The bank visited at the tour's step 14: the status panel is opened outside the tour, then
+// the tour stands at step 14 and holds the controls; the visit button still opens.
+void PlaatsTest::bankInDeTour() {
     start(3, "");
     bezoek();
     tikBank(18);
     spel->draaiVoor(150);
     ASSERT_TRUE(spelStaat().menuLinksOpen);
-    // The tour stands at step 14 and holds the controls; the visit button still opens.
     app().hoofd.introStap = 14;
     app().hoofd.actiesMogelijk = false;
     bezoek();
     ASSERT_TRUE(plaatsSchermOpen("bank"));
-    EXPECT_EQ(app().hoofd.introStap, 15);
+    ASSERT_EQ(app().hoofd.introStap, 15);
     ASSERT_NE(tutorialStaat().handPointer, nullptr);
+}
+
+TEST_F(PlaatsTest, TheTourLeadsThroughADepositAtTheBank) {
+    bankInDeTour();
+    if (HasFatalFailure()) return;
 
     // A key other than the step's changes nothing.
     tikBank(6);
@@ -591,6 +732,41 @@ TEST_F(PlaatsTest, TheTourLeadsThroughADepositAtTheBank) {
     spel->draaiVoor(300);
     // Inside the tour the bank leaves the controls held.
     EXPECT_FALSE(app().hoofd.actiesMogelijk);
+    vergelijkMetServer();
+}
+
+TEST_F(PlaatsTest, TheTourGatesTheTypedKeysAsItsTouchedOnes) {
+    bankInDeTour();
+    if (HasFatalFailure()) return;
+    // Step 15 opens the deposit key alone: no digit, Backspace or Escape acts.
+    typ("5");
+    toets("Backspace");
+    toets("Escape");
+    ASSERT_TRUE(plaatsSchermOpen("bank"));
+    EXPECT_EQ(bankStaat().bankPagina, "main");
+    EXPECT_EQ(app().hoofd.introStap, 15);
+    tikBank(3);
+    ASSERT_EQ(app().hoofd.introStap, 16);
+
+    // Each step's key, typed; a key of another step in between changes nothing.
+    const std::vector<std::tuple<std::string, bool, int>> stappen{
+        {"1", true, 16}, {"5", true, 17}, {"Return", false, 17}, {"0", true, 18},
+        {"0", true, 19}, {"0", true, 19}, {"Return", false, 20}, {"3", true, 20}};
+    for (const auto& [invoer, isTekst, volgende] : stappen) {
+        if (isTekst) {
+            typ(invoer);
+        } else {
+            toets(invoer);
+        }
+        EXPECT_EQ(app().hoofd.introStap, volgende) << invoer;
+        ASSERT_TRUE(plaatsSchermOpen("bank")) << invoer;
+    }
+    EXPECT_EQ(spelStaat().geldBank, 500);
+    toets("Escape");
+    EXPECT_FALSE(plaatsSchermOpen("bank"));
+    spel->draaiVoor(300);
+    EXPECT_FALSE(app().hoofd.actiesMogelijk);
+    EXPECT_FALSE(gameScreenStaat().afbreken);
     vergelijkMetServer();
 }
 

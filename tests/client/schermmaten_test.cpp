@@ -12,6 +12,7 @@
 #include "support/front_server.hpp"
 #include "support/front_stappen.hpp"
 #include "support/proces.hpp"
+#include "support/schermmaten.hpp"
 #include "support/spel_stappen.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/numpad.hpp"
@@ -29,14 +30,10 @@ namespace {
 
 using testing::DumpObject;
 using testing::FrontServer;
+using testing::Maat;
 using testing::SpelOpties;
 using testing::TestSpel;
 using testing::TijdelijkeMap;
-
-struct Maat {
-    int w;
-    int h;
-};
 
 // No controls: the backdrop covers the screen by its width and is cut off at the bottom, and
 // the panels' backgrounds are parked half off the screen by design, a strip showing.
@@ -73,13 +70,7 @@ std::vector<std::string> erbuiten(const std::filesystem::path& bestand, const st
 
 class SchermmatenTest : public ::testing::TestWithParam<Maat> {};
 
-INSTANTIATE_TEST_SUITE_P(Telefoons, SchermmatenTest,
-                         ::testing::Values(Maat{1920, 1080}, Maat{2400, 1080}, Maat{2960, 1440},
-                                           Maat{1280, 800}, Maat{1280, 720}, Maat{1024, 768}),
-                         [](const auto& param) {
-                             return std::to_string(param.param.w) + "x" +
-                                    std::to_string(param.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Telefoons, SchermmatenTest, testing::telefoonMaten(), testing::maatNaam);
 
 TEST_P(SchermmatenTest, NoControlOfTheMainScreensLiesOffTheScreen) {
     const float w = static_cast<float>(GetParam().w);

@@ -21,15 +21,19 @@
 #include "support/front_server.hpp"
 #include "support/front_stappen.hpp"
 #include "support/instellingen.hpp"
+#include "support/schermmaten.hpp"
 #include "support/test_spel.hpp"
 #include "translations.hpp"
 #include "widgets/numpad.hpp"
 
 #include <arpa/inet.h>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +44,7 @@ namespace {
 
 using testing::FrontServer;
 using testing::instelling;
+using testing::Maat;
 using testing::SpelOpties;
 using testing::TestSpel;
 using testing::TijdelijkeMap;
@@ -135,14 +140,107 @@ int verzoekenVan(std::uint16_t poort, const std::string& actie) {
     return totaal;
 }
 
-class TutorialTest : public ::testing::TestWithParam<std::string> {
+// The hand pointer's picture in fractions of its width and height: where it is opaque (the
+// finger, the fist, the cuff). The rest of its box is clear and hides nothing.
+const std::array<Bounds, 3> handDelen{Bounds{0.42f, 0.36f, 0.58f, 0.22f},
+                                      Bounds{0.17f, 0.21f, 0.44f, 0.70f},
+                                      Bounds{0.02f, 0.23f, 0.16f, 0.64f}};
+
+// Points of the opaque parts of the hand pointer, on the screen.
+std::vector<Vec2> handPunten(const Image& hand) {
+    const Affine wereld = hand.worldTransform();
+    std::vector<Vec2> punten;
+    constexpr int stappen = 12;
+    for (const Bounds& deel : handDelen) {
+        for (int i = 0; i <= stappen; ++i) {
+            for (int j = 0; j <= stappen; ++j) {
+                const float u = deel.left + deel.width * static_cast<float>(i) / stappen;
+                const float v = deel.top + deel.height * static_cast<float>(j) / stappen;
+                punten.push_back(wereld.apply(
+                    {(u - hand.anchorX()) * hand.width(), (v - hand.anchorY()) * hand.height()}));
+            }
+        }
+    }
+    return punten;
+}
+
+// The middle of a box, `deel` of its width and height: a key's caption, a text's letters.
+Bounds midden(const Bounds& b, float deel) {
+    return {b.left + b.width * (1.0f - deel) / 2.0f, b.top + b.height * (1.0f - deel) / 2.0f,
+            b.width * deel, b.height * deel};
+}
+
+class TourBasis : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::maakAccount(server.callAdres(), map.pad(), "Tourist", "geheim1");
     }
 
     std::unique_ptr<TestSpel> lancering() {
-        return testing::startOpHoofdmenu(server.callAdres(), map.pad(), GetParam(), server.log());
+        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
+        opties.taal = taal;
+        opties.breedte = maat.w;
+        opties.hoogte = maat.h;
+        auto spel = std::make_unique<TestSpel>(opties);
+        EXPECT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
+        return spel;
+    }
+
+    // --- where the hand stands -------------------------------------------------------------
+
+    // The hand lies inside the screen, and none of it covers the middle of what it points at
+    // nor the texts that go with it. What differs is kept in handFouten.
+    void bekijkHand(TestSpel& spel, const std::string& waar, const Bounds& doel,
+                    const std::vector<std::shared_ptr<Text>>& teksten = {}) {
+        const auto& hand = tutorialStaat().handPointer;
+        if (!hand) {
+            handFouten.push_back(waar + ": no hand");
+            return;
+        }
+        // What is drawn of it: the clear corners of its box may reach past the edge.
+        const std::vector<Vec2> punten = handPunten(*hand);
+        const Bounds scherm{-1.0f, -1.0f, spel.w() + 2.0f, spel.h() + 2.0f};
+        for (const Vec2 punt : punten) {
+            if (!scherm.contains(punt)) {
+                std::ostringstream regel;
+                regel << waar << ": the hand reaches " << punt.x << "," << punt.y
+                      << ", off the screen";
+                handFouten.push_back(regel.str());
+                break;
+            }
+        }
+        std::vector<std::pair<std::string, Bounds>> vrij{{"its target", midden(doel, 0.4f)}};
+        for (const auto& tekst : teksten)
+            if (tekst) vrij.emplace_back("\"" + tekst->text() + "\"", screenBox(*tekst).aabb);
+        for (const Vec2 punt : punten) {
+            for (auto it = vrij.begin(); it != vrij.end();) {
+                if (it->second.contains(punt)) {
+                    std::ostringstream regel;
+                    regel << waar << ": the hand covers " << it->first << " at " << punt.x << ","
+                          << punt.y << " (its middle " << it->second.left << "," << it->second.top
+                          << " " << it->second.width << "x" << it->second.height << ")";
+                    handFouten.push_back(regel.str());
+                    it = vrij.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+
+    // The smallest control under a point (its box), or none when only a large one is there
+    // (the map, a panel).
+    std::optional<Bounds> controleOnder(TestSpel& spel, Vec2 punt) {
+        std::optional<Bounds> beste;
+        for (const auto& o : testing::bladeren(spel.engine().stage())) {
+            if (!o || o == tutorialStaat().handPointer || !o->takesTouches()) continue;
+            // The map's touch blocks are seen by nobody.
+            if (screenBox(*o).alpha < 0.05f) continue;
+            const Bounds b = screenBox(*o).aabb;
+            if (!b.contains(punt) || b.width * b.height > 0.05f * spel.w() * spel.h()) continue;
+            if (!beste || b.width * b.height < beste->width * beste->height) beste = b;
+        }
+        return beste;
     }
 
     // A launch that starts a new game and waits until the game screen shows.
@@ -192,6 +290,21 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
     void volgHand(TestSpel& spel) {
         ASSERT_TRUE(spel.draaiTotDat([] { return handPointerDoel().has_value(); }, 30'000));
         const Vec2 doel = *handPointerDoel();
+        if (handBekijken) {
+            // The hand's tween or the panel's slide has ended.
+            spel.draaiVoor(400);
+            const std::string waar = "step " + std::to_string(spel.spel().hoofd.introStap);
+            std::vector<std::shared_ptr<Text>> teksten;
+            // At the drug's + its name and its price stay readable.
+            if (spel.spel().hoofd.introStap == 2)
+                teksten = {marktStaat().rijen[10].naam, marktStaat().rijen[10].prijs};
+            const auto controle = controleOnder(spel, doel);
+            if (controle) {
+                bekijkHand(spel, waar, *controle, teksten);
+            } else {
+                bekijkHand(spel, waar, Bounds{doel.x, doel.y, 0.0f, 0.0f}, teksten);
+            }
+        }
         spel.tik(doel.x, doel.y);
         spel.frame();
     }
@@ -203,6 +316,13 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
         const auto vinger = handPointerDoel();
         ASSERT_TRUE(vinger);
         EXPECT_LT(std::hypot(vinger->x - toets.x, vinger->y - toets.y), 2.5f * p);
+        if (handBekijken) {
+            // The row above the digits holds the wide keys.
+            const float breed = rij == -1.0f ? 1.5f : 1.0f;
+            bekijkHand(
+                spel, "keypad key at " + std::to_string(kolom) + "," + std::to_string(rij),
+                {toets.x - 0.45f * p * breed, toets.y - 0.45f * p, 0.9f * p * breed, 0.9f * p});
+        }
         spel.tik(toets.x, toets.y);
         spel.frame();
     }
@@ -363,9 +483,51 @@ class TutorialTest : public ::testing::TestWithParam<std::string> {
 
     FrontServer server;
     TijdelijkeMap map;
+    std::string taal = "en";
+    Maat maat{1280, 720};
+    // Whether the hand is looked at wherever it points, and what was found.
+    bool handBekijken = false;
+    std::vector<std::string> handFouten;
+};
+
+class TutorialTest : public TourBasis, public ::testing::WithParamInterface<std::string> {
+  protected:
+    void SetUp() override {
+        taal = GetParam();
+        TourBasis::SetUp();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Talen, TutorialTest, ::testing::Values("en", "nl"));
+
+class TourHandTest : public TourBasis, public ::testing::WithParamInterface<Maat> {
+  protected:
+    void SetUp() override {
+        maat = GetParam();
+        TourBasis::SetUp();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Telefoons, TourHandTest, testing::telefoonMaten(), testing::maatNaam);
+
+// Wherever the hand points in the whole tour, at every size, it stays on the screen and
+// leaves what it points at in view.
+TEST_P(TourHandTest, TheHandStaysOnTheScreenAndOffWhatItPointsAt) {
+    handBekijken = true;
+    auto spel = nieuwSpel();
+    totStapTien(*spel, 4);
+    totStapElf(*spel);
+    totBezoekKnop(*spel);
+    for (int stap = 14; stap <= 20; ++stap) {
+        ASSERT_TRUE(wachtOpStap(*spel, stap)) << stap;
+        volgHand(*spel);
+    }
+    ASSERT_TRUE(wachtOpStadium(*spel, "introV_a"));
+    std::ostringstream lijst;
+    for (const auto& regel : handFouten)
+        lijst << regel << "\n";
+    EXPECT_TRUE(handFouten.empty()) << lijst.str();
+}
 
 TEST_P(TutorialTest, TheWholeTourFollowingItsOwnPointers) {
     auto spel = nieuwSpel();

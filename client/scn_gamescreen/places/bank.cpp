@@ -9,6 +9,7 @@
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "widgets/knop.hpp"
+#include "widgets/numpad.hpp"
 #include "widgets/tekst.hpp"
 #include "widgets/wachtklok.hpp"
 
@@ -24,8 +25,6 @@ constexpr int knopRechts = 6;
 constexpr int knopC = 16;
 constexpr int knopNul = 17;
 constexpr int knopStop = 18;
-// The tutorial's hand pointer is 281 : 525.
-constexpr float handVerhouding = 525.0f / 281.0f;
 
 const Color achtergrond = Color::rgb8(28, 34, 44);
 const Color schermKleur = Color::rgb8(10, 38, 34);
@@ -55,19 +54,19 @@ void toonBedrag() {
 }
 
 // The hand pointer beside key `knop`: a soft key is pointed at from outside the display, a
-// keypad key from its lower right.
+// keypad key from its right.
 void wijsNaarKnop(int knop) {
     const BankStaat& b = bankStaat();
     const Vec2 plek = b.knopPlek[static_cast<std::size_t>(knop - 1)];
     const Vec2 maat = b.knopMaat[static_cast<std::size_t>(knop - 1)];
-    // The fingertip rests just inside the key: from the left of the left-hand keys, from the
-    // right of the right-hand keys, and up and to the left onto a keypad key.
+    // The fingertip rests just inside the key, its caption clear: from the left of the
+    // left-hand keys, from the right of the right-hand keys and of the keypad's keys. Level,
+    // the hand of a keypad key lies across the keys beside it and the machine's side, and
+    // stays above the screen's bottom at the lowest row; the fist clears the keypad.
     if (knop <= 3) {
         toonHandPointer({plek.x - 0.35f * maat.x, plek.y}, 0.0f);
-    } else if (knop <= 6) {
-        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
     } else {
-        toonHandPointer({plek.x + 0.2f * maat.x, plek.y + 0.2f * maat.y}, 210.0f);
+        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
     }
 }
 
@@ -165,6 +164,15 @@ std::string bankToets(const std::string& getal, int knop, Geld maximum) {
     return nieuw;
 }
 
+int bankKnopVoorToets(int index, const std::string& pagina) {
+    if (index == 1) return knopNul;
+    if (index >= 2 && index <= 10) return index + 5;
+    if (index == numpadToetsC) return knopC;
+    if (index == numpadToetsAnnuleren) return knopStop;
+    if (index == numpadToetsOk && pagina != "main") return knopLinks;
+    return 0;
+}
+
 bool bankKnopActief(int knop, int stap) {
     if (stap == 0) return true;
     if (stap < 15 || stap > 20) return false;
@@ -173,7 +181,7 @@ bool bankKnopActief(int knop, int stap) {
 
 void bezoekBank() {
     App& a = app();
-    Group& g = openPlaatsScherm(schermNaam, achtergrond);
+    Group& g = openPlaatsScherm(schermNaam, achtergrond, [] { touchBankKnop(knopStop); });
     BankStaat& b = bankStaat();
     b = BankStaat{};
     const float w = a.scherm.screenW;
@@ -224,6 +232,12 @@ void bezoekBank() {
         maakBankKnop(g, knop, plek, toets, opschrift, tint);
     }
     toonBankPagina("main");
+    // A key typed on the computer acts as its key touched: the same gate, the same tour step.
+    plaatsStaat().echtToetsenbord = koppelNumpadToetsenbord([](int index) {
+        const int knop = bankKnopVoorToets(index, bankStaat().bankPagina);
+        if (knop != 0 && plaatsSchermOpen(schermNaam) && plaatsPoort(nullptr)())
+            touchBankKnop(knop);
+    });
 
     if (opIntroStap(14)) {
         a.hoofd.introStap = 15;

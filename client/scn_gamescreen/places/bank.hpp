@@ -46,11 +46,15 @@ BankStaat& bankStaat();
 
 // The typed amount after keypad key `knop` (7 to 17) on a page with this maximum.
 std::string bankToets(const std::string& getal, int knop, Geld maximum);
+// The bank's key for a key of the computer's keyboard, by the keypad's indices
+// (koppelNumpadToetsenbord): a digit is its digit, Backspace is C, Escape is Stop, and Enter
+// is Ok, which a sub-page alone has. 0 when none.
+int bankKnopVoorToets(int index, const std::string& pagina);
 // Whether key `knop` reacts at tutorial step `stap` (0: no tutorial, every key reacts).
 bool bankKnopActief(int knop, int stap);
 
 void bezoekBank();
-// The end of a touch on key `knop`, when it reacts.
+// The end of a touch on key `knop`, when it reacts; a key typed on the computer comes here too.
 void touchBankKnop(int knop);
 void killBank();
 // Success handler of "geldstorten" and "geldopnemen".

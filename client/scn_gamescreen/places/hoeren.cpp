@@ -39,7 +39,7 @@ bool hoerenKnopAan(int n, int aantalHoeren, long long maxHoeren) {
 void bezoekHoeren() {
     App& a = app();
     const SpelStaat& s = spelStaat();
-    Group& g = openPlaatsScherm(schermNaam, achtergrond);
+    Group& g = openPlaatsScherm(schermNaam, achtergrond, killHoeren);
     HoerenStaat& h = hoerenStaat();
     h = HoerenStaat{};
     h.maxHoeren = berekenMaxHoeren(s.geldContant);

@@ -39,7 +39,7 @@ float plaatsBreedte() {
     return 0.7f * app().scherm.screenW;
 }
 
-Group& openPlaatsScherm(const std::string& naam, Color achtergrond) {
+Group& openPlaatsScherm(const std::string& naam, Color achtergrond, std::function<void()> terug) {
     App& a = app();
     PlaatsStaat& p = plaatsStaat();
     // One place screen at a time: a second opening replaces the first at once.
@@ -60,6 +60,15 @@ Group& openPlaatsScherm(const std::string& naam, Color achtergrond) {
     // The panel holds every touch off the game screen beneath.
     vlak->setTouchListener([](const TouchEvent&) { return true; });
     overlayOpen(naam, [naam] { sluitPlaatsScherm(naam, false); });
+    p.echtToetsenbord = engine().input().addKeyListener(
+        {[terug = std::move(terug)](const KeyEvent& event) {
+             if (event.name != "back" || event.key != "Escape") return false;
+             // On release, as the back key acts, so that the release cannot reach the back key
+             // once the place has closed.
+             if (event.phase == KeyPhase::up && plaatsPoort(nullptr)() && terug) terug();
+             return true;
+         },
+         nullptr});
     return *p.groep;
 }
 
@@ -67,6 +76,7 @@ void sluitPlaatsScherm(const std::string& naam, bool geefTerug) {
     PlaatsStaat& p = plaatsStaat();
     if (p.naam != naam) return;
     overlayDicht(naam);
+    p.echtToetsenbord.reset();
     if (p.groep) p.groep->removeSelf();
     p.groep.reset();
     p.naam.clear();

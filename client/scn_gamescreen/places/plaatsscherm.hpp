@@ -5,16 +5,18 @@
 // A place screen lies over the middle 70 % of the game screen (from 15 % to 85 % of the width,
 // the full height), in the overlays layer, above the map and both panels:
 //
-//     Group& groep = openPlaatsScherm("hoeren", Kleur);   // panels shut, controls held
+//     Group& groep = openPlaatsScherm("hoeren", Kleur, killHoeren);  // panels shut, controls held
 //     ...                                                   // the place builds in `groep`
 //     sluitPlaatsScherm("hoeren", true);                    // gone; controls back 100 ms on
 //
-// Only one place screen is open at a time. The back key removes it at once through the
-// overlay registry, without giving the controls back (the game screen is being left).
+// Only one place screen is open at a time. The phone's back key removes it at once through
+// the overlay registry, without giving the controls back (the game screen is being left). The
+// computer's Escape is the place's own way out instead, as its Back key is touched.
 
 #include "display/group.hpp"
 #include "display/shapes.hpp"
 #include "display/text.hpp"
+#include "input/key_event.hpp"
 #include "net/xml_tree.hpp"
 #include "time/timer_group.hpp"
 
@@ -33,6 +35,8 @@ struct PlaatsStaat {
     // The 100 ms after a place closed, before the controls act again. A place opened within
     // them cancels it, so the controls stay held while the new screen is open.
     TimerGroup terugTimer;
+    // The computer's keyboard, held while the screen is open and dropped with it.
+    std::shared_ptr<const KeyListener> echtToetsenbord;
 
     PlaatsStaat();
 };
@@ -42,8 +46,10 @@ PlaatsStaat& plaatsStaat();
 // Opens a place screen: both panels' close operations run (each under its own conditions),
 // then the controls are held, then the panel is built with `achtergrond` as its colour. The
 // place's own objects go into the group returned. `naam` registers the screen for the back
-// key, whose close removes it at once.
-Group& openPlaatsScherm(const std::string& naam, Color achtergrond);
+// key, whose close removes it at once. `terug` is the place's own way out (its Back, Exit or
+// Stop key), which the computer's Escape runs, released, under the gate of the place's touches;
+// a place may take the keyboard over afterwards (echtToetsenbord).
+Group& openPlaatsScherm(const std::string& naam, Color achtergrond, std::function<void()> terug);
 // Removes the place screen `naam` if it is the open one; with `geefTerug` the controls act
 // again 100 ms later.
 void sluitPlaatsScherm(const std::string& naam, bool geefTerug);

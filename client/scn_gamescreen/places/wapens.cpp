@@ -44,7 +44,7 @@ std::string wapenUitkomst(int wapen, int aantalWapens, int aantalHoeren, Geld co
 
 void bezoekWapenhandelaar() {
     App& a = app();
-    Group& g = openPlaatsScherm(schermNaam, achtergrond);
+    Group& g = openPlaatsScherm(schermNaam, achtergrond, killWapenhandelaar);
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
     const float links = plaatsLinks();

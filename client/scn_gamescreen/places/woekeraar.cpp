@@ -58,7 +58,7 @@ WoekeraarUitkomst woekeraarUitkomst(int knop, Geld lening, Geld contant) {
 
 void bezoekWoekeraar() {
     App& a = app();
-    Group& g = openPlaatsScherm(schermNaam, achtergrond);
+    Group& g = openPlaatsScherm(schermNaam, achtergrond, killWoekeraar);
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
     const float links = plaatsLinks();

@@ -86,13 +86,14 @@ Vec2 paneelRij(float zestienden, float x) {
     return {x * app().scherm.screenW, zestienden / 16.0f * app().scherm.screenH};
 }
 
-// Drug 11's buy button in the open market: from the upper right, so the drug's name and
-// its price stay readable.
+// Drug 11's buy button in the open market: steeply from above, so the hand lies over the
+// rows above and the drug's name and its price beside the button stay readable.
 void handBijKoopKnop() {
     const auto& knop = marktStaat().rijen[introDrug - 1].koopKnop;
     if (!knop) return;
     const ScreenBox b = screenBox(*knop);
-    toonHandPointer({b.aabb.right() - 0.25f * b.width, b.aabb.top + 0.3f * b.height}, 155.0f);
+    // The fingertip at the button's upper edge: the finger is as thick as the small "+".
+    toonHandPointer({b.centre.x + 0.1f * b.width, b.aabb.top + 0.1f * b.height}, 115.0f);
 }
 
 // The market's close button, from the left over the map.
