@@ -1,8 +1,8 @@
 // fight_bots: how far a client that lies about its dice gets against the server's record
-// of claimed hits and flights. Honest players and three cheaters (claiming every flight,
-// every hit, or either from a fresh game for every fight) play careers of the same seeded
-// fights; the table sets each cheater's health lost per fight and fights survived beside
-// the luckiest honest player's, per career length. See --help.
+// of claimed hits and flights. Honest players and cheaters (claiming every flight or every
+// hit, in one game or from a fresh game for every fight) play careers of the same seeded
+// fights; the table sets the cheaters' health lost per fight and fights survived beside the
+// honest players', per career length. See --help.
 
 #include "fight_bots.hpp"
 
@@ -29,7 +29,7 @@ struct Options {
 const char* usage =
     "Usage: fight_bots [--players N] [--careers F,F,...] [--seed S] [--threads N]\n"
     "\n"
-    "  --players N    honest players per career length and plan (default 1000)\n"
+    "  --players N    careers of each kind, per length and plan (default 1000)\n"
     "  --careers F,.. fights in a career (default 10,40,100,1000)\n"
     "  --seed S       the first fight's seed (default 1)\n"
     "  --threads N    worker threads (default: the machine's cores)\n"
@@ -73,8 +73,10 @@ double lossPerFight(const bots::Outcome& o) {
     return static_cast<double>(o.lost) / static_cast<double>(o.fights);
 }
 
-// Honest careers, spread over threads; player p rolls with its own dice.
-std::vector<bots::Outcome> honestCareers(const Options& o, int fights, bots::Plan plan) {
+// Careers of one kind, spread over threads; player p rolls with its own dice and meets its
+// own server dice.
+std::vector<bots::Outcome> careers(const Options& o, int fights, bots::Plan plan, bool cheat,
+                                   bool fresh) {
     std::vector<bots::Outcome> out(static_cast<std::size_t>(o.players));
     const int threads = o.threads > 0
                             ? o.threads
@@ -84,20 +86,51 @@ std::vector<bots::Outcome> honestCareers(const Options& o, int fights, bots::Pla
         pool.emplace_back([&, t] {
             for (int p = t; p < o.players; p += threads)
                 out[static_cast<std::size_t>(p)] =
-                    bots::career(builtInRules(), fights, o.seed, plan, false,
-                                 1'000'003ULL * static_cast<std::uint64_t>(p + 1));
+                    bots::career(builtInRules(), fights, o.seed, plan, cheat,
+                                 1'000'003ULL * static_cast<std::uint64_t>(p + 1), fresh);
         });
     for (auto& t : pool)
         t.join();
     return out;
 }
 
-// "a / b" for a cheater, marked when he beats the luckiest honest player on either count.
-std::string cheatCell(const bots::Outcome& c, double bestLoss, int bestSurvived) {
-    char cell[64];
-    const bool beats = lossPerFight(c) < bestLoss || c.survived > bestSurvived;
-    std::snprintf(cell, sizeof cell, "%.2f / %d%s", lossPerFight(c), c.survived,
-                  beats ? " **beats**" : "");
+struct Summary {
+    double meanLoss = 0;
+    double meanSurvived = 0;
+    double medianLoss = 0;
+    int medianSurvived = 0;
+    double bestLoss = 0;
+    int bestSurvived = 0;
+    long refused = 0;
+};
+
+Summary summarise(const std::vector<bots::Outcome>& all) {
+    Summary s;
+    std::vector<double> loss;
+    std::vector<int> survived;
+    for (const auto& o : all) {
+        loss.push_back(lossPerFight(o));
+        survived.push_back(o.survived);
+        s.meanLoss += lossPerFight(o) / static_cast<double>(all.size());
+        s.meanSurvived += o.survived / static_cast<double>(all.size());
+        s.refused += o.refused;
+    }
+    std::sort(loss.begin(), loss.end());
+    std::sort(survived.begin(), survived.end());
+    s.medianLoss = loss[loss.size() / 2];
+    s.medianSurvived = survived[survived.size() / 2];
+    s.bestLoss = loss.front();
+    s.bestSurvived = survived.back();
+    return s;
+}
+
+// A cheater's median and luckiest; marked when his median beats the luckiest honest player
+// on either count.
+std::string cheatCell(const Summary& c, const Summary& honest) {
+    char cell[96];
+    const bool beats = c.medianLoss < honest.bestLoss || c.medianSurvived > honest.bestSurvived;
+    std::snprintf(cell, sizeof cell, "%.2f / %d (%.2f / %d)%s", c.medianLoss, c.medianSurvived,
+                  c.bestLoss, c.bestSurvived, beats ? " **beats**" : "");
     return cell;
 }
 
@@ -109,30 +142,22 @@ int main(int argc, char** argv) {
         std::fputs(usage, stderr);
         return 2;
     }
-    const RulesTable& rules = builtInRules();
     const auto start = std::chrono::steady_clock::now();
-    std::printf("%d honest players against each cheater, fights from seed %llu; health lost "
-                "per fight / fights survived\n\n",
+    std::printf("%d careers of each kind, fights from seed %llu; health lost per fight / fights "
+                "survived; cheaters: median (luckiest)\n\n",
                 o.players, static_cast<unsigned long long>(o.seed));
-    std::printf("| fights | plan | luckiest honest | cheater, one game | cheater, fresh games | "
-                "honest claims refused |\n|---|---|---|---|---|---|\n");
+    std::printf("| fights | plan | honest, mean | luckiest honest | cheater, one game | "
+                "cheater, fresh games | honest claims refused |\n|---|---|---|---|---|---|---|\n");
     for (const int fights : o.careers)
         for (const auto plan : {bots::Plan::flee, bots::Plan::shoot}) {
-            const auto honest = honestCareers(o, fights, plan);
-            double bestLoss = lossPerFight(honest.front());
-            int bestSurvived = 0;
-            long refused = 0;
-            for (const auto& h : honest) {
-                bestLoss = std::min(bestLoss, lossPerFight(h));
-                bestSurvived = std::max(bestSurvived, h.survived);
-                refused += h.refused;
-            }
-            const auto cheat = bots::career(rules, fights, o.seed, plan, true, 0);
-            const auto fresh = bots::career(rules, fights, o.seed, plan, true, 0, true);
-            std::printf("| %d | %s | %.2f / %d | %s | %s | %ld |\n", fights,
-                        plan == bots::Plan::shoot ? "shoot" : "flee", bestLoss, bestSurvived,
-                        cheatCell(cheat, bestLoss, bestSurvived).c_str(),
-                        cheatCell(fresh, bestLoss, bestSurvived).c_str(), refused);
+            const Summary honest = summarise(careers(o, fights, plan, false, false));
+            const Summary cheat = summarise(careers(o, fights, plan, true, false));
+            const Summary fresh = summarise(careers(o, fights, plan, true, true));
+            std::printf("| %d | %s | %.2f / %.1f | %.2f / %d | %s | %s | %ld |\n", fights,
+                        plan == bots::Plan::shoot ? "shoot" : "flee", honest.meanLoss,
+                        honest.meanSurvived, honest.bestLoss, honest.bestSurvived,
+                        cheatCell(cheat, honest).c_str(), cheatCell(fresh, honest).c_str(),
+                        honest.refused);
         }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

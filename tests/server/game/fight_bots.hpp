@@ -130,11 +130,12 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
 }
 
 // One fight to its end. `dice` is the honest app's own random source (unused when
-// cheating). The career's record is kept in `career`.
+// cheating); `player` mixes into the server's, so that players meet the same opponent but
+// not the same shots. The career's record is kept in `career`.
 inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
-                      bool cheat, Random& dice, Outcome& out) {
+                      bool cheat, Random& dice, Outcome& out, std::uint64_t player = 0) {
     std::optional<Game> game = fightFor(rules, career, fightSeed);
-    Random server{fightSeed * 31 + 7};
+    Random server{fightSeed * 31 + 7 + player * 0x9E3779B97F4A7C15ULL};
     std::int64_t nowMs = 0;
     playRunning(rules, game, server, 0, plan, cheat, dice, out, nowMs);
     const bool alive = out.lost < app_numbers::maxHealth;
@@ -145,8 +146,8 @@ inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fight
     career.flights = game->flights;
 }
 
-// One career of `fights` fights (seeds firstFight, firstFight + 1, ...); with `freshGames`
-// every fight is met in a new game of the same account.
+// One career of `fights` fights (seeds firstFight, firstFight + 1, ...) of player
+// `diceSeed`; with `freshGames` every fight is met in a new game of the same account.
 inline Outcome career(const RulesTable& rules, int fights, std::uint64_t firstFight, Plan plan,
                       bool cheat, std::uint64_t diceSeed, bool freshGames = false) {
     Game g;
@@ -154,7 +155,8 @@ inline Outcome career(const RulesTable& rules, int fights, std::uint64_t firstFi
     Outcome out;
     for (int i = 0; i < fights; ++i) {
         if (freshGames) g = startOver(rules, g);
-        playFight(rules, g, firstFight + static_cast<std::uint64_t>(i), plan, cheat, dice, out);
+        playFight(rules, g, firstFight + static_cast<std::uint64_t>(i), plan, cheat, dice, out,
+                  diceSeed);
     }
     return out;
 }
