@@ -10,6 +10,7 @@
 #include "game/rules.hpp"
 #include "game/turn.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -112,10 +113,13 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
                                 : "speler";
                 }
             }
-            const std::int64_t hitsBefore = game->shots.successes;
+            const std::array<int, 3> before{f.officers, f.prostitutes, f.health};
             const Answer a = act("schiet", {{"raak", raak}}, now);
             nextMove = now + rules.reloadMs + (cheat ? 0 : 200);
-            if (a.status == "ok" && !raak.empty() && game->shots.successes == hitsBefore)
+            // A hit that was not believed leaves the opponent's figures as they were.
+            const auto figure = [&](std::size_t i) { return std::stoi(a.elements[i].text); };
+            if (a.status == "ok" && !raak.empty() && figure(0) == before[0] &&
+                figure(1) == before[1] && figure(3) == before[2])
                 ++out.refused;
             if (a.status == "ok" && !game->fight.running()) end = End::won;
         }
