@@ -357,7 +357,15 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
            std::optional<Game>& game, Random& rng, std::int64_t nowMs) {
     if (actie == "check") return check(game);
     if (actie == "nieuwspel") {
+        // The record of claimed dice belongs to the player, not to one game: a new game
+        // must not wipe a run of luck that honest dice do not give.
+        const std::optional<Game> old = game;
         game = newGame(rules, rng);
+        if (old) {
+            game->shots = old->shots;
+            game->directHits = old->directHits;
+            game->flights = old->flights;
+        }
         keepWithinBounds(rules, *game);
         return done({}, true);
     }
@@ -377,13 +385,12 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
     Turn turn{rules, work, fields, rng, nowMs};
     Answer answer = action->handler(turn);
     keepWithinBounds(rules, work);
-    if (answer.status == status::ok && answer.gameChanged) {
+    // A refusal changes nothing unless it says so (a doubted flight books its claim).
+    if (answer.gameChanged) {
         *game = std::move(work);
     } else if (caughtUp) {
-        *game = answer.gameChanged ? std::move(work) : afterRounds;
+        *game = afterRounds;
         answer.gameChanged = true;
-    } else {
-        answer.gameChanged = false;
     }
     return answer;
 }

@@ -56,11 +56,12 @@ Claims with(const Claims& c, std::int64_t trials, std::int64_t chance, bool succ
     return out;
 }
 
-// The rolls at the Run button a fight offered from its opening until `endMs`: one at once,
-// then one after every wait that follows a failed roll.
+// The rolls at the Run button a fight offered from `openMs` (its opening, or the first roll
+// after those already booked) until `endMs`: one at once, then one after every wait that
+// follows a failed roll.
 std::int64_t fleeOpportunities(const RulesTable&, const Fight& f, std::int64_t endMs) {
     const auto since = elapsedMs(f.openMs, endMs);
-    if (!since) return 1;
+    if (!since) return 0;
     return 1 +
            static_cast<std::int64_t>(*since / static_cast<std::uint64_t>(app_numbers::fleeWaitMs));
 }
@@ -242,8 +243,9 @@ Answer fightStatus(Turn& t) {
 // The app rolls the player's shot and reports where it went; the server checks that the
 // report fits the fight and the reload time, judges a hit against the game's record of
 // claimed hits, and books its effect. A hit that honest dice would not give is booked as a
-// miss. A win ends the fight and brings nothing but the end of it: the fight's answers
-// carry no cash or weapons for the app to take over.
+// miss, yet stays in the record as claimed: a client that claims every hit stays doubted
+// until honest shots make up for its claims. A win ends the fight and brings nothing but
+// the end of it: the fight's answers carry no cash or weapons for the app to take over.
 Answer shoot(Turn& t) {
     const RulesTable& R = t.rules;
     Game& g = t.game;
@@ -270,14 +272,10 @@ Answer shoot(Turn& t) {
     std::string_view target = *raak;
     const bool hit = !target.empty();
     const bool shielded = !police && f.prostitutes > 0;
-    Claims shots = with(g.shots, 1, hitChance(R, f), hit);
+    const Claims shots = with(g.shots, 1, hitChance(R, f), hit);
     Claims direct = g.directHits;
     if (shielded) direct = with(direct, 1, directHitChance(R, f), target == "speler");
-    if (hit && (!believable(R, shots) || !believable(R, direct))) {
-        target = "";
-        shots = with(g.shots, 1, hitChance(R, f), false);
-        if (shielded) direct = with(g.directHits, 1, directHitChance(R, f), false);
-    }
+    if (hit && (!believable(R, shots) || !believable(R, direct))) target = "";
     g.shots = shots;
     g.directHits = direct;
 
@@ -299,22 +297,28 @@ Answer shoot(Turn& t) {
     return done(std::move(answer), true);
 }
 
-// The app rolls the flight and reports only a success; the server books it when the
-// game's record of flights, counting every roll the fights so far offered, stays one that
-// honest dice give. Otherwise the answer is "no" and the fight goes on. Without a fight
-// (the opponent fled or fell meanwhile) there is nothing to leave, and the answer is "ok".
+// The app rolls the flight and reports only a success. The claim goes into the game's
+// record of flights, which counts every roll the fights so far offered, and the flight
+// stands while that record stays one that honest dice give. Otherwise the answer is "no"
+// and the fight goes on, its rolls so far booked: a refused claim stays in the record, so
+// a client that claims every roll stays doubted until honest rolls make up for its claims.
+// Without a fight (the opponent fled or fell meanwhile) there is nothing to leave, and the
+// answer is "ok".
 Answer flee(Turn& t) {
     const RulesTable& R = t.rules;
     if (!t.isJa("gevlucht")) return refuse(status::invalid);
     Game& g = t.game;
     if (!g.fight.running()) return done({}, false);
     if (g.health <= 0) return refuse(status::dead);
-    const Claims flights =
-        with(g.flights, fleeOpportunities(R, g.fight, t.nowMs), fleeChance(R, g), true);
-    if (!believable(R, flights)) return refuse(status::notFled);
-    g.flights = flights;
-    g.fight = Fight{};
-    return done({}, true);
+    g.flights = with(g.flights, fleeOpportunities(R, g.fight, t.nowMs), fleeChance(R, g), true);
+    if (believable(R, g.flights)) {
+        g.fight = Fight{};
+        return done({}, true);
+    }
+    g.fight.openMs = t.nowMs + app_numbers::fleeWaitMs;
+    Answer no = refuse(status::notFled);
+    no.gameChanged = true;
+    return no;
 }
 
 // Fights end on their own (opponent beaten or fled); this only confirms that one is over,

@@ -42,7 +42,7 @@ struct Fight {
     std::int64_t lastRoundMs = 0;
     bool shotFired = false;
     std::int64_t lastShotMs = 0;
-    std::int64_t openMs = 0;
+    std::int64_t openMs = 0; // the first roll at running not yet in the record
 
     bool running() const { return opponent != Opponent::none; }
     bool operator==(const Fight&) const = default;
@@ -94,7 +94,8 @@ struct Game {
     // The opponent's letters that the next status poll reports; they outlive the fight that
     // made them (a rival's flight, "v", ends it), and a trip forgets them.
     std::string letters;
-    // Shots (hit or not), direct hits on a rival who has prostitutes, and flights.
+    // Claimed shots (hit or not), direct hits on a rival who has prostitutes, and flights,
+    // believed or not; a new game takes them over.
     Claims shots;
     Claims directHits;
     Claims flights;

@@ -206,9 +206,10 @@ struct RulesTable {
     int playerDamageWeaponBonusMax = 30;
 
     // The app rolls the player's dice (shots and flights) by its own chances
-    // (app_numbers/numbers.hpp) and reports the outcome. The server keeps a running count per
-    // game and refuses a claimed hit or flight that no honest run of luck produces: one whose
-    // Chernoff bound on the chance of so many successes falls below 10^-claimDoubtExponent.
+    // (app_numbers/numbers.hpp) and reports the outcome. The server keeps a running count of
+    // the claims, refused ones included, that a new game takes over, and refuses a claimed
+    // hit or flight that no honest run of luck produces: one whose Chernoff bound on the
+    // chance of so many successes falls below 10^-claimDoubtExponent.
     int claimDoubtExponent = 10;
 
     // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from

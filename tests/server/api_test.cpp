@@ -218,6 +218,30 @@ TEST_P(ApiTest, FightActionsAnswerWhereTheAppReads) {
     EXPECT_EQ(api->act(p, "sluitgevecht")->status(), "ok");
 }
 
+// A flight the record does not believe is answered as the app expects, and its claim is
+// stored with the game and taken into the next one.
+TEST_P(ApiTest, ADoubtedFlightIsStoredAndOutlivesTheGame) {
+    const Player p = newPlayer("vluchter");
+    const sw::game::Claims edge{60, 60, 60 * 4900};
+    changeGame(p, [&](sw::game::Game& g) {
+        g.flights = edge;
+        g.fight.opponent = sw::game::Opponent::police;
+        g.fight.officers = 2;
+        g.fight.lastRoundMs = g.fight.openMs = server->now();
+    });
+    const auto refused = api->act(p, "vlucht", {{"gevlucht", "ja"}});
+    ASSERT_EQ(refused->status(), "nietgevlucht") << refused->raw;
+    EXPECT_EQ(statusValue(p, "gevechtpolitie"), "2");
+    sw::game::Claims stored;
+    changeGame(p, [&](sw::game::Game& g) { stored = g.flights; });
+    EXPECT_EQ(stored.trials, edge.trials + 1);
+    EXPECT_EQ(stored.successes, edge.successes + 1);
+    ASSERT_EQ(api->act(p, "nieuwspel")->status(), "ok");
+    sw::game::Claims kept;
+    changeGame(p, [&](sw::game::Game& g) { kept = g.flights; });
+    EXPECT_EQ(kept, stored);
+}
+
 TEST_P(ApiTest, DeathEndsTheGame) {
     const Player p = newPlayer("sterveling");
     EXPECT_NE(api->act(p, "overleden")->status(), "ok"); // alive: refused

@@ -2,14 +2,15 @@
 // Two players of the same seeded fights, driving act() as the plumbing does: the honest
 // one rolls its shots and flights as the app does and polls on time; the cheating one
 // claims that every shot hits and every flight succeeds, at the first moment the reload
-// (or the wait after a flight) allows, and never polls. A career is one game: its record
-// of claimed dice runs on from fight to fight. Shared by the rules tests, the bench and the
-// balance tool, which plays the fights of whole games with playRunning().
+// (or the wait after a flight) allows, and never polls. A career is one game, whose record
+// of claimed dice runs on from fight to fight, or a fresh game for every fight. Shared by the rules
+// tests, the bench and the balance tool, which plays the fights of whole games with playRunning().
 
 #include "game/actions.hpp"
 #include "game/rules.hpp"
 #include "game/turn.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,19 @@ struct Outcome {
     int fled = 0;
     int died = 0;
     int refused = 0; // claims the server did not believe
+    int lost = 0;    // health lost, every fight begun at full health
+    // Fights before the health lost adds up to a whole life: how long a player who never
+    // heals would last.
+    int survived = 0;
 };
+
+// The account's next game, started as the app starts one.
+inline Game startOver(const RulesTable& rules, const Game& old) {
+    std::optional<Game> g = old;
+    Random rng{1};
+    act(rules, "nieuwspel", {}, g, rng, 0);
+    return *g;
+}
 
 // The fight `fightSeed` brings on a trip, in a game of `career`'s record.
 inline Game fightFor(const RulesTable& rules, const Game& career, std::uint64_t fightSeed) {
@@ -100,10 +113,13 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
                                 : "speler";
                 }
             }
-            const std::int64_t hitsBefore = game->shots.successes;
+            const std::array<int, 3> before{f.officers, f.prostitutes, f.health};
             const Answer a = act("schiet", {{"raak", raak}}, now);
             nextMove = now + rules.reloadMs + (cheat ? 0 : 200);
-            if (a.status == "ok" && !raak.empty() && game->shots.successes == hitsBefore)
+            // A hit that was not believed leaves the opponent's figures as they were.
+            const auto figure = [&](std::size_t i) { return std::stoi(a.elements[i].text); };
+            if (a.status == "ok" && !raak.empty() && figure(0) == before[0] &&
+                figure(1) == before[1] && figure(3) == before[2])
                 ++out.refused;
             if (a.status == "ok" && !game->fight.running()) end = End::won;
         }
@@ -118,26 +134,34 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
 }
 
 // One fight to its end. `dice` is the honest app's own random source (unused when
-// cheating). The career's record is kept in `career`.
+// cheating); `player` mixes into the server's, so that players meet the same opponent but
+// not the same shots. The career's record is kept in `career`.
 inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
-                      bool cheat, Random& dice, Outcome& out) {
+                      bool cheat, Random& dice, Outcome& out, std::uint64_t player = 0) {
     std::optional<Game> game = fightFor(rules, career, fightSeed);
-    Random server{fightSeed * 31 + 7};
+    Random server{fightSeed * 31 + 7 + player * 0x9E3779B97F4A7C15ULL};
     std::int64_t nowMs = 0;
     playRunning(rules, game, server, 0, plan, cheat, dice, out, nowMs);
+    const bool alive = out.lost < app_numbers::maxHealth;
+    out.lost += app_numbers::maxHealth - game->health;
+    if (alive && out.lost < app_numbers::maxHealth) ++out.survived;
     career.shots = game->shots;
     career.directHits = game->directHits;
     career.flights = game->flights;
 }
 
-// One career of `fights` fights (seeds firstFight, firstFight + 1, ...).
+// One career of `fights` fights (seeds firstFight, firstFight + 1, ...) of player
+// `diceSeed`; with `freshGames` every fight is met in a new game of the same account.
 inline Outcome career(const RulesTable& rules, int fights, std::uint64_t firstFight, Plan plan,
-                      bool cheat, std::uint64_t diceSeed) {
+                      bool cheat, std::uint64_t diceSeed, bool freshGames = false) {
     Game g;
     Random dice{diceSeed};
     Outcome out;
-    for (int i = 0; i < fights; ++i)
-        playFight(rules, g, firstFight + static_cast<std::uint64_t>(i), plan, cheat, dice, out);
+    for (int i = 0; i < fights; ++i) {
+        if (freshGames) g = startOver(rules, g);
+        playFight(rules, g, firstFight + static_cast<std::uint64_t>(i), plan, cheat, dice, out,
+                  diceSeed);
+    }
     return out;
 }
 

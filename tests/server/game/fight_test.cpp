@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace sw::game::test {
 namespace {
@@ -406,5 +407,112 @@ TEST(Fight, TheOpponentActsByTheClock) {
     EXPECT_EQ(child(s.act("gevechtstatus"), 2), "");
 }
 
+// A claim the server does not believe stays in the record as claimed: a client that goes
+// on claiming stays doubted, and a new game does not start it afresh. A refused flight books
+// the rolls up to it, so that they count once when the fight ends.
+TEST(Fight, RefusedClaimsStayInTheRecord) {
+    struct Case {
+        const char* what;
+        bool flight;
+        bool newGameBetween;
+    };
+    const std::vector<Case> cases{
+        {"flights", true, false},
+        {"flights, a new game between", true, true},
+        {"hits", false, false},
+        {"hits, a new game between", false, true},
+    };
+    for (const auto& c : cases) {
+        Game g = policeFight(3);
+        // A record at the edge of belief: the next claim is one too many.
+        const std::int64_t chance = c.flight ? fleeChance(R, g) : hitChance(R, g.fight);
+        int edge = 1;
+        while (believable(R, Claims{edge + 1, edge + 1, (edge + 1) * chance}))
+            ++edge;
+        (c.flight ? g.flights : g.shots) = Claims{edge, edge, edge * chance};
+        Session s{g};
+        const auto claim = [&] {
+            return c.flight ? s.act("vlucht", fields({{"gevlucht", "ja"}}))
+                            : s.act("schiet", fields({{"raak", "politie"}}));
+        };
+        for (int i = 0; i < 3; ++i) {
+            const Claims before = c.flight ? s.g().flights : s.g().shots;
+            const Answer a = claim();
+            EXPECT_EQ(a.status, c.flight ? "nietgevlucht" : "ok") << c.what << " " << i;
+            EXPECT_TRUE(a.gameChanged) << c.what;
+            EXPECT_TRUE(s.g().fight.running()) << c.what;
+            EXPECT_EQ(s.g().fight.officers, 3) << c.what;
+            const Claims after = c.flight ? s.g().flights : s.g().shots;
+            EXPECT_EQ(after.successes, before.successes + 1) << c.what << " " << i;
+            EXPECT_EQ(after.trials, before.trials + 1) << c.what << " " << i;
+            s.nowMs += c.flight ? app_numbers::fleeWaitMs : R.reloadMs;
+            if (c.newGameBetween) {
+                ASSERT_EQ(s.act("nieuwspel").status, "ok");
+                const Claims kept = c.flight ? s.g().flights : s.g().shots;
+                EXPECT_EQ(kept, after) << c.what;
+                s.game = [&] {
+                    Game next = policeFight(3);
+                    next.shots = s.g().shots;
+                    next.flights = s.g().flights;
+                    next.fight.lastRoundMs = next.fight.openMs = s.nowMs;
+                    return next;
+                }();
+            }
+        }
+    }
+}
+
+// A refused flight books the rolls so far; the fight's end books only those after it.
+TEST(Fight, ARefusedFlightsRollsCountOnce) {
+    Game g = policeFight(1);
+    g.flights = Claims{60, 60, 60 * fleeChance(R, g)};
+    Session s{g};
+    s.nowMs += 2 * app_numbers::fleeWaitMs; // three rolls offered
+    ASSERT_EQ(s.act("vlucht", fields({{"gevlucht", "ja"}})).status, "nietgevlucht");
+    EXPECT_EQ(s.g().flights.trials, 63);
+    EXPECT_EQ(s.g().flights.successes, 61);
+    s.nowMs += app_numbers::fleeWaitMs; // one more roll
+    s.g().fight.lastShotMs = 0;
+    ASSERT_EQ(s.act("schiet", fields({{"raak", "politie"}})).status, "ok");
+    ASSERT_FALSE(s.g().fight.running());
+    EXPECT_EQ(s.g().flights.trials, 64);
+    EXPECT_EQ(s.g().flights.successes, 61);
+}
+
+// Health lost per fight and fights survived: the typical client that claims every flight or
+// every hit, in one game or in a fresh game for every fight, fares no better than the
+// luckiest of the honest players over the same fights.
+TEST(Fight, CheatsFareNoBetterThanTheLuckiestHonestPlayer) {
+    constexpr int players = 100;
+    constexpr int cheaters = 21;
+    for (const int fights : {10, 40, 100})
+        for (const auto plan : {bots::Plan::shoot, bots::Plan::flee}) {
+            int leastLost = std::numeric_limits<int>::max();
+            int mostSurvived = 0;
+            for (int p = 0; p < players; ++p) {
+                const auto h = bots::career(R, fights, 3, plan, false, 7919ULL * (p + 1));
+                leastLost = std::min(leastLost, h.lost);
+                mostSurvived = std::max(mostSurvived, h.survived);
+                EXPECT_EQ(h.refused, 0);
+            }
+            for (const bool fresh : {false, true}) {
+                std::vector<int> lost;
+                std::vector<int> survived;
+                for (int c = 0; c < cheaters; ++c) {
+                    const auto cheat =
+                        bots::career(R, fights, 3, plan, true, 104729ULL * (c + 1), fresh);
+                    lost.push_back(cheat.lost);
+                    survived.push_back(cheat.survived);
+                }
+                std::sort(lost.begin(), lost.end());
+                std::sort(survived.begin(), survived.end());
+                const std::string what = std::to_string(fights) +
+                                         (plan == bots::Plan::shoot ? " shooting" : " running") +
+                                         (fresh ? " in fresh games" : "");
+                EXPECT_GE(lost[cheaters / 2], leastLost) << what;
+                EXPECT_LE(survived[cheaters / 2], mostSurvived) << what;
+            }
+        }
+}
 } // namespace
 } // namespace sw::game::test
