@@ -61,16 +61,28 @@ Answer move(Turn& t) {
     g.trips = std::min(R.maxTrips, g.trips + 1);
     g.loan = loanAfterTrip(R, g.loan);
     g.bank = bankAfterTrip(R, g.bank);
-    const std::string message = rollPrices(R, g, t.rng, true);
+    const EventMessage message = rollPrices(R, g, t.rng, true);
     g.arrivalPending = true;
     g.letters.clear(); // the last fight's screen is gone
     if (g.tutorial.stap == 1) g.tutorial.travelled = true;
-    if (!sheltered && !maybeSendEnforcers(R, g, t.rng, t.nowMs))
-        maybeStartFight(R, g, t.rng, t.nowMs);
-    return done({numberElement("plaats", g.district), textElement("bericht", message),
+    const std::int64_t cashBefore = g.cash;
+    bool enforcers = false;
+    if (!sheltered) {
+        enforcers = maybeSendEnforcers(R, g, t.rng, t.nowMs);
+        if (!enforcers) maybeStartFight(R, g, t.rng, t.nowMs);
+    }
+    // Only the men or a rival take cash on the way; the player is told what went where.
+    const std::int64_t taken = cashBefore - g.cash;
+    // The first seven children are what every app reads by position; what came later
+    // follows them: the event's Dutch line, the rival's take, and the men's visit with
+    // what they took (the debt that is left is `lening`).
+    return done({numberElement("plaats", g.district), textElement("bericht", message.en),
                  numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank),
                  numberElement("lening", g.loan), numberElement("gezondheid", g.health),
-                 drugsElement(g)},
+                 drugsElement(g), textElement("berichtnl", message.nl),
+                 numberElement("beroofd", enforcers ? 0 : taken),
+                 textElement("woekeraarmannen", enforcers ? "ja" : "nee"),
+                 numberElement("woekeraargenomen", enforcers ? taken : 0)},
                 true);
 }
 

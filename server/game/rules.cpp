@@ -127,7 +127,7 @@ std::int64_t rollPrice(const RulesTable& R, int district, std::size_t drug, Rand
 
 } // namespace
 
-std::string rollPrices(const RulesTable& R, Game& game, Random& rng, bool withEvent) {
+EventMessage rollPrices(const RulesTable& R, Game& game, Random& rng, bool withEvent) {
     std::vector<std::size_t> missing;
     int onSale = 0;
     for (std::size_t i = 0; i < game.prices.size(); ++i) {
@@ -168,9 +168,14 @@ std::string rollPrices(const RulesTable& R, Game& game, Random& rng, bool withEv
     const auto& texts = crash ? R.crashTexts : R.soarTexts;
     const auto& text =
         texts[static_cast<std::size_t>(rng.between(0, static_cast<int>(texts.size()) - 1))];
-    std::string message{text.before};
-    message += R.drugs[drug].name;
-    message += text.after;
+    EventMessage message;
+    message.en = text.before + R.drugs[drug].name + text.after;
+    if (text.beforeNl.empty() && text.afterNl.empty()) {
+        message.nl = message.en;
+    } else {
+        const std::string& name = R.drugs[drug].nameNl;
+        message.nl = text.beforeNl + (name.empty() ? R.drugs[drug].name : name) + text.afterNl;
+    }
     return message;
 }
 

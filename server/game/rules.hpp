@@ -45,10 +45,16 @@ int weaponLimit(const RulesTable& rules, const Game& game);
 // The chance in percent that a trip meets a fight, with the transport and group in use.
 int arrivalFightChance(const RulesTable& rules, const Game& game);
 
+// A price event's message in both languages; both empty when there was none.
+struct EventMessage {
+    std::string en;
+    std::string nl;
+};
+
 // Rolls the prices of the district the player is in now, each drug within its range or
 // the district's cheap or dear part of it. With `withEvent` one drug may crash or soar;
 // the answer is the event's message, or empty.
-std::string rollPrices(const RulesTable& rules, Game& game, Random& rng, bool withEvent);
+EventMessage rollPrices(const RulesTable& rules, Game& game, Random& rng, bool withEvent);
 
 // Price paid after buying `amount` more units at `price`: the weighted average of all
 // units carried, rounded half up.

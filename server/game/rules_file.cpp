@@ -73,16 +73,24 @@ const toml::table& table(std::string_view key, const toml::node& node) {
     return *t;
 }
 
-// The fields of an inline table, each exactly once and no others.
+// The fields of an inline table: each of `names` exactly once, any of `optional`, no others.
 void onlyKeys(std::string_view key, const toml::table& t,
-              std::initializer_list<std::string_view> names) {
+              std::initializer_list<std::string_view> names,
+              std::initializer_list<std::string_view> optional = {}) {
     for (auto&& [k, v] : t) {
         (void)v;
-        if (std::find(names.begin(), names.end(), k.str()) == names.end())
+        if (std::find(names.begin(), names.end(), k.str()) == names.end() &&
+            std::find(optional.begin(), optional.end(), k.str()) == optional.end())
             fail(key, "has an unknown field " + shown(k.str()));
     }
     for (const auto name : names)
         if (!t.contains(name)) fail(key, "lacks its field " + std::string{name});
+}
+
+// An optional text field of an inline table; empty when it is left out.
+std::string optionalText(std::string_view key, const toml::table& t, std::string_view name) {
+    const toml::node* node = t.get(name);
+    return node == nullptr ? std::string{} : text(key, *node);
 }
 
 using Bits = std::array<std::uint16_t, districtCount>;
@@ -193,8 +201,12 @@ std::vector<EventText> eventTexts(std::string_view key, const toml::node& node) 
     std::vector<EventText> out;
     for (const auto& entry : array(key, node, 1, 100)) {
         const auto& t = table(key, entry);
-        onlyKeys(key, t, {"before", "after"});
-        out.push_back({text(key, *t.get("before")), text(key, *t.get("after"))});
+        // The Dutch texts come as a pair or not at all (then Dutch players read the English).
+        onlyKeys(key, t, {"before", "after"}, {"beforeNl", "afterNl"});
+        if (t.contains("beforeNl") != t.contains("afterNl"))
+            fail(key, "needs both beforeNl and afterNl, or neither");
+        out.push_back({text(key, *t.get("before")), text(key, *t.get("after")),
+                       optionalText(key, t, "beforeNl"), optionalText(key, t, "afterNl")});
     }
     return out;
 }
@@ -224,9 +236,9 @@ void readKey(RulesTable& r, std::string_view key, const toml::node& node) {
         const auto& list = array(key, node, drugCount, drugCount);
         for (std::size_t i = 0; i < drugCount; ++i) {
             const auto& t = table(key, list[i]);
-            onlyKeys(key, t, {"name", "lo", "hi"});
+            onlyKeys(key, t, {"name", "lo", "hi"}, {"nameNl"});
             DrugRange d{text(key, *t.get("name")), integer(key, *t.get("lo"), 1, intMax),
-                        integer(key, *t.get("hi"), 1, intMax)};
+                        integer(key, *t.get("hi"), 1, intMax), optionalText(key, t, "nameNl")};
             if (d.name.empty()) fail(key, "a drug needs a name");
             if (d.lo > d.hi) fail(key, d.name + "'s lo is above its hi");
             r.drugs[i] = std::move(d);

@@ -24,13 +24,17 @@ struct DrugRange {
     std::string name; // English, for event messages
     std::int64_t lo = 0;
     std::int64_t hi = 0;
+    std::string nameNl; // Dutch, for the Dutch event messages; empty: the English name
     bool operator==(const DrugRange&) const = default;
 };
 
-// An event message is `before` + the drug's name + `after`.
+// An event message is `before` + the drug's name + `after`, in English; the Dutch one is
+// `beforeNl` + the Dutch name + `afterNl` (both empty: the English message).
 struct EventText {
     std::string before;
     std::string after;
+    std::string beforeNl;
+    std::string afterNl;
     bool operator==(const EventText&) const = default;
 };
 
@@ -52,17 +56,17 @@ struct RulesTable {
     // Drugs, by drug number 1..11. Three dear ones, of about equal margins, make the money
     // once the pocket is full; five middling ones and three cheap ones start a game.
     std::array<DrugRange, drugCount> drugs{{
-        {"Acid", 4000, 8000},
-        {"Cocaine", 8000, 12000},
-        {"Heroin", 6000, 10000},
-        {"Hashish", 1200, 3200},
-        {"Weed", 800, 2800},
-        {"Speed", 80, 260},
-        {"Ecstasy", 1000, 3000},
-        {"Valium", 15, 70},
-        {"Shrooms", 1500, 3500},
-        {"Peyote", 700, 2700},
-        {"PCP", 300, 1100},
+        {"Acid", 4000, 8000, "LSD"},
+        {"Cocaine", 8000, 12000, "Cocaine"},
+        {"Heroin", 6000, 10000, "Heroine"},
+        {"Hashish", 1200, 3200, "Hash"},
+        {"Weed", 800, 2800, "Wiet"},
+        {"Speed", 80, 260, "Speed"},
+        {"Ecstasy", 1000, 3000, "XTC"},
+        {"Valium", 15, 70, "Valium"},
+        {"Shrooms", 1500, 3500, "Paddo's"},
+        {"Peyote", 700, 2700, "Peyote"},
+        {"PCP", 300, 1100, "PCP"},
     }};
     // Each district's own character: drugs it sells cheaply (rolled in the lower part of
     // their range) and drugs it pays well for (the upper part), so routes matter. The dear
@@ -116,12 +120,16 @@ struct RulesTable {
     int soarPercentLo = 160;
     int soarPercentHi = 250;
     std::vector<EventText> crashTexts{
-        {"The police raided a warehouse: ", " is dirt cheap here!"},
-        {"A dealer dumps his stock: ", " for next to nothing!"},
+        {"The police raided a warehouse: ", " is dirt cheap here!",
+         "De politie heeft een loods leeggehaald: ", " is hier spotgoedkoop!"},
+        {"A dealer dumps his stock: ", " for next to nothing!",
+         "Een dealer dumpt zijn voorraad: ", " voor bijna niks!"},
     };
     std::vector<EventText> soarTexts{
-        {"Addicts pay crazy prices for ", " here!"},
-        {"The police seized a shipment: ", " is scarce and dear!"},
+        {"Addicts pay crazy prices for ", " here!", "Verslaafden betalen hier gekke prijzen voor ",
+         "!"},
+        {"The police seized a shipment: ", " is scarce and dear!",
+         "De politie heeft een lading onderschept: ", " is schaars en duur!"},
     };
 
     // The guided tour's trips meet nobody; only this many trips of a new game can be one.

@@ -742,5 +742,114 @@ TEST(Actions, RandomPlayKeepsTheGameValid) {
     }
 }
 
+// What a trip costs the player is in its answer, after the seven children every app reads by
+// position (kept in their order): the event's Dutch line, the rival's take, and whether the
+// loan shark's men came and what they took. One table of trips, each meeting one loss.
+TEST(Actions, TheTripAnswerTellsWhatWasLost) {
+    struct Case {
+        const char* what;
+        int eventChance;
+        int fightChance;
+        int enforcerChance;
+        std::int64_t cash;
+        bool rival;
+        bool men;
+    };
+    const std::vector<Case> cases{
+        {"a quiet trip", 0, 0, 0, 3000, false, false},
+        {"a price event", 100, 0, 0, 3000, false, false},
+        {"a rival on the way", 0, 100, 0, 100000, true, false},
+        {"the men, short of cash", 0, 0, 100, 3000, false, true},
+        {"the men, paid in full", 0, 0, 100, 50000, false, true},
+        {"the men, nothing to take", 0, 0, 100, 0, false, true},
+    };
+    const std::vector<std::string> first{"plaats", "bericht",    "geldcontant", "geldbank",
+                                         "lening", "gezondheid", "drugs"};
+    const std::vector<std::string> added{"berichtnl", "beroofd", "woekeraarmannen",
+                                         "woekeraargenomen"};
+    for (const auto& c : cases) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            Session s{plainGame(), seed};
+            s.rules.eventChance = c.eventChance;
+            s.rules.fightChanceByTransport.fill(c.fightChance);
+            s.rules.fightChanceMax = 100;
+            s.rules.policeShare = 0;
+            s.rules.enforcerChance = c.enforcerChance;
+            s.g().loan = 10000;
+            s.g().loanSince = 0;
+            s.g().trips = R.loanDueTrips;
+            s.g().cash = c.cash;
+            const Answer a = s.act("verplaats", fields({{"naarwijk", "4"}}));
+            ASSERT_EQ(a.status, "ok") << c.what;
+            ASSERT_EQ(a.elements.size(), first.size() + added.size()) << c.what;
+            for (std::size_t i = 0; i < first.size(); ++i)
+                EXPECT_EQ(a.elements[i].name, first[i]) << c.what;
+            for (std::size_t i = 0; i < added.size(); ++i)
+                EXPECT_EQ(a.elements[first.size() + i].name, added[i]) << c.what;
+
+            const std::string english = child(a, 3);
+            const std::string dutch = *named(a, "berichtnl");
+            EXPECT_EQ(english.empty(), c.eventChance == 0) << c.what;
+            EXPECT_EQ(dutch.empty(), c.eventChance == 0) << c.what;
+            if (c.eventChance > 0) {
+                EXPECT_NE(dutch, english) << c.what;
+            }
+
+            const std::int64_t taken = c.cash - s.g().cash;
+            EXPECT_EQ(named(a, "beroofd"), std::to_string(c.rival ? taken : 0)) << c.what;
+            if (c.rival) {
+                EXPECT_GT(taken, 0) << c.what;
+            }
+            EXPECT_EQ(named(a, "woekeraarmannen"), c.men ? "ja" : "nee") << c.what;
+            EXPECT_EQ(named(a, "woekeraargenomen"), std::to_string(c.men ? taken : 0)) << c.what;
+            if (c.men) {
+                const std::int64_t owed = loanAfterTrip(R, 10000);
+                const std::int64_t withFee = owed + percentOf(owed, R.enforcerFeePercent);
+                EXPECT_EQ(taken, std::min(c.cash, withFee)) << c.what;
+            }
+            EXPECT_EQ(child(a, 6), std::to_string(s.g().loan)) << c.what;
+        }
+    }
+}
+
+// Each event text reads in both languages: the Dutch one with the drug's Dutch name, and an
+// entry without Dutch texts shows its English line to Dutch players too.
+TEST(Actions, PriceEventsSpeakBothLanguages) {
+    struct Case {
+        const char* what;
+        EventText text;
+        std::string nameNl;
+        std::string en, nl;
+    };
+    const std::vector<Case> cases{
+        {"both languages",
+         {"Cheap ", "!", "Goedkoop: ", "!"},
+         "Spul",
+         "Cheap Stuff!",
+         "Goedkoop: Spul!"},
+        {"no Dutch name",
+         {"Cheap ", "!", "Goedkoop: ", "!"},
+         "",
+         "Cheap Stuff!",
+         "Goedkoop: Stuff!"},
+        {"no Dutch texts", {"Cheap ", "!", "", ""}, "Spul", "Cheap Stuff!", "Cheap Stuff!"},
+    };
+    for (const auto& c : cases) {
+        RulesTable rules = builtInRules();
+        for (auto& d : rules.drugs) {
+            d.name = "Stuff";
+            d.nameNl = c.nameNl;
+        }
+        rules.eventChance = 100;
+        rules.crashTexts = {c.text};
+        rules.soarTexts = {c.text};
+        Game g = plainGame();
+        Random rng(5);
+        const EventMessage m = rollPrices(rules, g, rng, true);
+        EXPECT_EQ(m.en, c.en) << c.what;
+        EXPECT_EQ(m.nl, c.nl) << c.what;
+    }
+}
+
 } // namespace
 } // namespace sw::game::test

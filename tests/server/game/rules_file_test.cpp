@@ -64,6 +64,23 @@ TEST(RulesFile, AFileChangesOnlyTheKeysItNames) {
     EXPECT_TRUE(*parsed.rules == expected);
 }
 
+// An event text may come in Dutch as well, or in English alone (older files): both read back.
+TEST(RulesFile, EventTextsReadInBothLanguages) {
+    const ParsedRules parsed =
+        parseRules("crashTexts = [{ before = \"Cheap \", after = \"!\", beforeNl = \"Goedkoop: \", "
+                   "afterNl = \"!\" }, { before = \"Low \", after = \".\" }]\n");
+    ASSERT_TRUE(parsed.rules) << parsed.error;
+    RulesTable expected = builtInRules();
+    expected.crashTexts = {{"Cheap ", "!", "Goedkoop: ", "!"}, {"Low ", ".", "", ""}};
+    EXPECT_TRUE(*parsed.rules == expected);
+    for (const auto& text : builtInRules().crashTexts)
+        EXPECT_FALSE(text.beforeNl.empty() || text.afterNl.empty()) << text.before;
+    for (const auto& text : builtInRules().soarTexts)
+        EXPECT_FALSE(text.beforeNl.empty() || text.afterNl.empty()) << text.before;
+    for (const auto& drug : builtInRules().drugs)
+        EXPECT_FALSE(drug.nameNl.empty()) << drug.name;
+}
+
 // Each refusal names the key at fault (or where the text stops being TOML).
 TEST(RulesFile, RefusesWhatCannotBePlayed) {
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -79,6 +96,15 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"officersLo = 5\nofficersHi = 3\n", "officersLo"},
         {"policeDamageLo = 20\n", "policeDamageLo"},
         {"drugs = []\n", "drugs"},
+        {"drugs = [" +
+             [] {
+                 std::string list;
+                 for (int i = 0; i < 11; ++i)
+                     list += "{ name = \"D\", lo = 1, hi = 2, nameNl = 3 }, ";
+                 return list;
+             }() +
+             "]\n",
+         "drugs"},
         {"policeShare = 5.5\n", "policeShare"},
         {"policeShare = \"55\"\n", "policeShare"},
         {"maxDigits = 19\n", "maxDigits"},
@@ -86,6 +112,11 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"rivalNames = [\"<b>Kees</b>\"]\n", "rivalNames"},
         {"neverSold = [[12], [], [], [], [], [], [], []]\n", "neverSold"},
         {"crashTexts = [{ before = \"a\" }]\n", "crashTexts"},
+        {"crashTexts = [{ before = \"a\", after = \"b\", beforeNl = \"c\" }]\n", "crashTexts"},
+        {"soarTexts = [{ before = \"a\", after = \"b\", afterNl = \"d\" }]\n", "soarTexts"},
+        {"soarTexts = [{ before = \"a\", after = \"b\", beforeNl = 1, afterNl = \"d\" }]\n",
+         "soarTexts"},
+        {"soarTexts = [{ before = \"a\", after = \"b\", voorNl = \"c\" }]\n", "soarTexts"},
         {"startHealth = 120\n", "startHealth"},
         {"policeRoundMs = 0\n", "policeRoundMs"},
         {"[fights]\nchance = 5\n", "fights"},
