@@ -80,7 +80,7 @@ Vermelding operatieVermelding(std::initializer_list<std::string> stukken);
 
 using Taaltabel = std::map<std::string, Vermelding, std::less<>>;
 
-// The two source tables, 229 keys each, the same keys in both.
+// The two source tables, 236 keys each, the same keys in both.
 Taaltabel tabelEn();
 Taaltabel tabelNl();
 

@@ -169,6 +169,15 @@ Taaltabel tabelEn() {
                                   "warns you. So be careful.")},
         {"woekeraar_goed", t("The loan shark is prepared to lend you $ 5000,\nat 5% interest.")},
 
+        // Notices: what happened on the way, or on another device.
+        {"melding_beroofd", op({"", " robbed you of $ ", "."})},
+        {"melding_rivaal", t("A rival")},
+        {"melding_mannen",
+         op({"The loan shark's men took $ ", " from you. You still owe $ ", "."})},
+        {"melding_mannenbetaald",
+         op({"The loan shark's men took $ ", " from you. Your debt is paid off."})},
+        {"melding_elders", t("Your game changed on another device. This is how it stands now.")},
+
         // Arms dealer.
         {"wapens_kies", t("Choose a weapon.")},
         {"wapens_uitverkocht", t("Sold out")},

@@ -166,6 +166,16 @@ Taaltabel tabelNl() {
                                   "waarschuwt je. Wees dus voorzichtig.")},
         {"woekeraar_goed", t("De woekeraar wil je wel € 5000 lenen,\ntegen 5% rente.")},
 
+        // Meldingen: wat er onderweg of op een ander apparaat gebeurde.
+        {"melding_beroofd", op({"", " heeft je € ", " afgepakt."})},
+        {"melding_rivaal", t("Een rivaal")},
+        {"melding_mannen",
+         op({"De mannen van de woekeraar pakten je € ", " af. Je schuld is nog € ", "."})},
+        {"melding_mannenbetaald",
+         op({"De mannen van de woekeraar pakten je € ", " af. Je schuld is afgelost."})},
+        {"melding_elders",
+         t("Je spel is op een ander apparaat veranderd. Zo staat het er nu voor.")},
+
         // Wapenhandelaar.
         {"wapens_kies", t("Kies een wapen.")},
         {"wapens_uitverkocht", t("Uitverkocht")},

@@ -4,6 +4,7 @@
 #include "display/factory.hpp"
 #include "getal.hpp"
 #include "net.hpp"
+#include "overlays.hpp"
 #include "scn_gamescreen/fight/vechtscherm.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
@@ -13,8 +14,10 @@
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
+#include "widgets/melding.hpp"
 #include "widgets/wachtklok.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -144,6 +147,7 @@ void killGameScreen() {
     GameScreenStaat& g = gameScreenStaat();
     if (!g.getoond || g.afbreken) return;
     g.afbreken = true;
+    wisMeldingen();
     // A trip or a slide still under way must not act on the screen that goes.
     g.timers.cancelAll();
     SpelStaat& s = spelStaat();
@@ -206,6 +210,51 @@ void verversNaTerugkeer() {
         },
         [](const net::XmlElement*, const std::string&) {});
     *verzonden = netStaat().http->posted();
+}
+
+bool spelEldersVeranderd(std::string_view status) {
+    return status == "gevecht" || status == "elders" || status == "geenspel";
+}
+
+namespace {
+
+// The game as "status" has it now, after a refusal that said it changed elsewhere.
+void toonSpelVanNu(const net::XmlElement& root) {
+    const GameScreenStaat& g = gameScreenStaat();
+    if (!g.getoond || g.afbreken) return;
+    SpelStaat& s = spelStaat();
+    const auto oud = std::tuple(s.plaats, s.typeVervoer, s.vervoerAanwezig);
+    leesStatus(root);
+    toonMelding(lang().tekst("melding_elders"));
+    if (gevechtLoopt() || std::tie(s.plaats, s.typeVervoer, s.vervoerAanwezig) != oud) {
+        // What was open belongs to the game as it was.
+        sluitOverlays();
+        showGameScreen(&root);
+        return;
+    }
+    updateDrugsPrijzen(root);
+    updateFinancien();
+    updateStats();
+}
+
+} // namespace
+
+FoutHandler actieGeweigerd(std::vector<std::string> ookVeranderd) {
+    return [ookVeranderd = std::move(ookVeranderd)](const net::XmlElement* root,
+                                                    const std::string& tekst) {
+        doNothing(root, tekst);
+        if (!root) return;
+        const std::string_view status = root->childText(1);
+        const bool ook =
+            std::find(ookVeranderd.begin(), ookVeranderd.end(), status) != ookVeranderd.end();
+        if (!spelEldersVeranderd(status) && !ook) return;
+        if (status == "geenspel") {
+            verlaatGameScreen();
+            return;
+        }
+        askServer({{"actie", "status"}}, toonSpelVanNu,
+                  [](const net::XmlElement*, const std::string&) {});
+    };
 }
 
 void verlaatGameScreen() {

@@ -9,10 +9,14 @@
 //     1300  the game screen is removed; the caller's "check" goes out now
 
 #include "display/group.hpp"
+#include "net.hpp"
 #include "net/xml_tree.hpp"
 #include "time/timer_group.hpp"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sw::client {
 
@@ -56,6 +60,18 @@ void verlaatGameScreen();
 // of transport, or a fight the client did not know of, builds the game screen afresh as on
 // the way in. Otherwise, and on a failure, nothing changes.
 void verversNaTerugkeer();
+
+// The refusals of a game action that say the game is not what this app shows, because it
+// changed on another device: a fight runs ("gevecht"), the player is in another district
+// ("elders"), or the game has ended ("geenspel").
+bool spelEldersVeranderd(std::string_view status);
+// The failure handler of the game's actions. A refusal that says the game changed elsewhere,
+// by the rule above or one of `ookVeranderd` (refusals the caller's own checks rule out, such
+// as the market's "geengeld" when the keypad caps the amount), takes the game over from
+// "status" and shows it with a notice: a fight or another district or means of transport
+// builds the game screen afresh (which opens the fight), otherwise the figures change in
+// place; an ended game goes to the menu. Any other failure is doNothing.
+FoutHandler actieGeweigerd(std::vector<std::string> ookVeranderd = {});
 
 // Reads the fight elements of an answer into the state (status and arrival answers).
 void leesGevecht(const net::XmlElement& root);

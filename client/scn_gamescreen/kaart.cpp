@@ -15,6 +15,7 @@
 #include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_splash.hpp"
+#include "widgets/melding.hpp"
 
 #include <initializer_list>
 
@@ -150,10 +151,41 @@ Verzoek reisVerzoek(std::string_view actie) {
     return verzoek;
 }
 
-// What the "verplaats" answer brings for the arrival: its 4th to 7th child elements.
+// What the "verplaats" answer brings for the arrival: its 4th to 7th child elements, and
+// what the player is told on arriving (the answer's later children, read by name).
 struct Aankomst {
     std::optional<long long> contant, bank, lening, gezondheid;
+    std::string bericht;
+    bool mannen = false;
+    long long mannenGenomen = 0;
+    long long beroofd = 0;
 };
+
+Aankomst leesAankomst(const net::XmlElement& root) {
+    const auto getal = [&root](std::size_t positie) { return leesGetal(root.childText(positie)); };
+    Aankomst aankomst{getal(4), getal(5), getal(6), getal(7)};
+    // The event's line in the player's language; a server that sends no Dutch one sends the
+    // English line alone.
+    if (const net::XmlElement* en = root.firstNamed("bericht")) aankomst.bericht = en->text;
+    const net::XmlElement* nl = root.firstNamed("berichtnl");
+    if (lang().langCode() == "nl" && nl && !nl->text.empty()) aankomst.bericht = nl->text;
+    const net::XmlElement* mannen = root.firstNamed("woekeraarmannen");
+    aankomst.mannen = mannen && mannen->text == "ja";
+    if (const auto v = leesGetal(root, "woekeraargenomen"); v && *v > 0)
+        aankomst.mannenGenomen = *v;
+    if (const auto v = leesGetal(root, "beroofd"); v && *v > 0) aankomst.beroofd = *v;
+    return aankomst;
+}
+
+// The losses of the way and the event's line, as notices on arrival.
+void meldAankomst(const Aankomst& aankomst) {
+    const Lang& l = lang();
+    toonMelding(aankomst.bericht);
+    if (!aankomst.mannen) return;
+    const long long schuld = spelStaat().geldLening;
+    toonMelding(schuld > 0 ? l.tekst("melding_mannen", {aankomst.mannenGenomen, schuld})
+                           : l.tekst("melding_mannenbetaald", {aankomst.mannenGenomen}));
+}
 
 void aangekomen(const Aankomst& aankomst) {
     SpelStaat& s = spelStaat();
@@ -167,7 +199,9 @@ void aangekomen(const Aankomst& aankomst) {
     if (aankomst.lening) s.geldLening = *aankomst.lening;
     if (aankomst.gezondheid) s.gezondheid = static_cast<int>(*aankomst.gezondheid);
     updateBezoekKnop(s.plaats);
-    askServer(reisVerzoek("aangekomen"), mapAangekomen, doNothing);
+    meldAankomst(aankomst);
+    kaartStaat().beroofd = aankomst.beroofd;
+    askServer(reisVerzoek("aangekomen"), mapAangekomen, actieGeweigerd());
 }
 
 } // namespace
@@ -338,7 +372,7 @@ void mapMover(int wijk) {
     askServer(std::move(verzoek), mapMoveListener,
               [](const net::XmlElement* root, const std::string& tekst) {
                   spelStaat().verplaatsOnderweg = false;
-                  doNothing(root, tekst);
+                  actieGeweigerd()(root, tekst);
               });
 }
 
@@ -357,8 +391,7 @@ void mapMoveListener(const net::XmlElement& root) {
         const Vec2 plek = kaartFractie(doel->markerX, doel->markerY);
         engine().tweenTo(k.marker, {.time = tijd, .x = plek.x, .y = plek.y});
     }
-    const auto getal = [&root](std::size_t positie) { return leesGetal(root.childText(positie)); };
-    const Aankomst aankomst{getal(4), getal(5), getal(6), getal(7)};
+    const Aankomst aankomst = leesAankomst(root);
     gameScreenStaat().timers.after(tijd, [aankomst] { aangekomen(aankomst); });
 }
 
@@ -373,6 +406,12 @@ void mapAangekomen(const net::XmlElement& root) {
         s.aantalWapens = static_cast<int>(*getal);
     leesGevecht(root);
     updateStats();
+    // The rival robbed the player on the way; the arrival names him.
+    if (const long long beroofd = std::exchange(kaartStaat().beroofd, 0); beroofd > 0) {
+        const std::string naam =
+            s.inGevechtMetNaam.empty() ? lang().tekst("melding_rivaal") : s.inGevechtMetNaam;
+        toonMelding(lang().tekst("melding_beroofd", {naam, beroofd}));
+    }
     if (gevechtLoopt()) showVechtScherm();
     if (opIntroStap(5)) {
         introStapI();

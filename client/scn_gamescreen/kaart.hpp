@@ -65,6 +65,8 @@ struct KaartStaat {
     std::map<int, std::vector<std::shared_ptr<Rect>>> square;
     std::shared_ptr<Image> marker;
     std::shared_ptr<Image> gameLogo;
+    // What a rival took on the trip under way, told once the arrival names him.
+    long long beroofd = 0;
 };
 
 KaartStaat& kaartStaat();

@@ -139,8 +139,11 @@ void handelKlaar(const net::XmlElement& root) {
 
 void verstuurHandel(const char* actie, SuccesHandler listener) {
     const NumpadStaat& n = numpadStaat();
+    // The keypad caps the amount at what the cash, the pocket and the stock allow, so a
+    // refusal for any of them means the game changed elsewhere.
     askServer({{"actie", actie}, {"drugsnummer", n.drugsNummer}, {"aantal", n.numpadNummer}},
-              std::move(listener), doNothing);
+              std::move(listener),
+              actieGeweigerd({"geengeld", "geenruimte", "geenvoorraad", "geenaanbod"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/bediening.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
@@ -38,7 +39,9 @@ bool inBezit(int positie) {
 }
 
 void verstuur(const char* actie, int positie, SuccesHandler listener) {
-    askServer({{"actie", actie}, {"vervoer", positie}}, std::move(listener), doNothing);
+    // The row offers only what the cash and the owned means allow.
+    askServer({{"actie", actie}, {"vervoer", positie}}, std::move(listener),
+              actieGeweigerd({"geengeld", "inbezit", "nietinbezit"}));
 }
 
 void zetVinkje() {

@@ -49,6 +49,9 @@ std::set<std::string> verwachteSleutels() {
         "woekeraar_leenc", "woekeraar_leend", "woekeraar_nietgenoeg", "woekeraar_alles",
         "woekeraar_geenlening", "woekeraar_weiger", "woekeraar_max", "woekeraar_veel",
         "woekeraar_blij", "woekeraar_waarschuw", "woekeraar_goed",
+        // notices
+        "melding_beroofd", "melding_rivaal", "melding_mannen", "melding_mannenbetaald",
+        "melding_elders",
         // arms dealer
         "wapens_kies", "wapens_uitverkocht", "wapens_nietmeer", "wapens_geld", "wapens_wapenkopen",
         "wapens_wapenuitverkocht",
@@ -137,21 +140,21 @@ struct Tabellen {
     Taaltabel nl = tabelNl();
 };
 
-TEST(Translations, BothTablesHoldTheSame231Keys) {
+TEST(Translations, BothTablesHoldTheSame236Keys) {
     std::set<std::string> verwacht = verwachteSleutels();
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 231u);
+    ASSERT_EQ(verwacht.size(), 236u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 231u);
-    EXPECT_EQ(tabellen.nl.size(), 231u);
+    EXPECT_EQ(tabellen.en.size(), 236u);
+    EXPECT_EQ(tabellen.nl.size(), 236u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
 
-TEST(Translations, TheSame25OperationsWithTheirValueCounts) {
+TEST(Translations, TheSame28OperationsWithTheirValueCounts) {
     const std::map<std::string, std::size_t> operaties = {{"transport_aanschaf_geengeld", 2},
                                                           {"transport_aanschaffen", 2},
                                                           {"bezoek_ziekenhuis_kosten", 1},
@@ -176,8 +179,11 @@ TEST(Translations, TheSame25OperationsWithTheirValueCounts) {
                                                           {"gevecht_tegenstandergevlucht", 1},
                                                           {"gevecht_tegenstanderdood", 1},
                                                           {"introA_a", 1},
-                                                          {"login_naamlengte", 2}};
-    ASSERT_EQ(operaties.size(), 25u);
+                                                          {"login_naamlengte", 2},
+                                                          {"melding_beroofd", 2},
+                                                          {"melding_mannen", 2},
+                                                          {"melding_mannenbetaald", 1}};
+    ASSERT_EQ(operaties.size(), 28u);
 
     const Tabellen tabellen;
     for (const Taaltabel* tabel : {&tabellen.en, &tabellen.nl}) {
@@ -298,7 +304,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 231u);
+    EXPECT_EQ(taal.size(), 236u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");

@@ -5,6 +5,7 @@
 #include "getal.hpp"
 #include "net.hpp"
 #include "overlays.hpp"
+#include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "widgets/alert.hpp"
@@ -104,6 +105,10 @@ void neemBezitOver(const net::XmlElement& root) {
 }
 
 void plaatsGeweigerd(const net::XmlElement* root, const std::string& tekst) {
+    if (root && spelEldersVeranderd(root->childText(1))) {
+        actieGeweigerd()(root, tekst);
+        return;
+    }
     doNothing(root, tekst);
     // A refusal carries no values; the status does. Its own failure leaves things as they are.
     askServer(Verzoek{{"actie", "status"}}, neemBezitOver,
