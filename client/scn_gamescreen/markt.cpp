@@ -206,22 +206,33 @@ void menuRechtsInvulling() {
         m.handelLabel->setRotation(-90.0f);
     }
 
-    // 4. The column headers, one line above the first row, each kept within its column.
+    // 4. The column headers. The price and pocket headers stand one line above the first row,
+    // each kept within its column. The buttons' headers stand in the gap above that line, where
+    // nothing else is, so that a long word ("Verkoop") keeps its size: each over its button,
+    // moved in where the panel's edge would cut it, shrunk only when the panel is too narrow.
     const float kopY = regel(3.0f);
-    const auto kop = [&](const char* sleutel, float x, float anker, float maxBreedte) {
-        auto t = tekst(g, "", x, kopY, anker);
+    const auto kop = [&](const char* sleutel, float x, float y, float anker, float maxBreedte) {
+        auto t = tekst(g, "", x, y, anker);
         t->setFontSize(a.scherm.screenH / 30.0f);
         zetPassend(t, a.lang.tekst(sleutel), maxBreedte);
+        return t;
     };
-    // The buttons' headers reach half a gap beyond their buttons, no further, and the headers
-    // beside them keep a gap more from them, so that no two headers read as one word.
-    const float knopKop = 2.0f * knopHelft() + kolomGat();
-    kop("menurechts_kopen", breedte(koopX), 0.5f, knopKop);
-    kop("menurechts_prijs", prijsKolom().midden(), 0.5f,
+    kop("menurechts_prijs", prijsKolom().midden(), kopY, 0.5f,
         prijsKolom().breedte() - 2.0f * kolomGat());
-    kop("menurechts_inzak", zakKolom().rechts - kolomGat(), 1.0f,
+    kop("menurechts_inzak", zakKolom().rechts - kolomGat(), kopY, 1.0f,
         zakKolom().breedte() - kolomGat());
-    kop("menurechts_verkopen", breedte(verkoopX), 0.5f, knopKop);
+    // Between the district sign's lower edge and the headers' line.
+    const float knopKopY = regel(2.2f);
+    const float links = naamKolom().links;
+    const float rechts = schermW() - inhoudOpen() - kolomGat();
+    const float midden = (breedte(koopX) + breedte(verkoopX)) / 2.0f;
+    const auto knopKop = [&](const char* sleutel, float x, float van, float tot) {
+        auto t = kop(sleutel, x, knopKopY, 0.5f, tot - van);
+        const float half = t->width() * t->xScale() / 2.0f;
+        t->setPosition(std::clamp(x, van + half, std::max(van + half, tot - half)), knopKopY);
+    };
+    knopKop("menurechts_kopen", breedte(koopX), links, midden - kolomGat());
+    knopKop("menurechts_verkopen", breedte(verkoopX), midden + kolomGat(), rechts);
 
     // 5. The eleven rows, with their place-holding texts until the first `drugs` element.
     for (int drug = 1; drug <= aantalDrugs; ++drug) {

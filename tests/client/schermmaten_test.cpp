@@ -206,5 +206,82 @@ TEST_P(SchermmatenTest, MarketColumnsKeepAGapWithTheLongestFigures) {
     }
 }
 
+// The market's headers: Buy and Sell over their buttons, Price and In pocket over their
+// columns. In both languages no two of them, nor the district sign, run into each other, each
+// stays within the panel, and the buttons' headers keep their size (a long word such as
+// "Verkoop" takes the room above the other headers, not only its button's width).
+// Every size of the screen-size test, and the browser test's phone (844 x 390 CSS pixels).
+class MarktKopTest : public ::testing::TestWithParam<Maat> {};
+
+INSTANTIATE_TEST_SUITE_P(Telefoons, MarktKopTest,
+                         ::testing::Values(Maat{1920, 1080}, Maat{2400, 1080}, Maat{2960, 1440},
+                                           Maat{1280, 800}, Maat{1280, 720}, Maat{1024, 768},
+                                           Maat{844, 390}),
+                         testing::maatNaam);
+
+TEST_P(MarktKopTest, MarketHeadersKeepTheirSizeAndAGap) {
+    FrontServer server{{"--rules", testing::regelsBestand("never_fight.toml").string()}};
+    TijdelijkeMap map;
+    testing::maakAccount(server.callAdres(), map.pad(), "Kop", "geheim1");
+    for (const std::string taal : {"en", "nl"}) {
+        SCOPED_TRACE(taal);
+        SpelOpties opties = testing::frontOpties(server.callAdres(), map.pad());
+        opties.breedte = GetParam().w;
+        opties.hoogte = GetParam().h;
+        opties.taal = taal;
+        TestSpel spel(opties);
+        ASSERT_TRUE(testing::wachtOpHoofdmenu(spel)) << spel.debug();
+        ASSERT_TRUE(testing::startSpel(spel, taal != "en"));
+        ASSERT_TRUE(testing::openMarkt(spel));
+
+        // The boxes in the market's group, unturned.
+        struct Vak {
+            std::string naam;
+            double links, rechts, boven, onder;
+        };
+        const auto vak = [](const std::string& naam, const Object& o) {
+            const double w = o.width() * std::abs(o.xScale());
+            const double h = o.height() * std::abs(o.yScale());
+            const double links = o.x() - o.anchorX() * w;
+            const double boven = o.y() - o.anchorY() * h;
+            return Vak{naam, links, links + w, boven, boven + h};
+        };
+        const double gat = GetParam().h / 200.0;
+        std::vector<Vak> vakken;
+        std::vector<std::shared_ptr<Text>> knopKoppen;
+        for (const char* sleutel :
+             {"menurechts_kopen", "menurechts_prijs", "menurechts_inzak", "menurechts_verkopen"}) {
+            const auto gevonden = spel.teksten(spel.t(sleutel));
+            ASSERT_EQ(gevonden.size(), 1U) << sleutel;
+            vakken.push_back(vak(sleutel, *gevonden.front()));
+            if (std::string_view(sleutel) == "menurechts_kopen" ||
+                std::string_view(sleutel) == "menurechts_verkopen")
+                knopKoppen.push_back(gevonden.front());
+        }
+        const auto bord = marktStaat().borden[static_cast<std::size_t>(spelStaat().plaats - 1)];
+        ASSERT_TRUE(bord);
+        vakken.push_back(vak("the district sign", *bord));
+
+        // Boxes that share any height keep a gap side by side; others a gap above or below.
+        for (std::size_t i = 0; i < vakken.size(); ++i) {
+            for (std::size_t k = i + 1; k < vakken.size(); ++k) {
+                const Vak& a = vakken[i];
+                const Vak& b = vakken[k];
+                const double naast = std::max(b.links - a.rechts, a.links - b.rechts);
+                const double onder = std::max(b.boven - a.onder, a.boven - b.onder);
+                EXPECT_GE(std::max(naast, onder), gat) << a.naam << " runs into " << b.naam;
+            }
+        }
+        // The panel's content starts 40 pixels right of the middle and ends at the edge.
+        const double paneel = GetParam().w - (GetParam().w / 2.0 + 40.0);
+        for (const Vak& v : vakken) {
+            EXPECT_GE(v.links, 0.0) << v.naam;
+            EXPECT_LE(v.rechts, paneel) << v.naam;
+        }
+        for (const auto& kop : knopKoppen)
+            EXPECT_FLOAT_EQ(kop->xScale(), 1.0f) << kop->text() << " shrunk";
+    }
+}
+
 } // namespace
 } // namespace sw::client
