@@ -16,21 +16,22 @@ MeldingStaat& meldingStaat() {
 
 namespace {
 
-// The band's size and place: most of the width, a fourteenth of the height, starting
-// under the top edge's status strip.
+// The band's size and place: most of the width, a fourteenth of the height, stacked up from
+// near the bottom edge, the newest lowest, clear of the fight's opponent and his figures and
+// of the game screen's panels' headers at the top.
 float bandHoogte() {
     return app().scherm.screenH / 14.0f;
 }
 
-float bandY(std::size_t rij) {
+float bandY(std::size_t vanOnder) {
     const float h = bandHoogte();
-    return app().scherm.screenH * 0.1f + h * 0.5f + static_cast<float>(rij) * h * 1.1f;
+    return app().scherm.screenH * 0.96f - h * 0.5f - static_cast<float>(vanOnder) * h * 1.1f;
 }
 
 void zetOpRij() {
     auto& regels = meldingStaat().regels;
     for (std::size_t i = 0; i < regels.size(); ++i)
-        regels[i]->setPosition(app().scherm.screenW / 2.0f, bandY(i));
+        regels[i]->setPosition(app().scherm.screenW / 2.0f, bandY(regels.size() - 1 - i));
 }
 
 void verwijder(const std::shared_ptr<Group>& regel) {

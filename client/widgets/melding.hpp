@@ -1,9 +1,9 @@
 #pragma once
 
-// Notices: one-line messages near the top of the screen that tell the player what happened
+// Notices: one-line messages near the bottom of the screen that tell the player what happened
 // without stopping the game (a price event, what a rival or the loan shark's men took, a game
 // that changed on another device). They take no touches and cover no control for long: each
-// fades after meldingDuurMs, and a newer one stacks below the older ones.
+// fades after meldingDuurMs, and a newer one comes in below the older ones.
 //
 //     toonMelding(lang().tekst("melding_beroofd", {naam, formatGetal(bedrag)}));
 
