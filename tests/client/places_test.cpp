@@ -25,6 +25,7 @@
 #include "support/front_stappen.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/melding.hpp"
 #include "widgets/numpad.hpp"
 
 #include <fstream>
@@ -427,6 +428,31 @@ TEST_F(PlaatsTest, ARefusedHireStopsTheClockKeepsTheScreenAndTakesTheServersValu
     // The screen is still usable: Back closes it.
     tikOp(hoerenStaat().knoppen[10].vlak);
     EXPECT_FALSE(plaatsSchermOpen("hoeren"));
+}
+
+// The player left the district on another device while the place was open here: the refused
+// hire ("elders") closes the place and shows the district the player is in, with a notice.
+TEST_F(PlaatsTest, APlaceLeftOnAnotherDeviceClosesAndShowsWhereThePlayerIs) {
+    start(2, "startCash = 80000\n", "nl");
+    bezoek();
+    ASSERT_TRUE(plaatsSchermOpen("hoeren"));
+    bool verplaatst = false;
+    askServer(
+        Verzoek{{"actie", "verplaats"}, {"naarwijk", 3}},
+        [&verplaatst](const net::XmlElement&) { verplaatst = true; },
+        [](const net::XmlElement*, const std::string&) {});
+    ASSERT_TRUE(spel->draaiTotDat([&verplaatst] { return verplaatst; })) << server->log();
+    EXPECT_EQ(spelStaat().plaats, 2);
+
+    tikOp(hoerenStaat().knoppen[1].vlak);
+    ASSERT_TRUE(spel->draaiTotDat([] { return spelStaat().plaats == 3; })) << spel->debug();
+    EXPECT_FALSE(plaatsSchermOpen("hoeren"));
+    EXPECT_FALSE(app().hoofd.wachtKlokAan);
+    EXPECT_EQ(spelStaat().aantalHoeren, 0);
+    EXPECT_TRUE(spel->toontSleutel("melding_elders"));
+    vergelijkMetServer();
+    spel->draaiVoor(300);
+    EXPECT_TRUE(app().hoofd.actiesMogelijk);
 }
 
 TEST_F(PlaatsTest, LoanSharkLendsAndTakesWhatTheCashAllows) {
