@@ -180,6 +180,8 @@ Aankomst leesAankomst(const net::XmlElement& root) {
 // The losses of the way and the event's line, as notices on arrival.
 void meldAankomst(const Aankomst& aankomst) {
     const Lang& l = lang();
+    // The tour's trips meet nobody, and its own texts and pointers stay uncovered.
+    if (app().hoofd.introStap != 0) return;
     toonMelding(aankomst.bericht);
     if (!aankomst.mannen) return;
     const long long schuld = spelStaat().geldLening;
