@@ -525,5 +525,59 @@ TEST_P(ApiTest, OneRequestIdSentAtOnceActsOnce) {
 
 SW_INSTANTIATE_BACKENDS(ApiTest);
 
+// Every trip meets a price event, and the loan shark's men or else a rival.
+class LossesApiTest : public BackendTest {
+  protected:
+    FixtureOptions options() override {
+        FixtureOptions o;
+        auto& r = o.dispatcher.rules;
+        r.eventChance = 100;
+        r.loanDueTrips = 0;
+        r.enforcerChance = 100;
+        r.fightChanceByTransport.fill(100);
+        r.fightChanceMax = 100;
+        r.policeShare = 0;
+        return o;
+    }
+};
+
+// Over HTTP on each store, the trip's answer keeps its first seven children where every app
+// reads them (so an older one parses it as before), and after them says what the trip cost:
+// the event's Dutch line, the rival's take, and the men's visit with what they took.
+TEST_P(LossesApiTest, TheTripAnswerTellsItsLossesAfterTheChildrenTheAppReads) {
+    struct Case {
+        const char* who;
+        bool debt;
+    };
+    for (const Case c : {Case{"mannen", true}, Case{"rivaal", false}}) {
+        SCOPED_TRACE(c.who);
+        const Player p = newPlayer(c.who);
+        if (!c.debt) changeGame(p, [](sw::game::Game& g) { g.loan = 0; });
+        const auto moved = api->act(p, "verplaats", {{"naarwijk", "4"}});
+        ASSERT_EQ(moved->status(), "ok") << moved->raw;
+        const auto after = api->act(p, "status");
+        pugi::xml_node root = moved->doc.first_child();
+        std::vector<std::string> names;
+        for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
+            names.emplace_back(n.name());
+        EXPECT_EQ(names, (std::vector<std::string>{"status", "plaats", "bericht", "geldcontant",
+                                                   "geldbank", "lening", "gezondheid", "drugs",
+                                                   "berichtnl", "beroofd", "woekeraarmannen",
+                                                   "woekeraargenomen"}));
+        EXPECT_EQ(moved->child(4), after->named("geldcontant"));
+        EXPECT_EQ(moved->child(6), after->named("lening"));
+        EXPECT_FALSE(moved->child(3).empty());
+        EXPECT_FALSE(moved->named("berichtnl").value_or("").empty());
+        EXPECT_NE(moved->named("berichtnl"), moved->child(3));
+        const std::string taken = std::to_string(2000 - std::stoll(moved->child(4)));
+        EXPECT_EQ(moved->named("woekeraarmannen"), c.debt ? "ja" : "nee");
+        EXPECT_EQ(moved->named("woekeraargenomen"), c.debt ? taken : "0");
+        EXPECT_EQ(moved->named("beroofd"), c.debt ? "0" : taken);
+        EXPECT_NE(taken, "0");
+    }
+}
+
+SW_INSTANTIATE_BACKENDS(LossesApiTest);
+
 } // namespace
 } // namespace sw::test
