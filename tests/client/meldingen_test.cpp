@@ -272,89 +272,113 @@ TEST_P(MeldingTest, TheLoanSharksMenSayWhatTheyTookAndWhatIsOwed) {
 }
 
 // The real program at the browser test's phone size, in both languages: a trip that meets a
-// price event and a rival shows both notices over the fight screen, on the screen and
-// readable, in the dump and the screenshot. STRAATWAARDE_MELDINGEN_MAP keeps the pictures.
+// price event and a rival shows both notices over the fight screen, and one that meets the
+// loan shark's men shows theirs, each on the screen and readable, in the dump and the
+// screenshot. STRAATWAARDE_MELDINGEN_MAP keeps the pictures.
 TEST_P(MeldingTest, TheNoticesShowInTheRealProgramOnAPhone) {
     const int w = 844;
     const int h = 390;
-    server = std::make_unique<FrontServer>(std::vector<std::string>{
-        "--rules", testing::regelsBestand("always_named_event.toml").string()});
-    map = std::make_unique<TijdelijkeMap>();
-    testing::maakAccount(server->callAdres(), map->pad(), "Foto", "geheim1");
-    // A running game without the tour, and where a trip goes and how long it takes.
-    Vec2 doelPlek;
-    long long reistijd = 0;
-    {
-        testing::SpelOpties opties = testing::frontOpties(server->callAdres(), map->pad());
-        opties.breedte = w;
-        opties.hoogte = h;
-        TestSpel s(opties);
-        ASSERT_TRUE(testing::wachtOpHoofdmenu(s)) << s.debug();
-        ASSERT_TRUE(testing::startSpel(s));
-        const int doel = spelStaat().plaats == 2 ? 3 : 2;
-        doelPlek = testing::wijkPlek(doel);
-        reistijd = berekenSnelheid(spelStaat().huidigePlaats, plaatsSleutel(doel));
-    }
-
-    TijdelijkeMap eigen;
-    const char* bewaar = std::getenv("STRAATWAARDE_MELDINGEN_MAP");
-    const std::filesystem::path uit = bewaar ? std::filesystem::path(bewaar) : eigen.pad();
-    std::filesystem::create_directories(uit);
-    const auto bestand = [&](const std::string& scherm, const char* soort) {
-        return (uit / (GetParam() + "-" + scherm + soort)).string();
+    const bool nl = GetParam() == "nl";
+    struct Geval {
+        const char* naam;
+        const char* regels;
+        // How each expected notice begins or what it holds.
+        std::vector<std::vector<std::string>> meldingen;
     };
-    std::ostringstream script;
-    const auto vastleggen = [&](long long ms, const std::string& scherm) {
-        script << ms << " dump " << bestand(scherm, ".json") << "\n"
-               << ms << " shot " << bestand(scherm, ".png") << "\n";
+    const std::vector<std::string> bericht =
+        nl ? std::vector<std::string>{"De politie", "Een dealer", "Verslaafden"}
+           : std::vector<std::string>{"The police", "A dealer", "Addicts"};
+    const std::vector<Geval> gevallen{
+        {"robbery",
+         "always_named_event.toml",
+         {bericht, {nl ? " heeft je € " : " robbed you of $ "}}},
+        {"collection",
+         "always_enforcers.toml",
+         {{nl ? "De mannen van de woekeraar pakten je € " : "The loan shark's men took $ "}}},
     };
-    // The splash takes 7.5 s; then the stored login and the menu with Continue. The market
-    // first, for a look at its headers; then the trip.
-    const float zijde = h / 12.0f;
-    script << "9100 tap " << w / 2 << " " << 0.35f * h << "\n";
-    script << "12100 tap " << 0.97f * w << " " << 0.15f * h << "\n";
-    vastleggen(12900, "market");
-    script << "13000 tap " << 0.5f * w + 40 + 0.75f * zijde << " " << 0.75f * zijde << "\n";
-    script << "13800 tap " << doelPlek.x << " " << doelPlek.y << "\n";
-    const long long aankomst = 13800 + reistijd + 1500;
-    vastleggen(aankomst, "arrival");
-    script << aankomst + 100 << " quit\n";
-    const auto scriptBestand = eigen.pad() / "script.txt";
-    std::ofstream(scriptBestand) << script.str();
+    for (const Geval& geval : gevallen) {
+        SCOPED_TRACE(geval.naam);
+        spel.reset();
+        map = std::make_unique<TijdelijkeMap>();
+        server = std::make_unique<FrontServer>(
+            std::vector<std::string>{"--rules", testing::regelsBestand(geval.regels).string()});
+        testing::maakAccount(server->callAdres(), map->pad(), "Foto", "geheim1");
+        // A running game without the tour, and where a trip goes and how long it takes.
+        Vec2 doelPlek;
+        long long reistijd = 0;
+        {
+            testing::SpelOpties opties = testing::frontOpties(server->callAdres(), map->pad());
+            opties.breedte = w;
+            opties.hoogte = h;
+            TestSpel s(opties);
+            ASSERT_TRUE(testing::wachtOpHoofdmenu(s)) << s.debug();
+            ASSERT_TRUE(testing::startSpel(s));
+            const int doel = spelStaat().plaats == 2 ? 3 : 2;
+            doelPlek = testing::wijkPlek(doel);
+            reistijd = berekenSnelheid(spelStaat().huidigePlaats, plaatsSleutel(doel));
+        }
 
-    const auto uitvoer = testing::voerUit(
-        testing::testBin() / "straatwaarde",
-        {"--headless", "--size", std::to_string(w) + "x" + std::to_string(h), "--data-dir",
-         map->pad().string(), "--server", server->callAdres(), "--script", scriptBestand.string()},
-        {{"LANG", GetParam() == "nl" ? "nl_NL.UTF-8" : "en_GB.UTF-8"}}, 60);
-    ASSERT_EQ(uitvoer.code, 0) << uitvoer.fouten;
-    ASSERT_TRUE(std::filesystem::exists(bestand("market", ".png")));
-    ASSERT_TRUE(std::filesystem::exists(bestand("arrival", ".png")));
+        TijdelijkeMap eigen;
+        const char* bewaar = std::getenv("STRAATWAARDE_MELDINGEN_MAP");
+        const std::filesystem::path uit = bewaar ? std::filesystem::path(bewaar) : eigen.pad();
+        std::filesystem::create_directories(uit);
+        const auto bestand = [&](const std::string& scherm, const char* soort) {
+            return (uit / (GetParam() + "-" + geval.naam + "-" + scherm + soort)).string();
+        };
+        std::ostringstream script;
+        const auto vastleggen = [&](long long ms, const std::string& scherm) {
+            script << ms << " dump " << bestand(scherm, ".json") << "\n"
+                   << ms << " shot " << bestand(scherm, ".png") << "\n";
+        };
+        // The splash takes 7.5 s; then the stored login and the menu with Continue. The
+        // market first, for a look at its headers; then the trip.
+        const float zijde = h / 12.0f;
+        script << "9100 tap " << w / 2 << " " << 0.35f * h << "\n";
+        script << "12100 tap " << 0.97f * w << " " << 0.15f * h << "\n";
+        vastleggen(12900, "market");
+        script << "13000 tap " << 0.5f * w + 40 + 0.75f * zijde << " " << 0.75f * zijde << "\n";
+        script << "13800 tap " << doelPlek.x << " " << doelPlek.y << "\n";
+        const long long aankomst = 13800 + reistijd + 1500;
+        vastleggen(aankomst, "arrival");
+        script << aankomst + 100 << " quit\n";
+        const auto scriptBestand = eigen.pad() / "script.txt";
+        std::ofstream(scriptBestand) << script.str();
 
-    // Two notices over the fight: the event's line and the rival's take, each on the screen.
-    const testing::Dump dump = testing::leesDump(testing::leesBestand(bestand("arrival", ".json")));
-    EXPECT_FALSE(dump.beelden("images/gevecht.png").empty()) << "no fight screen";
-    int meldingen = 0;
-    bool roof = false;
-    const std::string roofStuk = GetParam() == "nl" ? " heeft je € " : " robbed you of $ ";
-    for (const auto& o : dump.objects) {
-        if (o.kind != "text" || !o.visible || o.alpha <= 0.0) continue;
-        const bool isRoof = o.text.find(roofStuk) != std::string::npos;
-        const bool isBericht = o.text.find(GetParam() == "nl" ? "De politie" : "The police") == 0 ||
-                               o.text.find(GetParam() == "nl" ? "Een dealer" : "A dealer") == 0 ||
-                               o.text.find(GetParam() == "nl" ? "Verslaafden" : "Addicts") == 0;
-        if (!isRoof && !isBericht) continue;
-        ++meldingen;
-        roof = roof || isRoof;
-        EXPECT_GE(o.x - o.w / 2, 0.0) << o.text;
-        EXPECT_LE(o.x + o.w / 2, w) << o.text;
-        EXPECT_GE(o.y - o.h / 2, 0.0) << o.text;
-        EXPECT_LE(o.y + o.h / 2, h) << o.text;
-        // Readable on the phone: at least ten pixels tall.
-        EXPECT_GE(o.h, 10.0) << o.text;
+        const auto uitvoer =
+            testing::voerUit(testing::testBin() / "straatwaarde",
+                             {"--headless", "--size", std::to_string(w) + "x" + std::to_string(h),
+                              "--data-dir", map->pad().string(), "--server", server->callAdres(),
+                              "--script", scriptBestand.string()},
+                             {{"LANG", nl ? "nl_NL.UTF-8" : "en_GB.UTF-8"}}, 60);
+        ASSERT_EQ(uitvoer.code, 0) << uitvoer.fouten;
+        ASSERT_TRUE(std::filesystem::exists(bestand("market", ".png")));
+        ASSERT_TRUE(std::filesystem::exists(bestand("arrival", ".png")));
+
+        // The notices over the fight, each once, on the screen and readable.
+        const testing::Dump dump =
+            testing::leesDump(testing::leesBestand(bestand("arrival", ".json")));
+        EXPECT_FALSE(dump.beelden("images/gevecht.png").empty()) << "no fight screen";
+        std::vector<int> gezien(geval.meldingen.size(), 0);
+        for (const auto& o : dump.objects) {
+            if (o.kind != "text" || !o.visible || o.alpha <= 0.0) continue;
+            for (std::size_t m = 0; m < geval.meldingen.size(); ++m) {
+                const auto& stukken = geval.meldingen[m];
+                if (std::none_of(stukken.begin(), stukken.end(), [&](const std::string& stuk) {
+                        return o.text.find(stuk) != std::string::npos;
+                    }))
+                    continue;
+                ++gezien[m];
+                EXPECT_GE(o.x - o.w / 2, 0.0) << o.text;
+                EXPECT_LE(o.x + o.w / 2, w) << o.text;
+                EXPECT_GE(o.y - o.h / 2, 0.0) << o.text;
+                EXPECT_LE(o.y + o.h / 2, h) << o.text;
+                // Readable on the phone: at least ten pixels tall.
+                EXPECT_GE(o.h, 10.0) << o.text;
+            }
+        }
+        for (std::size_t m = 0; m < gezien.size(); ++m)
+            EXPECT_EQ(gezien[m], 1) << "notice " << geval.meldingen[m].front();
     }
-    EXPECT_EQ(meldingen, 2);
-    EXPECT_TRUE(roof);
 }
 
 } // namespace
