@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <toml++/toml.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -146,6 +147,11 @@ const std::vector<Number>& numbers() {
         {"policeRoundMs", &R::policeRoundMs, 1, days},
         {"rivalRoundMs", &R::rivalRoundMs, 1, days},
         {"maxCatchUpRounds", &R::maxCatchUpRounds, 1, 1000},
+        {"fightAwayMs", &R::fightAwayMs, 1, days},
+        {"fightAwayDamageLo", &R::fightAwayDamageLo, 0, 1000},
+        {"fightAwayDamageHi", &R::fightAwayDamageHi, 0, 1000},
+        {"fightAwayCashPercent", &R::fightAwayCashPercent, 0, percent},
+        {"fightAwayStockPercent", &R::fightAwayStockPercent, 0, percent},
         {"maxPendingLetters", &R::maxPendingLetters, 1, 1000},
         {"policeHitChance", &R::policeHitChance, 0, percent},
         {"policeDamageLo", &R::policeDamageLo, 0, 1000},
@@ -288,6 +294,14 @@ void checkTogether(const RulesTable& r) {
     orderedPair("policeDamageLo", r.policeDamageLo, "policeDamageHi", r.policeDamageHi);
     orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
     orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);
+    orderedPair("fightAwayDamageLo", r.fightAwayDamageLo, "fightAwayDamageHi", r.fightAwayDamageHi);
+    // The opponent's last round may lie almost a round before the last poll, so an app that
+    // polls every round must not look away: two rounds at least.
+    for (const auto& [name, roundMs] :
+         {std::pair{"policeRoundMs", r.policeRoundMs}, std::pair{"rivalRoundMs", r.rivalRoundMs}})
+        if (r.fightAwayMs < 2 * roundMs)
+            fail("fightAwayMs", "is below two rounds of " + std::string(name) + " (" +
+                                    std::to_string(2 * roundMs) + ")");
     orderedPair("tutorialPriceLo", r.tutorialPriceLo, "tutorialPriceHi", r.tutorialPriceHi);
     orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
                 r.tutorialProfitPercentHi);
