@@ -187,10 +187,10 @@ struct RulesTable {
     // and fightAwayStockPercent of every drug carried (rounded up). That is more than
     // fighting it out or running costs on average (bench/server/fight_bots).
     std::int64_t fightAwayMs = 30000;
-    int fightAwayDamageLo = 30;
-    int fightAwayDamageHi = 40;
-    int fightAwayCashPercent = 30;
-    int fightAwayStockPercent = 30;
+    int fightAwayDamageLo = 20;
+    int fightAwayDamageHi = 30;
+    int fightAwayCashPercent = 10;
+    int fightAwayStockPercent = 10;
     // Letters kept for the next poll; beyond it the oldest are dropped (only an app that
     // never polls gets that far).
     int maxPendingLetters = 200;

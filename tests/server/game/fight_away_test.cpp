@@ -1,6 +1,7 @@
 // A fight the player leaves alone ends at a bounded cost that is never his death, at the
 // first action after the away time.
 
+#include "fight_bots.hpp"
 #include "game/rules.hpp"
 #include "test_support.hpp"
 
@@ -123,11 +124,12 @@ TEST(FightAway, ALeftFightEndsAtABoundedCostNeverDeath) {
         EXPECT_EQ(part(*e, "afwezigtegen"), c.who == Opponent::police ? "politie" : "Mo Mes");
         const std::int64_t cash = percentOf(before.cash, R.fightAwayCashPercent);
         EXPECT_EQ(part(*e, "afwezigcontant"), std::to_string(cash));
-        // Rounded up: 30 % of 10 is 3, of a single unit it is that unit.
-        EXPECT_EQ(part(*e, "afwezigdrugs"), "4");
+        // Rounded up, so that a single unit is at stake too.
+        const auto share = [](int units) { return (units * R.fightAwayStockPercent + 99) / 100; };
+        EXPECT_EQ(part(*e, "afwezigdrugs"), std::to_string(share(10) + share(1)));
         if (std::string_view(c.actie) != "verplaats") {
             EXPECT_EQ(s.g().cash, before.cash - cash);
-            EXPECT_EQ(s.g().units[0], 7);
+            EXPECT_EQ(s.g().units[0], 10 - share(10));
             EXPECT_EQ(s.g().units[3], 0);
             EXPECT_EQ(s.g().paid[3], 0);
             EXPECT_TRUE(s.g().letters.empty());
@@ -198,6 +200,34 @@ TEST(FightAway, PollingOnTimeIsNeverAway) {
             s.nowMs += period + period / 2; // late every time, by half a round
             EXPECT_EQ(awayElement(s.act("gevechtstatus")), nullptr) << i;
         }
+    }
+}
+
+// Leaving a fight alone is no way out: over the same seeded fights it costs at least what
+// fighting it out or running costs on average, in health, cash and drugs alike.
+TEST(FightAway, AbsenceCostsMoreThanFightingOrRunning) {
+    struct Mean {
+        double health = 0, cash = 0, units = 0;
+    };
+    const auto mean = [](bots::Plan plan) {
+        Mean m;
+        int fights = 0;
+        for (std::uint64_t p = 1; p <= 20; ++p) {
+            const auto o = bots::career(R, 100, 5, plan, false, 7919ULL * p);
+            m.health += o.lost;
+            m.cash += static_cast<double>(o.cashLost);
+            m.units += static_cast<double>(o.unitsLost);
+            fights += o.fights;
+        }
+        return Mean{m.health / fights, m.cash / fights, m.units / fights};
+    };
+    const Mean away = mean(bots::Plan::away);
+    for (const auto plan : {bots::Plan::shoot, bots::Plan::flee}) {
+        const Mean attended = mean(plan);
+        SCOPED_TRACE(plan == bots::Plan::shoot ? "shooting" : "running");
+        EXPECT_GT(away.health, attended.health);
+        EXPECT_GT(away.cash, attended.cash);
+        EXPECT_GT(away.units, attended.units);
     }
 }
 
