@@ -234,8 +234,13 @@ std::optional<Element> endFightLeftAlone(const RulesTable& R, Game& g, Random& r
                                          std::int64_t nowMs) {
     if (!g.fight.running() || g.health <= 0 || g.arrivalPending) return std::nullopt;
     const std::int64_t lastSeenMs = g.fight.lastRoundMs;
+    // The last round may lie almost a round before the last poll: an app that polls every
+    // round must never look away, however slow the opponent's rounds.
+    const std::int64_t period =
+        g.fight.opponent == Opponent::police ? R.policeRoundMs : R.rivalRoundMs;
+    const std::int64_t awayMs = std::max(R.fightAwayMs, 2 * period);
     const auto silence = elapsedMs(lastSeenMs, nowMs);
-    if (!silence || *silence < static_cast<std::uint64_t>(R.fightAwayMs)) return std::nullopt;
+    if (!silence || *silence < static_cast<std::uint64_t>(awayMs)) return std::nullopt;
     const int damage =
         std::min(g.health - 1, rng.between(R.fightAwayDamageLo, R.fightAwayDamageHi));
     g.health -= std::max(0, damage);

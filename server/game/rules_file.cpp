@@ -295,13 +295,6 @@ void checkTogether(const RulesTable& r) {
     orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
     orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);
     orderedPair("fightAwayDamageLo", r.fightAwayDamageLo, "fightAwayDamageHi", r.fightAwayDamageHi);
-    // The opponent's last round may lie almost a round before the last poll, so an app that
-    // polls every round must not look away: two rounds at least.
-    for (const auto& [name, roundMs] :
-         {std::pair{"policeRoundMs", r.policeRoundMs}, std::pair{"rivalRoundMs", r.rivalRoundMs}})
-        if (r.fightAwayMs < 2 * roundMs)
-            fail("fightAwayMs", "is below two rounds of " + std::string(name) + " (" +
-                                    std::to_string(2 * roundMs) + ")");
     orderedPair("tutorialPriceLo", r.tutorialPriceLo, "tutorialPriceHi", r.tutorialPriceHi);
     orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
                 r.tutorialProfitPercentHi);

@@ -163,6 +163,15 @@ TEST(FightAway, OnlyAnActionThatMayWriteTakesIt) {
     p.nowMs = start + R.fightAwayMs * 4;
     EXPECT_EQ(awayElement(p.act("doorgaanspel")), nullptr);
     EXPECT_TRUE(p.g().fight.running());
+    // Slow rounds: an app that polls every round never looks away, so the away time is
+    // two rounds at least.
+    Session slow{fight(Opponent::police, 100), 3};
+    slow.rules.policeRoundMs = R.fightAwayMs;
+    slow.nowMs = start + 2 * R.fightAwayMs - 1;
+    EXPECT_EQ(awayElement(slow.act("gevechtstatus")), nullptr);
+    EXPECT_TRUE(slow.g().fight.running());
+    slow.nowMs = slow.g().fight.lastRoundMs + 2 * R.fightAwayMs;
+    EXPECT_NE(awayElement(slow.act("gevechtstatus")), nullptr);
     // A clock that went back is no absence.
     Session back{fight(Opponent::police, 100), 3};
     back.nowMs = start - R.fightAwayMs * 4;

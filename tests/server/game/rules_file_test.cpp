@@ -94,9 +94,6 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"enforcerChance = 101\n", "enforcerChance"},
         {"fightAwayDamageLo = 50\nfightAwayDamageHi = 40\n", "fightAwayDamageLo"},
         {"fightAwayCashPercent = 101\n", "fightAwayCashPercent"},
-        // A player who polls every five seconds would count as away.
-        {"fightAwayMs = 9999\n", "fightAwayMs"},
-        {"rivalRoundMs = 20000\n", "fightAwayMs"},
         // The default events soar Cocaine (hi 12000) to 30000, past this maxPrice.
         {"maxPrice = 12000\n", "maxPrice"},
         {"drugs = [" + std::string(12, ' ') + "]\n", "a list of 11 entries"},
