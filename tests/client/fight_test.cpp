@@ -3,7 +3,8 @@
 // client's dice chosen by the test: a police fight won by shooting, with the reload read off
 // the button; a named opponent who runs; flights that work, fail on the dice or are refused by
 // the server; Shoot without a weapon; the player's death and the road to the menu; the back
-// key; the poll behind an alert; a fight left alone, told on Continue. A scripted server gives the letter sequences the real one cannot give on demand.
+// key; the poll behind an alert; a fight left alone, told on Continue. A scripted server gives the
+// letter sequences the real one cannot give on demand.
 
 #include "dobbelsteen.hpp"
 #include "getal.hpp"
@@ -16,8 +17,10 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_menu.hpp"
 #include "scripted_http_server.hpp"
+#include "support/dump_lezer.hpp"
 #include "support/front_server.hpp"
 #include "support/front_stappen.hpp"
+#include "support/proces.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/alert.hpp"
 
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -520,6 +524,57 @@ TEST_P(VechtTaalTest, ContinueAfterAFightLeftAloneSaysWhatItCost) {
         EXPECT_FALSE(spel->alertOpen());
         EXPECT_TRUE(spel->spel().hoofd.actiesMogelijk);
     }
+}
+
+// The real program, started again after the player left a fight for the menu and the server's
+// away time passed: Continue shows what the fight cost over the game screen. The screenshots
+// stay in the build tree's tests/client/screenshots/ to be looked at.
+TEST_P(VechtTaalTest, TheProgramShowsWhatAFightLeftAloneCostOnContinue) {
+    const std::string taal = GetParam();
+    ASSERT_NO_FATAL_FAILURE(begin("policeShare = 100\npoliceHitChance = 0\npoliceRoundMs = 50\n"
+                                  "fightAwayMs = 300\n",
+                                  false, taal));
+    spel->toets("back");
+    spel->frame();
+    ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel));
+    const auto doorgaan = spel->teksten(spel->t("hoofdmenu_doorgaan"));
+    ASSERT_FALSE(doorgaan.empty());
+    const Vec2 knop{doorgaan.front()->x(), doorgaan.front()->y()};
+    const Lang tekst = maakLang(taal);
+    spel.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    const auto uit = std::filesystem::path(STRAATWAARDE_TEST_BIN).parent_path() / "tests" /
+                     "client" / "screenshots";
+    std::filesystem::create_directories(uit);
+    const auto shot = uit / ("fight_left_alone_" + taal + ".png");
+    const auto dump = map.pad() / "doorgaan.json";
+    std::filesystem::remove(shot);
+    // After the splash and the menu's check: Continue, then the game screen and the alert.
+    const auto scriptPad = map.pad() / "script.txt";
+    std::ofstream(scriptPad) << "9000 tap " << knop.x << " " << knop.y << "\n"
+                             << "12000 dump " << dump.string() << "\n"
+                             << "12000 shot " << shot.string() << "\n";
+    const std::map<std::string, std::string> omgeving{
+        {"LANG", taal == "nl" ? "nl_NL.UTF-8" : "en_US.UTF-8"},
+        {"LANGUAGE", taal},
+        {"LC_ALL", ""},
+        {"SDL_AUDIODRIVER", "dummy"}};
+    const auto run = testing::voerUit(testing::testBin() / "straatwaarde",
+                                      {"--headless", "--server", server->callAdres(), "--data-dir",
+                                       (map.pad() / "documenten").string(), "--script",
+                                       scriptPad.string(), "--run-ms", "12100"},
+                                      omgeving, 120);
+    ASSERT_EQ(run.code, 0) << run.fouten << server->log();
+    const auto scherm = testing::leesDump(testing::leesBestand(dump));
+    bool uitleg = false;
+    for (const auto& object : scherm.objects)
+        uitleg = uitleg || (object.visible &&
+                            object.text.starts_with(
+                                tekst.tekst("gevecht_afwezig_politie", {0, 0, 0}).substr(0, 20)));
+    EXPECT_TRUE(uitleg) << testing::leesBestand(dump);
+    EXPECT_TRUE(scherm.beelden("images/gevecht.png").empty());
+    EXPECT_EQ(testing::leesBestand(shot).substr(1, 3), "PNG");
 }
 
 INSTANTIATE_TEST_SUITE_P(Talen, VechtTaalTest, ::testing::Values("en", "nl"));
