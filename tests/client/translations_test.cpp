@@ -60,7 +60,7 @@ std::set<std::string> verwachteSleutels() {
         "gevecht_schieten", "gevecht_schietwachten", "gevecht_vluchten", "gevecht_vluchtwachten",
         "gevecht_politiewint", "gevecht_tegenstanderwint", "gevecht_koopwapen", "gevecht_gevlucht",
         "gevecht_tegenstandergevlucht", "gevecht_nietgevlucht", "gevecht_politiedood",
-        "gevecht_tegenstanderdood",
+        "gevecht_tegenstanderdood", "gevecht_afwezig_politie", "gevecht_afwezig_naam",
         // tutorial buttons
         "introButton_volgende", "introButton_ja", "introButton_nee", "introButton_sluiten"};
     return sleutels;
@@ -137,21 +137,21 @@ struct Tabellen {
     Taaltabel nl = tabelNl();
 };
 
-TEST(Translations, BothTablesHoldTheSame231Keys) {
+TEST(Translations, BothTablesHoldTheSame233Keys) {
     std::set<std::string> verwacht = verwachteSleutels();
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 231u);
+    ASSERT_EQ(verwacht.size(), 233u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 231u);
-    EXPECT_EQ(tabellen.nl.size(), 231u);
+    EXPECT_EQ(tabellen.en.size(), 233u);
+    EXPECT_EQ(tabellen.nl.size(), 233u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
 
-TEST(Translations, TheSame25OperationsWithTheirValueCounts) {
+TEST(Translations, TheSame27OperationsWithTheirValueCounts) {
     const std::map<std::string, std::size_t> operaties = {{"transport_aanschaf_geengeld", 2},
                                                           {"transport_aanschaffen", 2},
                                                           {"bezoek_ziekenhuis_kosten", 1},
@@ -175,9 +175,11 @@ TEST(Translations, TheSame25OperationsWithTheirValueCounts) {
                                                           {"gevecht_tegenstanderwint", 1},
                                                           {"gevecht_tegenstandergevlucht", 1},
                                                           {"gevecht_tegenstanderdood", 1},
+                                                          {"gevecht_afwezig_politie", 3},
+                                                          {"gevecht_afwezig_naam", 4},
                                                           {"introA_a", 1},
                                                           {"login_naamlengte", 2}};
-    ASSERT_EQ(operaties.size(), 25u);
+    ASSERT_EQ(operaties.size(), 27u);
 
     const Tabellen tabellen;
     for (const Taaltabel* tabel : {&tabellen.en, &tabellen.nl}) {
@@ -298,7 +300,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 231u);
+    EXPECT_EQ(taal.size(), 233u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");
