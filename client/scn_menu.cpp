@@ -3,6 +3,7 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
+#include "scn_gamescreen/fight/vechtscherm.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "widgets/alert.hpp"
@@ -273,8 +274,14 @@ bool knopMenuAfsluitenListener(const TouchEvent& event) {
     return menuKnop(event, menuStaat().knopMenuAfsluitenPress, afsluiten);
 }
 
-void doorgaanSpelListener(const net::XmlElement&) {
+void doorgaanSpelListener(const net::XmlElement& root) {
     naarGameScreen();
+    // A fight that ended while the player was away is told at once, over the game screen
+    // that the status answer builds with the figures it left.
+    if (const auto tekst = afwezigTekst(root)) {
+        alertStaat().alertOpties = {{app().lang.tekst("alert_ok"), killAlert}};
+        createAlert(*tekst, alertStaat().alertOpties);
+    }
 }
 
 void nieuwSpelListener(const net::XmlElement&) {

@@ -213,6 +213,10 @@ Taaltabel tabelEn() {
         {"gevecht_nietgevlucht", t("You couldn't get away")},
         {"gevecht_politiedood", t("You have won. All cops are dead.")},
         {"gevecht_tegenstanderdood", op({"You have won. ", " is dead."})},
+        {"gevecht_afwezig_politie", op({"While you were away, the cops ended the fight.\nYou lost ",
+                                        "% health, $ ", " in cash and ", " units of drugs."})},
+        {"gevecht_afwezig_naam", op({"While you were away, ", " ended the fight.\nYou lost ",
+                                     "% health, $ ", " in cash and ", " units of drugs."})},
 
         // Tutorial buttons.
         {"introButton_volgende", t("Next")},

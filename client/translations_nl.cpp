@@ -211,6 +211,12 @@ Taaltabel tabelNl() {
         {"gevecht_nietgevlucht", t("Je kon niet ontkomen")},
         {"gevecht_politiedood", t("Je hebt gewonnen. Alle agenten zijn dood.")},
         {"gevecht_tegenstanderdood", op({"Je hebt gewonnen. ", " is dood."})},
+        {"gevecht_afwezig_politie",
+         op({"Terwijl je weg was, maakte de politie een eind aan het gevecht.\nJe verloor ",
+             "% gezondheid, $ ", " contant en ", " eenheden drugs."})},
+        {"gevecht_afwezig_naam",
+         op({"Terwijl je weg was, maakte ", " een eind aan het gevecht.\nJe verloor ",
+             "% gezondheid, $ ", " contant en ", " eenheden drugs."})},
 
         // Knoppen van de rondleiding.
         {"introButton_volgende", t("Volgende")},

@@ -2,7 +2,8 @@
 // of claimed hits and flights. Honest players and cheaters (claiming every flight or every
 // hit, in one game or from a fresh game for every fight) play careers of the same seeded
 // fights; the table sets the cheaters' health lost per fight and fights survived beside the
-// honest players', per career length. See --help.
+// honest players', per career length. A second table sets what a fight costs an honest
+// player who fights it out or runs beside one who leaves it alone. See --help.
 
 #include "fight_bots.hpp"
 
@@ -36,7 +37,11 @@ const char* usage =
     "\n"
     "Health lost per fight is over fights begun at full health; fights survived counts\n"
     "the fights before their losses add up to a whole life. An honest player's claim that\n"
-    "is refused (or booked otherwise than claimed) is counted in the last column.\n";
+    "is refused (or booked otherwise than claimed) is counted in the last column.\n"
+    "\n"
+    "The second table plays careers of the longest length: per fight, the health lost,\n"
+    "the deaths, and the share of the cash and the drugs carried that the fight took (a\n"
+    "death takes all of it), for honest players who run, shoot or leave the fight alone.\n";
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -159,6 +164,30 @@ int main(int argc, char** argv) {
                         cheatCell(cheat, honest).c_str(), cheatCell(fresh, honest).c_str(),
                         honest.refused);
         }
+
+    // Attended against away, over the longest careers: what one fight costs.
+    const int fights = *std::max_element(o.careers.begin(), o.careers.end());
+    std::printf("\n%d careers of %d fights each, met with $ %lld and %d units; per fight\n\n",
+                o.players, fights, static_cast<long long>(bots::loadCash), bots::loadUnits);
+    std::printf("| plan | health lost | deaths | cash lost | drugs lost | ended away |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const auto plan : {bots::Plan::flee, bots::Plan::shoot, bots::Plan::away}) {
+        double lost = 0, died = 0, cash = 0, units = 0, away = 0, all = 0;
+        for (const auto& c : careers(o, fights, plan, false, false)) {
+            lost += c.lost;
+            died += c.died;
+            cash += static_cast<double>(c.cashLost);
+            units += static_cast<double>(c.unitsLost);
+            away += c.away;
+            all += c.fights;
+        }
+        const char* name = plan == bots::Plan::flee    ? "run"
+                           : plan == bots::Plan::shoot ? "shoot"
+                                                       : "away";
+        std::printf("| %s | %.2f | %.2f %% | %.2f %% | %.2f %% | %.2f %% |\n", name, lost / all,
+                    100 * died / all, 100 * cash / (all * static_cast<double>(bots::loadCash)),
+                    100 * units / (all * bots::loadUnits), 100 * away / all);
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\n%.2f s\n", seconds);

@@ -340,6 +340,30 @@ const Action* findAction(std::string_view name) {
     return it == actions.end() ? nullptr : &*it;
 }
 
+// Runs one action on the stored game; `stored` changes only when the answer says so.
+Answer perform(const RulesTable& rules, const Action& action, const Fields& fields, Game& stored,
+               Random& rng, std::int64_t nowMs) {
+    if (action.refusedInFight && stored.fight.running()) return refuse(status::inFight);
+    if (action.place != 0 && stored.district != action.place) return refuse(status::elsewhere);
+
+    // The opponent does not wait for the app: what he has done by now stands, whatever
+    // the action itself comes to.
+    Game work = stored;
+    const bool caughtUp = action.opponentFirst && catchUp(rules, work, rng, nowMs);
+    const Game afterRounds = caughtUp ? work : Game{};
+    Turn turn{rules, work, fields, rng, nowMs};
+    Answer answer = action.handler(turn);
+    keepWithinBounds(rules, work);
+    // A refusal changes nothing unless it says so (a doubted flight books its claim).
+    if (answer.gameChanged) {
+        stored = std::move(work);
+    } else if (caughtUp) {
+        stored = afterRounds;
+        answer.gameChanged = true;
+    }
+    return answer;
+}
+
 // "check" also ends a game whose player died without reporting it (the app was left at
 // the death alert), so the menu offers a new game instead of a fight that cannot go on.
 Answer check(std::optional<Game>& game) {
@@ -386,24 +410,20 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
     if (action == nullptr) return refuse(status::unknown);
     if (!game) return refuse(status::noGame);
     if (!isValid(rules, *game)) return refuse(status::invalid);
-    if (action->refusedInFight && game->fight.running()) return refuse(status::inFight);
-    if (action->place != 0 && game->district != action->place) return refuse(status::elsewhere);
 
-    // The opponent does not wait for the app: what he has done by now stands, whatever
-    // the action itself comes to.
-    Game work = *game;
-    const bool caughtUp = action->opponentFirst && catchUp(rules, work, rng, nowMs);
-    const Game afterRounds = caughtUp ? work : Game{};
-    Turn turn{rules, work, fields, rng, nowMs};
-    Answer answer = action->handler(turn);
-    keepWithinBounds(rules, work);
-    // A refusal changes nothing unless it says so (a doubted flight books its claim).
-    if (answer.gameChanged) {
-        *game = std::move(work);
-    } else if (caughtUp) {
-        *game = afterRounds;
+    // A fight the player left alone is over before the action, whatever the action comes to;
+    // "status" only reads, so the next action that may write takes it.
+    Game stored = *game;
+    std::optional<Element> away;
+    if (actie != "status") away = endFightLeftAlone(rules, stored, rng, nowMs);
+    if (away) keepWithinBounds(rules, stored);
+    Answer answer = perform(rules, *action, fields, stored, rng, nowMs);
+    if (away) {
+        // At the end, where an app that does not know it reads nothing.
+        answer.elements.push_back(std::move(*away));
         answer.gameChanged = true;
     }
+    if (answer.gameChanged) *game = std::move(stored);
     return answer;
 }
 

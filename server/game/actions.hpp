@@ -50,7 +50,10 @@ bool isGameAction(std::string_view actie);
 // used only for time rules such as the fight's reload and the opponent's rounds. A refused
 // action answers a status other than "ok" and leaves `game` as it was, but for the
 // opponent's rounds that fell due before a fight action (they are played whatever the
-// action comes to, and the answer then says the game changed).
+// action comes to, and the answer then says the game changed) and for a fight the player
+// left alone (fightAwayMs), which every action but "status" ends first, at its cost, with
+// an "afwezig" element at the end of the answer: the opponent, the health lost
+// ("afwezigleven"), the cash taken ("afwezigcontant") and the units of drugs ("afwezigdrugs").
 Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
            std::optional<Game>& game, Random& rng, std::int64_t nowMs);
 

@@ -228,6 +228,41 @@ bool catchUp(const RulesTable& R, Game& g, Random& rng, std::int64_t nowMs) {
     return true;
 }
 
+// The player was last seen about the opponent's last round: the rolls at running end there,
+// so a long absence books no failed flights that later claims could lean on.
+std::optional<Element> endFightLeftAlone(const RulesTable& R, Game& g, Random& rng,
+                                         std::int64_t nowMs) {
+    if (!g.fight.running() || g.health <= 0 || g.arrivalPending) return std::nullopt;
+    const std::int64_t lastSeenMs = g.fight.lastRoundMs;
+    // The last round may lie almost a round before the last poll: an app that polls every
+    // round must never look away, however slow the opponent's rounds.
+    const std::int64_t period =
+        g.fight.opponent == Opponent::police ? R.policeRoundMs : R.rivalRoundMs;
+    const std::int64_t awayMs = std::max(R.fightAwayMs, 2 * period);
+    const auto silence = elapsedMs(lastSeenMs, nowMs);
+    if (!silence || *silence < static_cast<std::uint64_t>(awayMs)) return std::nullopt;
+    const int damage =
+        std::min(g.health - 1, rng.between(R.fightAwayDamageLo, R.fightAwayDamageHi));
+    g.health -= std::max(0, damage);
+    const std::int64_t cash = percentOf(g.cash, R.fightAwayCashPercent);
+    g.cash -= cash;
+    std::int64_t units = 0;
+    for (std::size_t i = 0; i < g.units.size(); ++i) {
+        const int taken = (g.units[i] * R.fightAwayStockPercent + 99) / 100;
+        g.units[i] -= taken;
+        units += taken;
+        if (g.units[i] == 0) g.paid[i] = 0;
+    }
+    const std::string who = g.fight.opponent == Opponent::police ? "politie" : g.fight.name;
+    endFight(R, g, lastSeenMs);
+    g.letters.clear();
+    return Element{"afwezig",
+                   {},
+                   {textElement("afwezigtegen", who),
+                    numberElement("afwezigleven", std::max(0, damage)),
+                    numberElement("afwezigcontant", cash), numberElement("afwezigdrugs", units)}};
+}
+
 // The rounds due were played before (act()); the poll reports their letters.
 Answer fightStatus(Turn& t) {
     Game& g = t.game;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <toml++/toml.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -154,6 +155,11 @@ const std::vector<Number>& numbers() {
         {"policeRoundMs", &R::policeRoundMs, 1, days},
         {"rivalRoundMs", &R::rivalRoundMs, 1, days},
         {"maxCatchUpRounds", &R::maxCatchUpRounds, 1, 1000},
+        {"fightAwayMs", &R::fightAwayMs, 1, days},
+        {"fightAwayDamageLo", &R::fightAwayDamageLo, 0, 1000},
+        {"fightAwayDamageHi", &R::fightAwayDamageHi, 0, 1000},
+        {"fightAwayCashPercent", &R::fightAwayCashPercent, 0, percent},
+        {"fightAwayStockPercent", &R::fightAwayStockPercent, 0, percent},
         {"maxPendingLetters", &R::maxPendingLetters, 1, 1000},
         {"policeHitChance", &R::policeHitChance, 0, percent},
         {"policeDamageLo", &R::policeDamageLo, 0, 1000},
@@ -300,6 +306,7 @@ void checkTogether(const RulesTable& r) {
     orderedPair("policeDamageLo", r.policeDamageLo, "policeDamageHi", r.policeDamageHi);
     orderedPair("rivalDamageLo", r.rivalDamageLo, "rivalDamageHi", r.rivalDamageHi);
     orderedPair("playerDamageLo", r.playerDamageLo, "playerDamageHi", r.playerDamageHi);
+    orderedPair("fightAwayDamageLo", r.fightAwayDamageLo, "fightAwayDamageHi", r.fightAwayDamageHi);
     orderedPair("tutorialPriceLo", r.tutorialPriceLo, "tutorialPriceHi", r.tutorialPriceHi);
     orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
                 r.tutorialProfitPercentHi);

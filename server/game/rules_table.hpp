@@ -186,6 +186,22 @@ struct RulesTable {
     std::int64_t policeRoundMs = 5000;
     std::int64_t rivalRoundMs = 2500;
     int maxCatchUpRounds = 12;
+    // A fight left alone (the app closed, sent to the background or cut off) must neither
+    // kill the player nor let him off. Once the opponent's clock has gone fightAwayMs since
+    // his last round (every fight action plays the rounds due, so that is as long without a
+    // poll, a shot or a flight, less at most one round; and two rounds at least, so that an
+    // app that polls every round never looks away), the next action but "status" ends the
+    // fight instead of playing it on: the player loses fightAwayDamageLo..Hi health but never
+    // the last point, and the opponent takes fightAwayCashPercent of the cash carried and
+    // fightAwayStockPercent of every drug carried (rounded up). That is more than fighting it
+    // out or running costs on average (bench/server/fight_bots). 30 s: longer than any pause
+    // of an app on the fight screen (it polls every round, retries within seconds), as short
+    // as a phone call or a switch to another app.
+    std::int64_t fightAwayMs = 30000;
+    int fightAwayDamageLo = 20;
+    int fightAwayDamageHi = 30;
+    int fightAwayCashPercent = 10;
+    int fightAwayStockPercent = 10;
     // Letters kept for the next poll; beyond it the oldest are dropped (only an app that
     // never polls gets that far).
     int maxPendingLetters = 200;

@@ -93,6 +93,11 @@ bool maybeSendEnforcers(const RulesTable& rules, Game& game, Random& rng, std::i
 // Plays the opponent's rounds that are due by `nowMs`, keeping their letters for the next
 // poll; true when that changed the game.
 bool catchUp(const RulesTable& rules, Game& game, Random& rng, std::int64_t nowMs);
+// Ends a fight the player left alone for the rules' away time (fightAwayMs) at its cost,
+// never his death, and names what it cost for the answer's end ("afwezig"); nothing while
+// the fight is attended or the arrival not reported yet.
+std::optional<Element> endFightLeftAlone(const RulesTable& rules, Game& game, Random& rng,
+                                         std::int64_t nowMs);
 Answer fightStatus(Turn& turn);
 Answer shoot(Turn& turn);
 Answer flee(Turn& turn);

@@ -3,7 +3,8 @@
 // client's dice chosen by the test: a police fight won by shooting, with the reload read off
 // the button; a named opponent who runs; flights that work, fail on the dice or are refused by
 // the server; Shoot without a weapon; the player's death and the road to the menu; the back
-// key. A scripted server gives the letter sequences the real one cannot give on demand.
+// key; the poll behind an alert; a fight left alone, told on Continue. A scripted server gives the
+// letter sequences the real one cannot give on demand.
 
 #include "dobbelsteen.hpp"
 #include "getal.hpp"
@@ -16,8 +17,10 @@
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "scn_menu.hpp"
 #include "scripted_http_server.hpp"
+#include "support/dump_lezer.hpp"
 #include "support/front_server.hpp"
 #include "support/front_stappen.hpp"
+#include "support/proces.hpp"
 #include "support/test_spel.hpp"
 #include "widgets/alert.hpp"
 
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -438,6 +442,141 @@ TEST_P(VechtTaalTest, AnAlertOverTheFightHoldsTheBackKeyUntilItIsAnswered) {
     EXPECT_FALSE(spel->alertOpen());
 }
 
+// An alert over the fight does not stop the poll: the opponent's shots keep coming in, and
+// the panel's health follows each of them while the alert waits for its answer.
+TEST_P(VechtTaalTest, ThePollGoesOnBehindAnAlertAndTheHealthFollows) {
+    ASSERT_NO_FATAL_FAILURE(begin(R"(
+policeShare = 100
+officersLo = 1
+officersHi = 1
+policeRoundMs = 1
+policeHitChance = 100
+policeDamageLo = 1
+policeDamageHi = 1
+fightAwayMs = 86400000
+)",
+                                  false, GetParam()));
+    tikKnop(vechtStaat().vechtKnopSchiet);
+    ASSERT_TRUE(spel->toontSleutel("gevecht_koopwapen"));
+    int vorige = spelStaat().gezondheid;
+    for (int poll = 0; poll < 3; ++poll) {
+        SCOPED_TRACE(poll);
+        ASSERT_TRUE(spel->draaiTotDat([&] { return spelStaat().gezondheid < vorige; }, 12'000))
+            << server->log();
+        vorige = spelStaat().gezondheid;
+        spel->draaiVoor(kogelVluchtMs + 100);
+        EXPECT_TRUE(spel->alertOpen());
+        EXPECT_TRUE(spel->toontSleutel("gevecht_koopwapen"));
+        EXPECT_EQ(paneelStaat().strookGezondheid->text(), std::to_string(vorige) + "%");
+        // The server's clock: the next poll finds rounds due.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_GT(vorige, 0);
+    zoalsDeServer();
+}
+
+// A fight the server ended while the player was away (the back key to the menu, then a wait
+// on the server's clock) is told on Continue in the player's language, with what it cost, and
+// the game screen shows the figures it left, not those of before.
+TEST_P(VechtTaalTest, ContinueAfterAFightLeftAloneSaysWhatItCost) {
+    struct Geval {
+        const char* wat;
+        const char* regels;
+        bool politie;
+    };
+    const Geval gevallen[] = {
+        {"police", "policeShare = 100\npoliceHitChance = 0\npoliceRoundMs = 50\n", true},
+        {"a named opponent",
+         "policeShare = 0\nrivalFireChance = 0\nrivalFleeChance = 0\nrivalRoundMs = 50\n", false},
+    };
+    for (const auto& geval : gevallen) {
+        SCOPED_TRACE(geval.wat);
+        spel.reset();
+        server.reset();
+        ASSERT_NO_FATAL_FAILURE(
+            begin(std::string(geval.regels) + "fightAwayMs = 300\n", false, GetParam()));
+        const long long contantVoor = spelStaat().geldContant;
+        const std::string naam = vechtStaat().naam;
+        spel->toets("back");
+        spel->frame();
+        ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        spel->tikOp("hoofdmenu_doorgaan");
+        ASSERT_TRUE(spel->draaiTotDat([] { return gameScreenStaat().getoond; })) << server->log();
+        spel->frame();
+        const net::XmlElement root = serverStatus();
+        const long long gezondheid = leesGetal(root, "gezondheid").value_or(-1);
+        const long long contant = leesGetal(root, "geldcontant").value_or(-1);
+        EXPECT_EQ(leesGetal(root, "gevechtpolitie"), 0);
+        EXPECT_EQ(root.firstNamed("gevechtnaam")->text, "");
+        ASSERT_GT(gezondheid, 0);
+        ASSERT_LT(gezondheid, 100);
+        const std::string verwacht =
+            geval.politie
+                ? tekst("gevecht_afwezig_politie", {100 - gezondheid, contantVoor - contant, 0})
+                : tekst("gevecht_afwezig_naam", {naam, 100 - gezondheid, contantVoor - contant, 0});
+        EXPECT_TRUE(spel->toont(verwacht)) << verwacht;
+        EXPECT_GT(contantVoor, contant);
+        EXPECT_FALSE(vechtStaat().open);
+        EXPECT_EQ(paneelStaat().strookGezondheid->text(), std::to_string(gezondheid) + "%");
+        zoalsDeServer();
+        testing::kiesInAlert(*spel, spel->t("alert_ok"));
+        EXPECT_FALSE(spel->alertOpen());
+        EXPECT_TRUE(spel->spel().hoofd.actiesMogelijk);
+    }
+}
+
+// The real program, started again after the player left a fight for the menu and the server's
+// away time passed: Continue shows what the fight cost over the game screen. The screenshots
+// stay in the build tree's tests/client/screenshots/ to be looked at.
+TEST_P(VechtTaalTest, TheProgramShowsWhatAFightLeftAloneCostOnContinue) {
+    const std::string taal = GetParam();
+    ASSERT_NO_FATAL_FAILURE(begin("policeShare = 100\npoliceHitChance = 0\npoliceRoundMs = 50\n"
+                                  "fightAwayMs = 300\n",
+                                  false, taal));
+    spel->toets("back");
+    spel->frame();
+    ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel));
+    const auto doorgaan = spel->teksten(spel->t("hoofdmenu_doorgaan"));
+    ASSERT_FALSE(doorgaan.empty());
+    const Vec2 knop{doorgaan.front()->x(), doorgaan.front()->y()};
+    const Lang tekst = maakLang(taal);
+    spel.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    const auto uit = std::filesystem::path(STRAATWAARDE_TEST_BIN).parent_path() / "tests" /
+                     "client" / "screenshots";
+    std::filesystem::create_directories(uit);
+    const auto shot = uit / ("fight_left_alone_" + taal + ".png");
+    const auto dump = map.pad() / "doorgaan.json";
+    std::filesystem::remove(shot);
+    // After the splash and the menu's check: Continue, then the game screen and the alert.
+    const auto scriptPad = map.pad() / "script.txt";
+    std::ofstream(scriptPad) << "9000 tap " << knop.x << " " << knop.y << "\n"
+                             << "12000 dump " << dump.string() << "\n"
+                             << "12000 shot " << shot.string() << "\n";
+    const std::map<std::string, std::string> omgeving{
+        {"LANG", taal == "nl" ? "nl_NL.UTF-8" : "en_US.UTF-8"},
+        {"LANGUAGE", taal},
+        {"LC_ALL", ""},
+        {"SDL_AUDIODRIVER", "dummy"}};
+    const auto run = testing::voerUit(testing::testBin() / "straatwaarde",
+                                      {"--headless", "--server", server->callAdres(), "--data-dir",
+                                       (map.pad() / "documenten").string(), "--script",
+                                       scriptPad.string(), "--run-ms", "12100"},
+                                      omgeving, 120);
+    ASSERT_EQ(run.code, 0) << run.fouten << server->log();
+    const auto scherm = testing::leesDump(testing::leesBestand(dump));
+    bool uitleg = false;
+    for (const auto& object : scherm.objects)
+        uitleg = uitleg || (object.visible &&
+                            object.text.starts_with(
+                                tekst.tekst("gevecht_afwezig_politie", {0, 0, 0}).substr(0, 20)));
+    EXPECT_TRUE(uitleg) << testing::leesBestand(dump);
+    EXPECT_TRUE(scherm.beelden("images/gevecht.png").empty());
+    EXPECT_EQ(testing::leesBestand(shot).substr(1, 3), "PNG");
+}
+
 INSTANTIATE_TEST_SUITE_P(Talen, VechtTaalTest, ::testing::Values("en", "nl"));
 
 // --- a scripted server --------------------------------------------------------------------
@@ -539,6 +678,44 @@ TEST_F(GescriptTest, AFatalAnswerWithoutAShotLetterStillBringsTheDeathAlert) {
     ASSERT_TRUE(spel->draaiTotDat([] { return !vechtStaat().open; }, 3000));
     EXPECT_EQ(verzoeken("overleden"), 1u);
     ASSERT_TRUE(spel->draaiTotDat([&] { return verzoeken("check") == 1; }, 3000));
+}
+
+// The app comes back to an open fight screen (a phone's call, another app) and its poll
+// finds the fight ended as left alone: the screen says what it cost, and Ok closes it and
+// takes the figures it left from a status.
+TEST_F(GescriptTest, APollThatFindsTheFightLeftAloneSaysWhatItCostAndCloses) {
+    VechtStaat& v = vechtStaat();
+    server.enqueue(
+        test::ScriptedReply::answer(
+            200, antwoord("<geschiedenis></geschiedenis><aantalhoeren>2</aantalhoeren>"
+                          "<aantalwapens>1</aantalwapens><gezondheid>4</gezondheid>"
+                          "<afwezig><afwezigtegen>Bolle Jan</afwezigtegen>"
+                          "<afwezigleven>26</afwezigleven><afwezigcontant>700</afwezigcontant>"
+                          "<afwezigdrugs>3</afwezigdrugs></afwezig>"))
+            .forBodyContaining("actie=gevechtstatus"));
+    const std::string uitleg =
+        spel->spel().lang.tekst("gevecht_afwezig_naam", {"Bolle Jan", 26, 700, 3});
+    ASSERT_TRUE(spel->wachtOpTekst(uitleg, 3000));
+    EXPECT_TRUE(v.afgelopen);
+    EXPECT_TRUE(spel->beelden("images/bullet.png").empty());
+    EXPECT_EQ(paneelStaat().strookGezondheid->text(), "4%");
+    const std::size_t polls = verzoeken("gevechtstatus");
+    spel->draaiVoor(3 * pollNaamMs);
+    EXPECT_EQ(verzoeken("gevechtstatus"), polls);
+
+    server.enqueue(test::ScriptedReply::answer(
+                       200, antwoord("<plaats>1</plaats><geldcontant>6300</geldcontant>"
+                                     "<gezondheid>4</gezondheid><gevechtpolitie>0</gevechtpolitie>"
+                                     "<gevechtnaam></gevechtnaam>"))
+                       .forBodyContaining("actie=status"));
+    spel->tikOp("alert_ok");
+    ASSERT_TRUE(spel->draaiTotDat([] { return !vechtStaat().open; }, 3000));
+    ASSERT_TRUE(spel->draaiTotDat([] { return spelStaat().geldContant == 6300; }, 3000));
+    spel->draaiVoor(200);
+    EXPECT_FALSE(gevechtLoopt());
+    EXPECT_FALSE(spel->alertOpen());
+    EXPECT_TRUE(spel->spel().hoofd.actiesMogelijk);
+    EXPECT_EQ(paneelStaat().strookGezondheid->text(), "4%");
 }
 
 } // namespace

@@ -63,7 +63,7 @@ std::set<std::string> verwachteSleutels() {
         "gevecht_schieten", "gevecht_schietwachten", "gevecht_vluchten", "gevecht_vluchtwachten",
         "gevecht_politiewint", "gevecht_tegenstanderwint", "gevecht_koopwapen", "gevecht_gevlucht",
         "gevecht_tegenstandergevlucht", "gevecht_nietgevlucht", "gevecht_politiedood",
-        "gevecht_tegenstanderdood",
+        "gevecht_tegenstanderdood", "gevecht_afwezig_politie", "gevecht_afwezig_naam",
         // tutorial buttons
         "introButton_volgende", "introButton_ja", "introButton_nee", "introButton_sluiten"};
     return sleutels;
@@ -140,21 +140,21 @@ struct Tabellen {
     Taaltabel nl = tabelNl();
 };
 
-TEST(Translations, BothTablesHoldTheSame236Keys) {
+TEST(Translations, BothTablesHoldTheSameKeys) {
     std::set<std::string> verwacht = verwachteSleutels();
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 236u);
+    ASSERT_EQ(verwacht.size(), 238u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 236u);
-    EXPECT_EQ(tabellen.nl.size(), 236u);
+    EXPECT_EQ(tabellen.en.size(), 238u);
+    EXPECT_EQ(tabellen.nl.size(), 238u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
 
-TEST(Translations, TheSame28OperationsWithTheirValueCounts) {
+TEST(Translations, TheSameOperationsWithTheirValueCounts) {
     const std::map<std::string, std::size_t> operaties = {{"transport_aanschaf_geengeld", 2},
                                                           {"transport_aanschaffen", 2},
                                                           {"bezoek_ziekenhuis_kosten", 1},
@@ -178,12 +178,14 @@ TEST(Translations, TheSame28OperationsWithTheirValueCounts) {
                                                           {"gevecht_tegenstanderwint", 1},
                                                           {"gevecht_tegenstandergevlucht", 1},
                                                           {"gevecht_tegenstanderdood", 1},
+                                                          {"gevecht_afwezig_politie", 3},
+                                                          {"gevecht_afwezig_naam", 4},
                                                           {"introA_a", 1},
                                                           {"login_naamlengte", 2},
                                                           {"melding_beroofd", 2},
                                                           {"melding_mannen", 2},
                                                           {"melding_mannenbetaald", 1}};
-    ASSERT_EQ(operaties.size(), 28u);
+    ASSERT_EQ(operaties.size(), 30u);
 
     const Tabellen tabellen;
     for (const Taaltabel* tabel : {&tabellen.en, &tabellen.nl}) {
@@ -304,7 +306,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 236u);
+    EXPECT_EQ(taal.size(), 238u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");

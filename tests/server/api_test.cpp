@@ -218,6 +218,64 @@ TEST_P(ApiTest, FightActionsAnswerWhereTheAppReads) {
     EXPECT_EQ(api->act(p, "sluitgevecht")->status(), "ok");
 }
 
+// A fight left alone ends at the first action after the away time (not at "status", which
+// only reads), with what it cost at the end of the answer: where an older app reads nothing,
+// so the poll's children stay where it reads them.
+TEST_P(ApiTest, AFightLeftAloneEndsAtTheNextActionAndSaysWhatItCost) {
+    const auto fightOf = [this](const Player& p) {
+        changeGame(p, [this](sw::game::Game& g) {
+            g.weapons = 1;
+            g.cash = 5000;
+            g.units[0] = 10;
+            g.paid[0] = 100;
+            g.fight.opponent = sw::game::Opponent::police;
+            g.fight.officers = 3;
+            g.fight.lastRoundMs = g.fight.openMs = server->now();
+        });
+    };
+    const auto& R = sw::game::builtInRules();
+    for (const std::string actie : {"doorgaanspel", "gevechtstatus"}) {
+        SCOPED_TRACE(actie);
+        const Player p = newPlayer("weg" + actie.substr(0, 6));
+        fightOf(p);
+        server->advance(R.fightAwayMs);
+        EXPECT_EQ(statusValue(p, "gevechtpolitie"), "3");
+        EXPECT_EQ(statusValue(p, "gezondheid"), "100");
+        const auto a = api->act(p, actie);
+        ASSERT_EQ(a->status(), "ok") << a->raw;
+        const int last = a->count();
+        const pugi::xml_node away = a->doc.document_element().last_child();
+        ASSERT_STREQ(away.name(), "afwezig") << a->raw;
+        if (actie == "gevechtstatus") {
+            // The poll's five children come first, as before.
+            EXPECT_EQ(last, 6);
+            EXPECT_EQ(a->child(2), "");
+            EXPECT_EQ(a->child(5), statusValue(p, "gezondheid"));
+        } else {
+            EXPECT_EQ(last, 2);
+        }
+        const int lost = std::stoi(away.child_value("afwezigleven"));
+        EXPECT_GE(lost, R.fightAwayDamageLo);
+        EXPECT_LE(lost, R.fightAwayDamageHi);
+        EXPECT_STREQ(away.child_value("afwezigtegen"), "politie");
+        EXPECT_STREQ(away.child_value("afwezigcontant"), "500");
+        EXPECT_STREQ(away.child_value("afwezigdrugs"), "1");
+        // Stored: the status shows the fight over and the figures it left.
+        EXPECT_EQ(statusValue(p, "gevechtpolitie"), "0");
+        EXPECT_EQ(statusValue(p, "gezondheid"), std::to_string(100 - lost));
+        EXPECT_EQ(statusValue(p, "geldcontant"), "4500");
+        // Said once: the next action carries nothing of it.
+        const auto again = api->act(p, actie);
+        EXPECT_STRNE(again->doc.document_element().last_child().name(), "afwezig");
+    }
+    // Just before the away time the fight goes on.
+    const Player near = newPlayer("bijna");
+    fightOf(near);
+    server->advance(R.fightAwayMs - 1);
+    const auto polled = api->act(near, "gevechtstatus");
+    EXPECT_EQ(polled->count(), 5) << polled->raw;
+}
+
 // A flight the record does not believe is answered as the app expects, and its claim is
 // stored with the game and taken into the next one.
 TEST_P(ApiTest, ADoubtedFlightIsStoredAndOutlivesTheGame) {

@@ -279,6 +279,19 @@ void eindeMetSluiten(const std::string& tekst) {
     });
 }
 
+// The server ended the fight while the player was away: it is over, and the game screen
+// takes the figures it left (cash and drugs included) from a fresh status.
+bool eindeAfwezig(const net::XmlElement& root) {
+    const auto tekst = afwezigTekst(root);
+    if (!tekst) return false;
+    toonEinde(*tekst, [](const TouchEvent& e) {
+        killAlert(e);
+        sluitGevecht();
+        laatsteStatusUpdate();
+    });
+    return true;
+}
+
 void toonDood() {
     const VechtStaat& v = vechtStaat();
     const std::string tekst = v.politie ? lang().tekst("gevecht_politiewint")
@@ -365,6 +378,23 @@ VechtStaat::VechtStaat() : timers(engine().timers()) {}
 
 VechtStaat& vechtStaat() {
     return app().state<VechtStaat>();
+}
+
+std::optional<std::string> afwezigTekst(const net::XmlElement& root) {
+    const auto alle = root.allNamed("afwezig");
+    if (alle.empty()) return std::nullopt;
+    const net::XmlElement& afwezig = *alle.back();
+    const auto aantal = [&afwezig](std::string_view naam) {
+        return std::max(0LL, leesGetal(afwezig, naam).value_or(0));
+    };
+    const long long leven = aantal("afwezigleven");
+    const long long contant = aantal("afwezigcontant");
+    const long long drugs = aantal("afwezigdrugs");
+    const net::XmlElement* wie = afwezig.firstNamed("afwezigtegen");
+    const std::string tegen = wie != nullptr ? wie->text : std::string();
+    if (tegen == "politie" || tegen.empty())
+        return lang().tekst("gevecht_afwezig_politie", {leven, contant, drugs});
+    return lang().tekst("gevecht_afwezig_naam", {tegen, leven, contant, drugs});
 }
 
 int schietKans(int doelen) {
@@ -499,6 +529,10 @@ void updateGevecht(const net::XmlElement& root) {
     if (const auto n = telling(root, 3)) s.aantalHoeren = *n;
     if (const auto n = telling(root, 4)) s.aantalWapens = *n;
     if (const auto n = getal(root, 5)) s.gezondheid = *n;
+    if (eindeAfwezig(root)) {
+        updateStats();
+        return;
+    }
 
     int kogels = 0;
     for (const char letter : v.geschiedenis) {
@@ -560,6 +594,7 @@ bool touchVechtKnopSchiet(const TouchEvent& event) {
                   VechtStaat& vs = vechtStaat();
                   vs.schotOnderweg = false;
                   doNothing(root, tekst);
+                  if (vs.open && root && eindeAfwezig(*root)) return;
                   // The server holds no gun for the player: neither does the client.
                   if (vs.open && root && root->childText(1) == "geenwapen") {
                       spelStaat().aantalWapens = 0;
@@ -620,6 +655,7 @@ bool touchVechtKnopVlucht(const TouchEvent& event) {
             {{"actie", "vlucht"}, {"gevlucht", "ja"}},
             [](const net::XmlElement& root) {
                 vechtStaat().vluchtOnderweg = false;
+                if (vechtStaat().open && eindeAfwezig(root)) return;
                 vluchtListener(&root);
             },
             [](const net::XmlElement* root, const std::string& tekst) {

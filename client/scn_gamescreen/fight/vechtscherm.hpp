@@ -30,6 +30,7 @@
 #include "widgets/alert.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ void vluchtListener(const net::XmlElement* root);
 void sluitGevecht();
 // The answer of "overleden": the game is over, back to the main menu.
 void spelerOverleden();
+
+// What a fight the player left alone cost, in his language, when the answer ends it so (its
+// "afwezig" element); nothing otherwise.
+std::optional<std::string> afwezigTekst(const net::XmlElement& root);
 
 // The chance (a roll of 1..100 must be below it) that a shot hits, and that a flight works.
 int schietKans(int doelen);

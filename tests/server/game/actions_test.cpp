@@ -286,6 +286,8 @@ TEST(Actions, TripsAndTradesWaitForTheFight) {
     g.paid[0] = 1;
     g.fight.opponent = Opponent::police;
     g.fight.officers = 2;
+    // Just now, so that the fight is attended and not ended as left alone.
+    g.fight.lastRoundMs = g.fight.openMs = Session{}.nowMs;
     const std::vector<std::pair<const char*, Fields>> blocked{
         {"verplaats", fields({{"naarwijk", "2"}})},
         {"koopdrugs", fields({{"drugsnummer", "1"}, {"aantal", "1"}})},
@@ -736,7 +738,10 @@ TEST(Actions, RandomPlayKeepsTheGameValid) {
             if (!a.gameChanged) {
                 ASSERT_EQ(encodeGame(*s.game), before) << actie << " " << a.status;
             } else if (a.status != "ok") {
-                ASSERT_TRUE(actie == "schiet" || actie == "vlucht") << actie << " " << a.status;
+                // ... or a fight left alone, ended before the action and said at the end.
+                const bool away = !a.elements.empty() && a.elements.back().name == "afwezig";
+                ASSERT_TRUE(actie == "schiet" || actie == "vlucht" || away)
+                    << actie << " " << a.status;
             }
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
-// Two players of the same seeded fights, driving act() as the plumbing does: the honest
+// Players of the same seeded fights, driving act() as the plumbing does: the honest
 // one rolls its shots and flights as the app does and polls on time; the cheating one
 // claims that every shot hits and every flight succeeds, at the first moment the reload
-// (or the wait after a flight) allows, and never polls. A career is one game, whose record
-// of claimed dice runs on from fight to fight, or a fresh game for every fight. Shared by the rules
-// tests, the bench and the balance tool, which plays the fights of whole games with playRunning().
+// (or the wait after a flight) allows, and never polls; the absent one (Plan::away) leaves
+// the fight alone until the next action after the rules' away time ends it. A career is one game,
+// whose record of claimed dice runs on from fight to fight, or a fresh game for every fight. Shared
+// by the rules tests, the bench and the balance tool, which plays the fights of whole games with
+// playRunning().
 
 #include "game/actions.hpp"
 #include "game/rules.hpp"
@@ -17,7 +19,7 @@
 
 namespace sw::game::bots {
 
-enum class Plan { shoot, flee };
+enum class Plan { shoot, flee, away };
 
 struct Outcome {
     int fights = 0;
@@ -26,6 +28,11 @@ struct Outcome {
     int died = 0;
     int refused = 0; // claims the server did not believe
     int lost = 0;    // health lost, every fight begun at full health
+    int away = 0;    // fights ended as left alone
+    // What the fight itself took of the load every fight is met with (loadCash, loadUnits);
+    // a death takes all of it, as the game ends.
+    std::int64_t cashLost = 0;
+    std::int64_t unitsLost = 0;
     // Fights before the health lost adds up to a whole life: how long a player who never
     // heals would last.
     int survived = 0;
@@ -53,7 +60,7 @@ inline Game fightFor(const RulesTable& rules, const Game& career, std::uint64_t 
     return g;
 }
 
-enum class End { won, fled, died, other };
+enum class End { won, fled, died, away, other };
 
 // Plays the fight running in `game` to its end, from the server clock `startMs` (the
 // arrival), the way the app plays it: an honest app polls on time and rolls its own dice
@@ -73,6 +80,13 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
     std::int64_t nextPoll = startMs + period;
     std::int64_t nextMove = startMs + (cheat ? 0 : 800);
     std::optional<End> end;
+    if (plan == Plan::away) {
+        // Nothing until the away time has passed; the next action (here a poll) ends it.
+        nowMs = startMs + rules.fightAwayMs;
+        const Answer a = act("gevechtstatus", {}, nowMs);
+        const bool ended = !a.elements.empty() && a.elements.back().name == "afwezig";
+        end = ended ? End::away : game->health <= 0 ? End::died : End::other;
+    }
     while (!end) {
         const bool poll = !cheat && nextPoll <= nextMove;
         const std::int64_t now = poll ? nextPoll : nextMove;
@@ -130,20 +144,37 @@ inline End playRunning(const RulesTable& rules, std::optional<Game>& game, Rando
     out.won += *end == End::won ? 1 : 0;
     out.fled += *end == End::fled ? 1 : 0;
     out.died += *end == End::died ? 1 : 0;
+    out.away += *end == End::away ? 1 : 0;
     return *end;
 }
 
 // One fight to its end. `dice` is the honest app's own random source (unused when
 // cheating); `player` mixes into the server's, so that players meet the same opponent but
 // not the same shots. The career's record is kept in `career`.
+inline constexpr std::int64_t loadCash = 10'000;
+inline constexpr int loadUnits = 20;
+
 inline void playFight(const RulesTable& rules, Game& career, std::uint64_t fightSeed, Plan plan,
                       bool cheat, Random& dice, Outcome& out, std::uint64_t player = 0) {
     std::optional<Game> game = fightFor(rules, career, fightSeed);
+    // The load, after the rival's robbery on meeting, which the fight's end does not change.
+    game->cash = loadCash;
+    game->units = {};
+    game->paid = {};
+    game->units[0] = loadUnits;
+    game->paid[0] = 100;
     Random server{fightSeed * 31 + 7 + player * 0x9E3779B97F4A7C15ULL};
     std::int64_t nowMs = 0;
     playRunning(rules, game, server, 0, plan, cheat, dice, out, nowMs);
     const bool alive = out.lost < app_numbers::maxHealth;
     out.lost += app_numbers::maxHealth - game->health;
+    if (game->health <= 0) {
+        out.cashLost += loadCash;
+        out.unitsLost += loadUnits;
+    } else {
+        out.cashLost += loadCash - game->cash;
+        out.unitsLost += loadUnits - game->units[0];
+    }
     if (alive && out.lost < app_numbers::maxHealth) ++out.survived;
     career.shots = game->shots;
     career.directHits = game->directHits;

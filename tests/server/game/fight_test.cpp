@@ -253,6 +253,7 @@ TEST(Fight, FastPollingGivesTheOpponentNoExtraRounds) {
     }
     // A long silence counts as a few rounds at most.
     Session quiet{policeFight(1), 4};
+    quiet.rules.fightAwayMs = 2 * 3'600'000; // no away ending in this hour
     quiet.nowMs = start + 3'600'000;
     const Answer a = quiet.act("gevechtstatus");
     ASSERT_GT(quiet.g().health, 0);

@@ -123,6 +123,8 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"enforcerName = \"<b>Joop</b>\"\n", "enforcerName"},
         {"rivalRobPercentLo = 40\nrivalRobPercentHi = 20\n", "rivalRobPercentLo"},
         {"enforcerChance = 101\n", "enforcerChance"},
+        {"fightAwayDamageLo = 50\nfightAwayDamageHi = 40\n", "fightAwayDamageLo"},
+        {"fightAwayCashPercent = 101\n", "fightAwayCashPercent"},
         // The default events soar Cocaine (hi 12000) to 30000, past this maxPrice.
         {"maxPrice = 12000\n", "maxPrice"},
         {"drugs = [" + std::string(12, ' ') + "]\n", "a list of 11 entries"},
