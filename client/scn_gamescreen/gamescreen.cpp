@@ -9,10 +9,10 @@
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
+#include "tourpoort.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <memory>
@@ -74,7 +74,7 @@ void bouwGameScreen(const net::XmlElement* root) {
     menuLinksInvulling();
     menuRechtsInvulling();
     if (a.settings.value("introduction") == "no")
-        g.timers.after(introVertragingMs, showIntroduction);
+        g.timers.after(introVertragingMs, [] { tourMeld("gamescreen.welkom"); });
     if (root) updateDrugsPrijzen(*root);
     updateStats();
 }
@@ -179,7 +179,7 @@ bool magVerversen() {
     const GameScreenStaat& g = gameScreenStaat();
     const SpelStaat& s = spelStaat();
     return a.hoofd.huidigePagina == "gamescreen" && g.getoond && !g.afbreken &&
-           a.hoofd.actiesMogelijk && a.hoofd.introStap == 0 && !a.hoofd.numpadAan &&
+           a.hoofd.actiesMogelijk && tourLaat("status.verversen") && !a.hoofd.numpadAan &&
            !a.hoofd.alertActief && !a.hoofd.wachtKlokAan && !s.markerOnTheMove &&
            !s.verplaatsOnderweg && !gevechtLoopt();
 }

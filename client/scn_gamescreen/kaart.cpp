@@ -11,10 +11,9 @@
 #include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_splash.hpp"
+#include "tourpoort.hpp"
 
 #include <initializer_list>
 
@@ -146,7 +145,7 @@ bool schermStaat() {
 Verzoek reisVerzoek(std::string_view actie) {
     Verzoek verzoek{{"actie", actie}};
     // The tour's two trips are sheltered.
-    if (opIntroStap(5) || opIntroStap(11)) verzoek.zet("intro", "ja");
+    if (tourLaat("reis.beschut", 0, false)) verzoek.zet("intro", "ja");
     return verzoek;
 }
 
@@ -309,9 +308,7 @@ void plaatsBlokken(std::string_view sleutel) {
 
 bool ontouchWijk(const TouchEvent& event, int wijk) {
     App& a = app();
-    const bool reageert = (actiesMogelijk() && !a.hoofd.alertActief) || opIntroStap(5) ||
-                          (opIntroStap(11) && wijk == introBankWijk);
-    if (!reageert) return true;
+    if (!tourLaat("kaart.wijk", wijk, actiesMogelijk() && !a.hoofd.alertActief)) return true;
     KaartStaat& k = kaartStaat();
     const auto press = k.mapPress.find(plaatsSleutel(wijk));
     if (event.phase == TouchPhase::began) {
@@ -319,11 +316,10 @@ bool ontouchWijk(const TouchEvent& event, int wijk) {
     } else if (event.phase == TouchPhase::ended) {
         if (press != k.mapPress.end()) press->second->setVisible(false);
         const SpelStaat& s = spelStaat();
-        const bool tussenIn = opIntroStap(11);
         if (!s.markerOnTheMove && !s.verplaatsOnderweg && !a.hoofd.numpadAan && !s.menuLinksOpen &&
             !s.menuRechtsOpen)
             mapMover(wijk);
-        if (tussenIn) verwijderHandPointer();
+        tourMeld("kaart.wijk", wijk);
     }
     return true;
 }
@@ -374,11 +370,7 @@ void mapAangekomen(const net::XmlElement& root) {
     leesGevecht(root);
     updateStats();
     if (gevechtLoopt()) showVechtScherm();
-    if (opIntroStap(5)) {
-        introStapI();
-    } else if (opIntroStap(11)) {
-        introStapQ();
-    }
+    tourMeld("kaart.aangekomen");
 }
 
 void stuurGameLogoTerug(long long ms) {

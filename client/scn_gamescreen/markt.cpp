@@ -8,7 +8,7 @@
 #include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
+#include "tourpoort.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/numpad.hpp"
 #include "widgets/tekst.hpp"
@@ -230,7 +230,7 @@ void menuRechtsInvulling() {
                    naamKolom().breedte());
         r.koopKnop = rijKnop(g, breedte(koopX), y, "images/knoppen/plus.png");
         spriteKnop(
-            r.koopKnop, [drug] { return actiesMogelijk() || (opIntroStap(2) && drug == 11); },
+            r.koopKnop, [drug] { return tourLaat("markt.koop", drug, actiesMogelijk()); },
             [drug](const TouchEvent& e) { onDrugsPlusTouch(e, drug); });
         r.prijs = tekst(g, "", prijsKolom().midden(), y, 0.5f);
         zetPassend(r.prijs, langstePrijs, prijsKolom().breedte());
@@ -238,7 +238,7 @@ void menuRechtsInvulling() {
         zetPassend(r.inZak, volsteZak, zakKolom().breedte());
         r.verkoopKnop = rijKnop(g, breedte(verkoopX), y, "images/knoppen/min.png");
         spriteKnop(
-            r.verkoopKnop, [drug] { return actiesMogelijk() || (opIntroStap(6) && drug == 11); },
+            r.verkoopKnop, [drug] { return tourLaat("markt.verkoop", drug, actiesMogelijk()); },
             [drug](const TouchEvent& e) { onDrugsMinTouch(e, drug); });
     }
 
@@ -251,7 +251,7 @@ bool ontouchMenuRechts(const TouchEvent& event) {
     App& a = app();
     const SpelStaat& s = spelStaat();
     MarktStaat& m = marktStaat();
-    if (!(actiesMogelijk() || opIntroStap(1) || opIntroStap(6))) return true;
+    if (!tourLaat("markt.open", 0, actiesMogelijk())) return true;
     if (s.menuRechtsOpen || s.markerOnTheMove || s.verplaatsOnderweg || a.hoofd.numpadAan)
         return true;
     const float verschuiving = inhoudGeparkeerd() - inhoudOpen();
@@ -263,13 +263,13 @@ bool ontouchMenuRechts(const TouchEvent& event) {
             {.time = paneelSchuifMs, .x = 0.91f * a.scherm.screenW - verschuiving, .alpha = 0.0f});
     gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuRechtsOpen = true;
-        if (opIntroStap(1)) introStapD();
+        tourMeld("markt.open");
     });
     return true;
 }
 
 bool ontouchMenuRechtsSluiten(const TouchEvent& event) {
-    if (!(actiesMogelijk() || opIntroStap(4) || opIntroStap(7))) return true;
+    if (!tourLaat("markt.sluit", 0, actiesMogelijk())) return true;
     App& a = app();
     MarktStaat& m = marktStaat();
     if (event.phase == TouchPhase::began) {
@@ -283,10 +283,10 @@ bool ontouchMenuRechtsSluiten(const TouchEvent& event) {
     if (m.handelLabel)
         a.engine.tweenTo(m.handelLabel,
                          {.time = paneelSchuifMs, .x = 0.91f * a.scherm.screenW, .alpha = 1.0f});
-    const bool stap4 = opIntroStap(4);
-    gameScreenStaat().timers.after(paneelSchuifMs, [stap4] {
+    tourMeld("markt.sluit");
+    gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuRechtsOpen = false;
-        if (stap4 && opIntroStap(4)) introStapH();
+        tourMeld("markt.dicht");
     });
     return true;
 }
@@ -363,7 +363,7 @@ void bevestigVerkoop() {
 
 void bevestigKoopListener(const net::XmlElement& root) {
     handelKlaar(root);
-    if (opIntroStap(3)) introStapG();
+    tourMeld("markt.gekocht");
 }
 
 void bevestigVerkoopListener(const net::XmlElement& root) {

@@ -7,8 +7,8 @@
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/places/plaatsen.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
+#include "tourpoort.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/tekst.hpp"
@@ -38,9 +38,9 @@ float openX() {
     return breedte(0.5f) - 40.0f - breedte(0.25f);
 }
 
-// The three info buttons act also at tutorial step 9.
+// The three info buttons; the tour may open them.
 bool infoPoort() {
-    return actiesMogelijk() || opIntroStap(9);
+    return tourLaat("paneel.info", 0, actiesMogelijk());
 }
 
 void infoAlert(const std::string& tekstInhoud) {
@@ -233,7 +233,7 @@ bool ontouchMenuLinks(const TouchEvent& event) {
     App& a = app();
     SpelStaat& s = spelStaat();
     PaneelStaat& p = paneelStaat();
-    if (!(actiesMogelijk() || opIntroStap(8) || opIntroStap(12))) return true;
+    if (!tourLaat("paneel.open", 0, actiesMogelijk())) return true;
     if (s.menuLinksOpen || s.markerOnTheMove || s.verplaatsOnderweg || a.hoofd.numpadAan)
         return true;
     const float w = a.scherm.screenW;
@@ -242,17 +242,13 @@ bool ontouchMenuLinks(const TouchEvent& event) {
     a.engine.tweenTo(p.strook, {.time = paneelSchuifMs, .x = 0.4f * w, .alpha = 0.0f});
     gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuLinksOpen = true;
-        if (opIntroStap(8)) {
-            introStapL();
-        } else if (opIntroStap(12)) {
-            introStapR();
-        }
+        tourMeld("paneel.open");
     });
     return true;
 }
 
 bool ontouchMenuLinksSluiten(const TouchEvent& event) {
-    if (!(actiesMogelijk() || opIntroStap(11))) return true;
+    if (!tourLaat("paneel.sluit", 0, actiesMogelijk())) return true;
     PaneelStaat& p = paneelStaat();
     if (event.phase == TouchPhase::began) {
         if (p.sluitKnop) p.sluitKnop->setSequence("1normalpress");

@@ -5,15 +5,16 @@
 #include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "tourpoort.hpp"
 
 namespace sw::client {
 
 namespace {
 
-// The visit button acts while the controls do, or at tutorial step 14 (the bank), but never
-// while a trip is under way: the server already holds the destination then.
+// The visit button acts while the controls do, or when the tour opens it, but never while a
+// trip is under way: the server already holds the destination then.
 bool bezoekPoort() {
-    return (actiesMogelijk() || opIntroStap(14)) && !spelStaat().markerOnTheMove;
+    return tourLaat("bezoek", 0, actiesMogelijk()) && !spelStaat().markerOnTheMove;
 }
 
 } // namespace
