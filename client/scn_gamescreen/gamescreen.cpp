@@ -13,6 +13,7 @@
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
 #include "tourpoort.hpp"
+#include "vervoermiddelen.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <memory>
@@ -45,17 +46,17 @@ void leesStatus(const net::XmlElement& root) {
         s.plaats = static_cast<int>(*plaats);
         s.huidigePlaats = std::string(plaatsSleutel(s.plaats));
     }
-    if (const auto type = leesGetal(root, "typevervoer"); type && *type >= 1 && *type <= 6)
+    if (const auto type = leesGetal(root, "typevervoer");
+        type && *type >= 1 && *type <= aantalVervoer)
         s.typeVervoer = static_cast<int>(*type);
     leesIn(root, "geldcontant", s.geldContant);
     leesIn(root, "geldbank", s.geldBank);
     leesIn(root, "lening", s.geldLening);
-    static constexpr std::array<std::string_view, aantalVervoer - 1> bezit{
-        "vervoerfiets", "vervoerbrommer", "vervoerauto", "vervoermotor", "vervoersportauto"};
-    for (std::size_t i = 0; i < bezit.size(); ++i) {
-        const auto alle = root.allNamed(bezit[i]);
+    for (std::size_t i = 0; i < vervoerTabel.size(); ++i) {
+        if (vervoerTabel[i].bezitElement.empty()) continue;
+        const auto alle = root.allNamed(vervoerTabel[i].bezitElement);
         if (!alle.empty() && (alle.back()->text == "ja" || alle.back()->text == "nee"))
-            s.vervoerAanwezig[i + 1] = alle.back()->text;
+            s.vervoerAanwezig[i] = alle.back()->text;
     }
     leesIn(root, "gezondheid", s.gezondheid);
     leesTelling(root, "aantalhoeren", s.aantalHoeren);

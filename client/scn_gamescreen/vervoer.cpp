@@ -8,6 +8,7 @@
 #include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "vervoermiddelen.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/wachtklok.hpp"
@@ -52,7 +53,7 @@ void zetVinkje() {
 } // namespace
 
 int snelheidVan(int positie) {
-    return isPositie(positie) ? snelheden[static_cast<std::size_t>(positie - 1)] : snelheden[0];
+    return vervoerRij(positie).snelheid;
 }
 
 void bouwVervoerRij(Group& inhoud, float y) {
@@ -64,10 +65,8 @@ void bouwVervoerRij(Group& inhoud, float y) {
     for (int i = 1; i <= aantalVervoer; ++i) {
         const float x = static_cast<float>(i) * 1.1f * stap;
         auto knop = maakKnop(inhoud, a.knoppen.gameButtonSheet, x, y, 0.06f * w, 0.06f * w);
-        newImage(inhoud,
-                 "images/transport_" + std::string(vervoerArray[static_cast<std::size_t>(i - 1)]) +
-                     ".png",
-                 x, y, 0.9f * stap, 0.9f * stap);
+        newImage(inhoud, "images/transport_" + std::string(vervoerRij(i).beeld) + ".png", x, y,
+                 0.9f * stap, 0.9f * stap);
         // The picture lies over the button; the button beneath takes the touch through it.
         knop->setTouchListener(
             [i](const TouchEvent& event) { return ontouchVeranderVervoer(event, i); });
