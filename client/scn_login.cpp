@@ -79,9 +79,7 @@ void meldFout(std::string_view sleutel) {
 
 // An alert with a single Ok that only closes it.
 void meldTeKort(std::string_view sleutel) {
-    App& a = app();
-    alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
-    createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties);
+    infoAlert(app().lang.tekst(sleutel));
 }
 
 // The press-and-release behaviour of a form button; `actie` runs when a touch

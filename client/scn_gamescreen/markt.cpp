@@ -100,11 +100,6 @@ std::shared_ptr<Text> tekst(Group& groep, const std::string& inhoud, float x, fl
     return maakTekst(groep, inhoud, x, y, tekstGrootte(), zwart, ankerX, 0.5f);
 }
 
-// Sets a text and shrinks it evenly when it would run out of its column.
-void zetPassend(const std::shared_ptr<Text>& t, const std::string& inhoud, float maxBreedte) {
-    if (t) sw::client::zetPassend(*t, inhoud, maxBreedte);
-}
-
 std::shared_ptr<Sprite> rijKnop(Group& groep, float x, float y, const char* beeld) {
     App& a = app();
     const float zijde = 0.85f * a.scherm.screenH / 16.0f;

@@ -43,11 +43,6 @@ bool infoPoort() {
     return tourLaat("paneel.info", 0, actiesMogelijk());
 }
 
-void infoAlert(const std::string& tekstInhoud) {
-    alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
-    createAlert(tekstInhoud, alertStaat().alertOpties);
-}
-
 // An info button: a game-sheet button with an icon and, under the icon, its value in white.
 std::shared_ptr<Text> infoKnop(Group& groep, float x, const std::string& icoon,
                                float icoonVerhouding, KnopActie actie) {

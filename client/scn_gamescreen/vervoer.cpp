@@ -99,9 +99,7 @@ bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
         i < a.constanten.vervoerNamen.size() ? a.constanten.vervoerNamen[i] : std::string();
     const long long prijs = app_numbers::transportPrice[i];
     if (spelStaat().geldContant < prijs) {
-        alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
-        createAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}),
-                    alertStaat().alertOpties);
+        infoAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}));
         return true;
     }
     alertStaat().alertOpties = {{a.lang.tekst("alert_ja"),

@@ -3,6 +3,7 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
+#include "widgets/tekst.hpp"
 
 #include <sstream>
 
@@ -86,10 +87,7 @@ bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties
     stijl.align = TextAlign::center;
     wg.alertTekst = a.engine.newText(groep, stijl, w / 2.0f, h / 2.3f);
     // A long text shrinks evenly to half the screen's width; a short one keeps its size.
-    if (wg.alertTekst->width() > w / 2.0f) {
-        const float schaal = (w / 2.0f) / wg.alertTekst->width();
-        wg.alertTekst->setScale(schaal, schaal);
-    }
+    pasIn(*wg.alertTekst, w / 2.0f);
 
     const int n = static_cast<int>(opties.size());
     const float breedte = n < 2 ? w / 4.0f : w / (2.0f * static_cast<float>(n));
@@ -168,6 +166,11 @@ void killAlert(const TouchEvent& event) {
     a.engine.after(alertNaloopMs, [] {
         if (appLoopt()) app().hoofd.alertActief = false;
     });
+}
+
+void infoAlert(const std::string& tekst) {
+    alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
+    createAlert(tekst, alertStaat().alertOpties);
 }
 
 void sluitSpelAf() {

@@ -67,6 +67,9 @@ bool alertKnopActie(const TouchEvent& event);
 // alertActief 200 ms later.
 void killAlert(const TouchEvent& event);
 
+// Shows `tekst` with a single Ok that only closes it (dropped as createAlert drops one).
+void infoAlert(const std::string& tekst);
+
 // Asks "Are you sure you want to quit?": "Ok" leaves the app, "Cancel" closes the question.
 void sluitSpelAf();
 
