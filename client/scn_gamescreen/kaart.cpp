@@ -14,6 +14,7 @@
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_splash.hpp"
 #include "tourpoort.hpp"
+#include "widgets/knop.hpp"
 
 #include <initializer_list>
 
@@ -300,28 +301,31 @@ void plaatsBlokken(std::string_view sleutel) {
         rect->setFillColor(Color::white());
         rect->setAlpha(0.01f);
         rect->data().set("wijk", std::string(sleutel));
-        rect->setTouchListener(
-            [nummer](const TouchEvent& event) { return ontouchWijk(event, nummer); });
+        maakWijkKnop(rect, nummer);
         blokken.push_back(std::move(rect));
     }
 }
 
-bool ontouchWijk(const TouchEvent& event, int wijk) {
-    App& a = app();
-    if (!tourLaat("kaart.wijk", wijk, actiesMogelijk() && !a.hoofd.alertActief)) return true;
-    KaartStaat& k = kaartStaat();
-    const auto press = k.mapPress.find(plaatsSleutel(wijk));
-    if (event.phase == TouchPhase::began) {
-        if (press != k.mapPress.end()) press->second->setVisible(true);
-    } else if (event.phase == TouchPhase::ended) {
-        if (press != k.mapPress.end()) press->second->setVisible(false);
-        const SpelStaat& s = spelStaat();
-        if (!s.markerOnTheMove && !s.verplaatsOnderweg && !a.hoofd.numpadAan && !s.menuLinksOpen &&
-            !s.menuRechtsOpen)
-            mapMover(wijk);
-        tourMeld("kaart.wijk", wijk);
-    }
-    return true;
+void maakWijkKnop(const std::shared_ptr<Object>& blok, int wijk) {
+    // The district's pressed look, found when touched.
+    const auto toonPress = [wijk](bool zichtbaar) {
+        KaartStaat& k = kaartStaat();
+        const auto press = k.mapPress.find(plaatsSleutel(wijk));
+        if (press != k.mapPress.end()) press->second->setVisible(zichtbaar);
+    };
+    maakKnopActief(
+        blok,
+        [wijk] {
+            return tourLaat("kaart.wijk", wijk, actiesMogelijk() && !app().hoofd.alertActief);
+        },
+        [toonPress] { toonPress(true); }, [toonPress] { toonPress(false); },
+        [wijk](const TouchEvent&) {
+            const SpelStaat& s = spelStaat();
+            if (!s.markerOnTheMove && !s.verplaatsOnderweg && !app().hoofd.numpadAan &&
+                !s.menuLinksOpen && !s.menuRechtsOpen)
+                mapMover(wijk);
+            tourMeld("kaart.wijk", wijk);
+        });
 }
 
 void mapMover(int wijk) {

@@ -138,6 +138,11 @@ void verstuurHandel(const char* actie, SuccesHandler listener) {
               std::move(listener), doNothing);
 }
 
+// The close button acts while the controls do, or when the tour opens it.
+bool sluitPoort() {
+    return tourLaat("markt.sluit", 0, actiesMogelijk());
+}
+
 } // namespace
 
 MarktStaat& marktStaat() {
@@ -177,7 +182,7 @@ void menuRechtsInvulling() {
                            sluitZijde, sluitZijde);
     newImage(g, "images/knoppen/rechts.png", m.sluitKnop->x(), m.sluitKnop->y(), 0.7f * sluitZijde,
              0.7f * sluitZijde);
-    m.sluitKnop->setTouchListener(ontouchMenuRechtsSluiten);
+    spriteKnop(m.sluitKnop, sluitPoort, [](const TouchEvent& e) { ontouchMenuRechtsSluiten(e); });
 
     // 2. The district signs, only the current one shown.
     const float bordH = h / 12.0f;
@@ -264,15 +269,9 @@ bool ontouchMenuRechts(const TouchEvent& event) {
 }
 
 bool ontouchMenuRechtsSluiten(const TouchEvent& event) {
-    if (!tourLaat("markt.sluit", 0, actiesMogelijk())) return true;
+    if (!sluitPoort() || event.phase != TouchPhase::ended) return true;
     App& a = app();
     MarktStaat& m = marktStaat();
-    if (event.phase == TouchPhase::began) {
-        if (m.sluitKnop) m.sluitKnop->setSequence("1normalpress");
-        return true;
-    }
-    if (event.phase != TouchPhase::ended) return true;
-    if (m.sluitKnop) m.sluitKnop->setSequence("1normal");
     a.engine.tweenTo(m.achtergrond, {.time = paneelSchuifMs, .x = geparkeerdX()});
     a.engine.tweenTo(m.inhoud, {.time = paneelSchuifMs, .x = inhoudGeparkeerd(), .alpha = 0.0f});
     if (m.handelLabel)

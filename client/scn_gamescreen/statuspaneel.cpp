@@ -38,6 +38,11 @@ float openX() {
     return breedte(0.5f) - 40.0f - breedte(0.25f);
 }
 
+// The close button acts while the controls do, or when the tour opens it.
+bool sluitPoort() {
+    return tourLaat("paneel.sluit", 0, actiesMogelijk());
+}
+
 // The three info buttons; the tour may open them.
 bool infoPoort() {
     return tourLaat("paneel.info", 0, actiesMogelijk());
@@ -166,13 +171,13 @@ void menuLinksInvulling() {
         maakKnop(g, sheet, rechts - 0.75f * sluitZijde, 0.75f * sluitZijde, sluitZijde, sluitZijde);
     newImage(g, "images/knoppen/links.png", p.sluitKnop->x(), p.sluitKnop->y(), 0.7f * sluitZijde,
              0.7f * sluitZijde);
-    p.sluitKnop->setTouchListener(ontouchMenuLinksSluiten);
+    spriteKnop(p.sluitKnop, sluitPoort, [](const TouchEvent& e) { ontouchMenuLinksSluiten(e); });
 
     // The visit button of the district's place.
     const float bezoekW = w / 4.0f;
     p.bezoekKnop = maakKnop(g, sheet, breedte(0.225f), regel(1.5f), bezoekW, bezoekW / 5.0f);
     p.bezoekKnop->setSequence("5normal");
-    p.bezoekKnop->setTouchListener(ontouchKnopBezoek);
+    maakBezoekKnop(p.bezoekKnop);
     TextStyle bezoekStijl;
     bezoekStijl.font = a.constanten.eigenFont;
     bezoekStijl.size = h / 24.0f;
@@ -243,15 +248,9 @@ bool ontouchMenuLinks(const TouchEvent& event) {
 }
 
 bool ontouchMenuLinksSluiten(const TouchEvent& event) {
-    if (!tourLaat("paneel.sluit", 0, actiesMogelijk())) return true;
-    PaneelStaat& p = paneelStaat();
-    if (event.phase == TouchPhase::began) {
-        if (p.sluitKnop) p.sluitKnop->setSequence("1normalpress");
-    } else if (event.phase == TouchPhase::ended) {
-        if (p.sluitKnop) p.sluitKnop->setSequence("1normal");
-        schuifMenuLinksWeg();
-        engine().tweenTo(p.strook, {.time = paneelSchuifMs, .x = 0.0f, .alpha = 1.0f});
-    }
+    if (!sluitPoort() || event.phase != TouchPhase::ended) return true;
+    schuifMenuLinksWeg();
+    engine().tweenTo(paneelStaat().strook, {.time = paneelSchuifMs, .x = 0.0f, .alpha = 1.0f});
     return true;
 }
 

@@ -68,31 +68,19 @@ void bouwVervoerRij(Group& inhoud, float y) {
         newImage(inhoud, "images/transport_" + std::string(vervoerRij(i).beeld) + ".png", x, y,
                  0.9f * stap, 0.9f * stap);
         // The picture lies over the button; the button beneath takes the touch through it.
-        knop->setTouchListener(
-            [i](const TouchEvent& event) { return ontouchVeranderVervoer(event, i); });
+        spriteKnop(knop, actiesMogelijk, [i](const TouchEvent&) { kiesVervoer(i); });
         v.knoppen.push_back(std::move(knop));
     }
     v.vinkje = newImage(inhoud, "images/check.png", 0, 0, w / 20.0f, w / 20.0f);
     updateVervoerKnoppen();
 }
 
-bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
-    if (!actiesMogelijk() || !isPositie(positie)) return true;
-    VervoerStaat& v = vervoerStaat();
-    if (v.knoppen.size() < static_cast<std::size_t>(positie)) return true;
-    const auto& knop = v.knoppen[static_cast<std::size_t>(positie - 1)];
-    const bool inactief = knop->sequence().rfind("1inactive", 0) == 0;
-    if (event.phase == TouchPhase::began) {
-        knop->setSequence(inactief ? "1inactivepress" : "1normalpress");
-        return true;
-    }
-    if (event.phase != TouchPhase::ended) return true;
-    knop->setSequence(inactief ? "1inactive" : "1normal");
-
+void kiesVervoer(int positie) {
+    if (!isPositie(positie)) return;
     App& a = app();
     if (inBezit(positie)) {
         verstuur("wisselvervoer", positie, wisselVervoerListener);
-        return true;
+        return;
     }
     const std::size_t i = static_cast<std::size_t>(positie - 1);
     const std::string& naam =
@@ -100,7 +88,7 @@ bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
     const long long prijs = app_numbers::transportPrice[i];
     if (spelStaat().geldContant < prijs) {
         infoAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}));
-        return true;
+        return;
     }
     alertStaat().alertOpties = {{a.lang.tekst("alert_ja"),
                                  [positie](const TouchEvent& e) {
@@ -109,7 +97,6 @@ bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
                                  }},
                                 {a.lang.tekst("alert_nee"), killAlert}};
     createAlert(a.lang.tekst("transport_aanschaffen", {naam, prijs}), alertStaat().alertOpties);
-    return true;
 }
 
 void koopVervoerListener(const net::XmlElement& root) {

@@ -15,7 +15,9 @@ int snelheidVan(int positie);
 
 // Builds the row in the panel's content group, on the line `y`.
 void bouwVervoerRij(Group& inhoud, float y);
-bool ontouchVeranderVervoer(const TouchEvent& event, int positie);
+// The end of a touch on the button of `positie`: switches to a means owned, or offers to buy
+// one (when the cash pays for it).
+void kiesVervoer(int positie);
 void koopVervoerListener(const net::XmlElement& root);
 void wisselVervoerListener(const net::XmlElement& root);
 // Every button's look from ownership, and the check mark over the means in use.

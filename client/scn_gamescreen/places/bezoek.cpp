@@ -6,6 +6,7 @@
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
 #include "tourpoort.hpp"
+#include "widgets/knop.hpp"
 
 namespace sw::client {
 
@@ -19,16 +20,8 @@ bool bezoekPoort() {
 
 } // namespace
 
-bool ontouchKnopBezoek(const TouchEvent& event) {
-    if (!bezoekPoort()) return true;
-    const auto& knop = paneelStaat().bezoekKnop;
-    if (event.phase == TouchPhase::began) {
-        if (knop) knop->setSequence("5normalpress");
-    } else if (event.phase == TouchPhase::ended) {
-        if (knop) knop->setSequence("5normal");
-        bezoekPlaats(spelStaat().plaats);
-    }
-    return true;
+void maakBezoekKnop(const std::shared_ptr<Sprite>& knop) {
+    spriteKnop(knop, bezoekPoort, [](const TouchEvent&) { bezoekPlaats(spelStaat().plaats); });
 }
 
 void bezoekPlaats(int wijk) {
