@@ -3,7 +3,6 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "lagen.hpp"
-#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/places/bank.hpp"
 #include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_gamescreen/tutorial/stappen.hpp"
