@@ -2,6 +2,7 @@
 
 #include "assets.hpp"
 #include "build_settings.hpp"
+#include "drugs.hpp"
 #include "net.hpp"
 #include "widgets/knoppen.hpp"
 

@@ -74,10 +74,6 @@ struct Hoofd {
     // Game controls act only while it is true; every overlay that takes over the game screen
     // clears it while it is open.
     bool actiesMogelijk = true;
-    // From the last login or registration answer; "" until then.
-    std::string userName;
-    std::string userPass;
-    std::string userSessionID;
 };
 
 // The constants that start-up sets.

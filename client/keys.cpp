@@ -4,15 +4,13 @@
 #include "overlays.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
 #include "widgets/alert.hpp"
-#include "widgets/keyboard.hpp"
 
 namespace sw::client {
 
 void verlaatGameScreenNaarMenu() {
-    // The open overlays first (the tour, the keypad, a place, the fight), newest first; then
-    // the game screen itself, with "check" 1300 ms later.
+    // The open overlays first (the tour, the keypad, the keyboard, a place, the fight), newest
+    // first; then the game screen itself, with "check" 1300 ms later.
     sluitOverlays();
-    if (app().hoofd.keyboardActive) killKeyboard();
     verlaatGameScreen();
 }
 

@@ -7,6 +7,7 @@
 #include "net/md5.hpp"
 #include "scn_menu.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/knop.hpp"
 #include "widgets/knoppen.hpp"
 #include "widgets/wachtklok.hpp"
 
@@ -34,13 +35,14 @@ std::shared_ptr<Text> maakLabel(Group& groep, const std::string& tekst, float gr
     return engine().newText(groep, stijl, x, y);
 }
 
-// A button of the menu sheet, 0.3 W wide, with its label centred on it.
+// A button of the menu sheet, 0.3 W wide, with its label centred on it; it acts while `poort`
+// lets it.
 std::shared_ptr<Sprite> maakMenuKnop(Group& groep, const std::string& label, float x, float y,
-                                     TouchListener listener) {
+                                     KnopPoort poort, void (*actie)()) {
     const float breedte = 0.3f * schermW();
     auto knop =
         maakKnop(groep, app().knoppen.menuButtonSheet, x, y, breedte, breedte * menuKnopVerhouding);
-    knop->setTouchListener(std::move(listener));
+    spriteKnop(knop, std::move(poort), [actie](const TouchEvent&) { actie(); });
     maakLabel(groep, label, 0.05f * schermH(), x, y);
     return knop;
 }
@@ -79,27 +81,17 @@ void meldFout(std::string_view sleutel) {
 
 // An alert with a single Ok that only closes it.
 void meldTeKort(std::string_view sleutel) {
-    App& a = app();
-    alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
-    createAlert(a.lang.tekst(sleutel), alertStaat().alertOpties);
+    infoAlert(app().lang.tekst(sleutel));
 }
 
-// The press-and-release behaviour of a form button; `actie` runs when a touch
-// ends on it.
-bool formKnop(const TouchEvent& event, void (*actie)()) {
-    App& a = app();
-    auto* knop = dynamic_cast<Sprite*>(event.target.get());
-    if (!knop) return false;
-    if (a.hoofd.keyboardActive || a.hoofd.alertActief || knop->sequence() == "menudisabled") {
-        return true;
-    }
-    if (event.phase == TouchPhase::began) {
-        knop->setSequence("menupress");
-    } else if (event.phase == TouchPhase::ended) {
-        knop->setSequence("menunormal");
-        actie();
-    }
-    return true;
+// The login menu's buttons act unless an alert is open; the form's also not while the
+// keyboard is (a disabled form button, while its request is out, never acts).
+bool menuPoort() {
+    return !app().hoofd.alertActief;
+}
+
+bool formPoort() {
+    return !app().hoofd.keyboardActive && !app().hoofd.alertActief;
 }
 
 // A touch that ends on a frame opens the keyboard for its field; the text grows
@@ -136,12 +128,11 @@ void alsAanraking(const std::shared_ptr<Object>& object) {
 
 // One row of the form: the label, the frame and the field.
 std::shared_ptr<KeyboardVeld> maakRij(Group& groep, std::string_view labelSleutel, float rij,
-                                      std::shared_ptr<Text>& label,
                                       std::shared_ptr<RoundedRect>& frame, TouchListener touch) {
     App& a = app();
     const float w = schermW();
     const float h = schermH();
-    label = maakLabel(groep, a.lang.tekst(labelSleutel), 0.08f * h, 0.45f * w, rij * h);
+    auto label = maakLabel(groep, a.lang.tekst(labelSleutel), 0.08f * h, 0.45f * w, rij * h);
     label->setAnchor(1.0f, 0.0f);
     label->setPosition(0.45f * w, rij * h);
 
@@ -168,6 +159,7 @@ std::shared_ptr<KeyboardVeld> maakRij(Group& groep, std::string_view labelSleute
 }
 
 void bevestig();
+void naarLoginMenu();
 
 // The login screen and the register screen.
 void bouwFormulier(bool registreren) {
@@ -179,9 +171,9 @@ void bouwFormulier(bool registreren) {
     s.loginMenuGroup = newGroup(laag(Laag::scherm));
     Group& groep = *s.loginMenuGroup;
 
-    s.naamTekst = maakRij(groep, "login_naam", 0.3f, s.kiesnaamLogin, s.naamRect, touchNaamRect);
-    s.wachtwoordTekst = maakRij(groep, "login_wachtwoord", 0.45f, s.kieswachtwoordLogin,
-                                s.wachtwoordRect, touchWachtwoordRect);
+    s.naamTekst = maakRij(groep, "login_naam", 0.3f, s.naamRect, touchNaamRect);
+    s.wachtwoordTekst =
+        maakRij(groep, "login_wachtwoord", 0.45f, s.wachtwoordRect, touchWachtwoordRect);
 
     s.naamTekst->keyboardtype = "text";
     s.naamTekst->keyboardMaxLengte = maxNaamLengte;
@@ -202,11 +194,9 @@ void bouwFormulier(bool registreren) {
     const float h = schermH();
     s.knopDoorgaanLogin =
         maakMenuKnop(groep, a.lang.tekst(registreren ? "login_menuregistreer" : "login_menulogin"),
-                     0.3f * w, 0.7f * h,
-                     registreren ? TouchListener(knopDoorgaanRegisterListener)
-                                 : TouchListener(knopDoorgaanLoginListener));
+                     0.3f * w, 0.7f * h, formPoort, bevestig);
     s.knopDoorgaanAnnuleren = maakMenuKnop(groep, a.lang.tekst("login_annuleren"), 0.7f * w,
-                                           0.7f * h, knopAnnuleerLoginListener);
+                                           0.7f * h, formPoort, naarLoginMenu);
 }
 
 // The confirm button: the length checks (the name first), then the request.
@@ -277,43 +267,22 @@ void showLoginMenu() {
     Group& groep = *s.loginMenuGroup;
     const float w = schermW();
     const float h = schermH();
-    s.menuLoginBack =
-        maakMenuKnop(groep, a.lang.tekst("login_menulogin"), w / 2.0f, 0.4f * h, touchLoginMenu);
-    s.menuLoginBack->data().set("i", std::string("1"));
-    s.menuRegistreerBack = maakMenuKnop(groep, a.lang.tekst("login_menuregistreer"), w / 2.0f,
-                                        0.55f * h, touchLoginMenu);
-    s.menuRegistreerBack->data().set("i", std::string("2"));
-    s.menuExitBack = maakMenuKnop(groep, a.lang.tekst("login_menuafsluiten"), w / 2.0f, 0.7f * h,
-                                  touchLoginMenu);
-    s.menuExitBack->data().set("i", std::string("3"));
+    maakMenuKnop(groep, a.lang.tekst("login_menulogin"), w / 2.0f, 0.4f * h, menuPoort, [] {
+        killLoginMenu();
+        showLoginScreen();
+    });
+    maakMenuKnop(groep, a.lang.tekst("login_menuregistreer"), w / 2.0f, 0.55f * h, menuPoort, [] {
+        killLoginMenu();
+        showRegisterScreen();
+    });
+    maakMenuKnop(groep, a.lang.tekst("login_menuafsluiten"), w / 2.0f, 0.7f * h, menuPoort,
+                 sluitSpelAf);
 }
 
 void killLoginMenu() {
     // A keyboard left open would type into a field that is gone.
     if (app().hoofd.keyboardActive) killKeyboard();
     verwijderGroep();
-}
-
-bool touchLoginMenu(const TouchEvent& event) {
-    if (app().hoofd.alertActief) return true;
-    auto* knop = dynamic_cast<Sprite*>(event.target.get());
-    if (!knop) return false;
-    if (event.phase == TouchPhase::began) {
-        knop->setSequence("menupress");
-    } else if (event.phase == TouchPhase::ended) {
-        knop->setSequence("menunormal");
-        const std::string nummer = knop->data().value<std::string>("i", "");
-        if (nummer == "1") {
-            killLoginMenu();
-            showLoginScreen();
-        } else if (nummer == "2") {
-            killLoginMenu();
-            showRegisterScreen();
-        } else if (nummer == "3") {
-            sluitSpelAf();
-        }
-    }
-    return true;
 }
 
 void showLoginScreen() {
@@ -324,18 +293,6 @@ void showRegisterScreen() {
     bouwFormulier(true);
 }
 
-bool knopDoorgaanLoginListener(const TouchEvent& event) {
-    return formKnop(event, bevestig);
-}
-
-bool knopDoorgaanRegisterListener(const TouchEvent& event) {
-    return formKnop(event, bevestig);
-}
-
-bool knopAnnuleerLoginListener(const TouchEvent& event) {
-    return formKnop(event, naarLoginMenu);
-}
-
 bool neemSessie(const net::XmlElement& root, std::size_t k) {
     const net::XmlElement* naam = root.child(k);
     const net::XmlElement* tekst = root.child(k + 1);
@@ -343,12 +300,10 @@ bool neemSessie(const net::XmlElement& root, std::size_t k) {
     if (!naam || !tekst || !sessie || naam->text.empty() || sessie->text.empty()) return false;
 
     App& a = app();
-    a.hoofd.userName = naam->text;
-    a.hoofd.userPass = net::md5Hex(tekst->text + sessie->text);
-    a.hoofd.userSessionID = sessie->text;
-    a.settings.writeOptions("username", a.hoofd.userName);
-    a.settings.writeOptions("password", a.hoofd.userPass);
-    a.settings.writeOptions("id", a.hoofd.userSessionID);
+    // The stored login is the one every request sends (net.cpp reads it from the settings).
+    a.settings.writeOptions("username", naam->text);
+    a.settings.writeOptions("password", net::md5Hex(tekst->text + sessie->text));
+    a.settings.writeOptions("id", sessie->text);
     a.settings.writeOptions("introduction", "yes");
     killLoginMenu();
 

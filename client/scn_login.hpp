@@ -28,13 +28,7 @@ namespace sw::client {
 // The screens of the login scene. loginMenuGroup holds whichever is shown.
 struct LoginStaat {
     std::shared_ptr<Group> loginMenuGroup;
-    // The login menu; each button carries its number "i" (1, 2, 3).
-    std::shared_ptr<Sprite> menuLoginBack;
-    std::shared_ptr<Sprite> menuRegistreerBack;
-    std::shared_ptr<Sprite> menuExitBack;
     // The form.
-    std::shared_ptr<Text> kiesnaamLogin;
-    std::shared_ptr<Text> kieswachtwoordLogin;
     std::shared_ptr<RoundedRect> naamRect;
     std::shared_ptr<RoundedRect> wachtwoordRect;
     std::shared_ptr<KeyboardVeld> naamTekst;
@@ -53,17 +47,10 @@ void scnLogin();
 void showLoginMenu();
 // Removes loginMenuGroup, whichever screen it holds.
 void killLoginMenu();
-// The touch handler of the login menu's buttons.
-bool touchLoginMenu(const TouchEvent& event);
 
 // The login form; also the failure handler of every "check".
 void showLoginScreen();
 void showRegisterScreen();
-
-// The confirm buttons of the two forms and the cancel button of both.
-bool knopDoorgaanLoginListener(const TouchEvent& event);
-bool knopDoorgaanRegisterListener(const TouchEvent& event);
-bool knopAnnuleerLoginListener(const TouchEvent& event);
 
 // The answer of "login" (success and failure alike; nullptr when it was not
 // XML).

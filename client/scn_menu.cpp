@@ -7,6 +7,7 @@
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_login.hpp"
 #include "widgets/alert.hpp"
+#include "widgets/knop.hpp"
 #include "widgets/wachtklok.hpp"
 
 #include <array>
@@ -28,9 +29,10 @@ long long aantalStarts() {
     return app().settings.number("timesstarted").value_or(0);
 }
 
-// A rest image with its pressed image hidden above it and the label on top.
+// A rest image with its pressed image hidden above it and the label on top; with `actie` a
+// button that acts unless an alert is open.
 void bouwKnop(Group& groep, std::string_view labelSleutel, float y, std::shared_ptr<Image>& back,
-              std::shared_ptr<Image>* press, const char* restBeeld, TouchListener listener) {
+              std::shared_ptr<Image>* press, const char* restBeeld, void (*actie)()) {
     App& a = app();
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
@@ -41,26 +43,16 @@ void bouwKnop(Group& groep, std::string_view labelSleutel, float y, std::shared_
         *press = newImage(groep, "images/knopleegpress.png", w / 2.0f, y * h, breedte, hoogte);
         (*press)->setVisible(false);
     }
-    if (listener) back->setTouchListener(std::move(listener));
+    if (actie && press)
+        beeldKnop(
+            back, *press, [] { return !app().hoofd.alertActief; },
+            [actie](const TouchEvent&) { actie(); });
     TextStyle stijl;
     stijl.text = a.lang.tekst(labelSleutel);
     stijl.font = a.constanten.eigenFont;
     stijl.size = h / 18.0f;
     stijl.color = Color::white();
     a.engine.newText(groep, stijl, w / 2.0f, y * h);
-}
-
-// The press-and-release behaviour of a menu button: the pressed image while a
-// touch begins on it, hidden again when the touch ends there, and then `actie`.
-bool menuKnop(const TouchEvent& event, const std::shared_ptr<Image>& press, void (*actie)()) {
-    if (app().hoofd.alertActief) return true;
-    if (event.phase == TouchPhase::began) {
-        if (press) press->setVisible(true);
-    } else if (event.phase == TouchPhase::ended) {
-        if (press) press->setVisible(false);
-        actie();
-    }
-    return true;
 }
 
 // A Yes/No question; Yes closes it and runs `ja`.
@@ -116,7 +108,7 @@ void nieuwSpel() {
 void uitloggen() {
     vraag("uitloggen_zeker", [] {
         killHoofdmenu();
-        app().engine.after(uitlogVertragingMs, logUit);
+        menuStaat().timers.after(uitlogVertragingMs, logUit);
     });
 }
 
@@ -171,6 +163,8 @@ void naarGameScreen() {
 
 } // namespace
 
+MenuStaat::MenuStaat() : timers(engine().timers()) {}
+
 MenuStaat& menuStaat() {
     return app().state<MenuStaat>();
 }
@@ -201,7 +195,7 @@ void bouwHoofdmenu(bool spelLoopt) {
 
     if (spelLoopt) {
         bouwKnop(groep, "hoofdmenu_doorgaan", 0.35f, s.knopMenuDoorgaanBack,
-                 &s.knopMenuDoorgaanPress, "images/knopleeg.png", knopMenuDoorgaanListener);
+                 &s.knopMenuDoorgaanPress, "images/knopleeg.png", doorgaan);
         s.knopMenuDoorgaanDisabled = nullptr;
     } else {
         // Reacts to nothing.
@@ -211,14 +205,14 @@ void bouwHoofdmenu(bool spelLoopt) {
         s.knopMenuDoorgaanPress = nullptr;
     }
     bouwKnop(groep, "hoofdmenu_nieuwspel", 0.48f, s.knopMenuNieuwSpelBack,
-             &s.knopMenuNieuwSpelPress, "images/knopleeg.png", knopMenuNieuwSpelListener);
+             &s.knopMenuNieuwSpelPress, "images/knopleeg.png", nieuwSpel);
     s.knopMenuNieuwSpelBack->data().set("doorgaan", spelLoopt);
     bouwKnop(groep, "hoofdmenu_uitloggen", 0.61f, s.knopMenuUitloggenBack,
-             &s.knopMenuUitloggenPress, "images/knopleeg.png", knopMenuUitloggenListener);
+             &s.knopMenuUitloggenPress, "images/knopleeg.png", uitloggen);
     bouwKnop(groep, "hoofdmenu_opties", 0.74f, s.knopMenuOptiesBack, &s.knopMenuOptiesPress,
-             "images/knopleeg.png", knopMenuOptiesListener);
+             "images/knopleeg.png", opties);
     bouwKnop(groep, "hoofdmenu_afsluiten", 0.87f, s.knopMenuAfsluitenBack,
-             &s.knopMenuAfsluitenPress, "images/knopleeg.png", knopMenuAfsluitenListener);
+             &s.knopMenuAfsluitenPress, "images/knopleeg.png", afsluiten);
 
     const float w = a.scherm.screenW;
     const float h = a.scherm.screenH;
@@ -250,38 +244,16 @@ void killHoofdmenu() {
     MenuStaat& s = menuStaat();
     if (!s.hoofdmenuOpen) return;
     s.hoofdmenuOpen = false;
+    s.timers.cancelAll();
     if (s.menuGroup) s.menuGroup->removeSelf();
     s.menuGroup = nullptr;
-}
-
-bool knopMenuDoorgaanListener(const TouchEvent& event) {
-    return menuKnop(event, menuStaat().knopMenuDoorgaanPress, doorgaan);
-}
-
-bool knopMenuNieuwSpelListener(const TouchEvent& event) {
-    return menuKnop(event, menuStaat().knopMenuNieuwSpelPress, nieuwSpel);
-}
-
-bool knopMenuUitloggenListener(const TouchEvent& event) {
-    return menuKnop(event, menuStaat().knopMenuUitloggenPress, uitloggen);
-}
-
-bool knopMenuOptiesListener(const TouchEvent& event) {
-    return menuKnop(event, menuStaat().knopMenuOptiesPress, opties);
-}
-
-bool knopMenuAfsluitenListener(const TouchEvent& event) {
-    return menuKnop(event, menuStaat().knopMenuAfsluitenPress, afsluiten);
 }
 
 void doorgaanSpelListener(const net::XmlElement& root) {
     naarGameScreen();
     // A fight that ended while the player was away is told at once, over the game screen
     // that the status answer builds with the figures it left.
-    if (const auto tekst = afwezigTekst(root)) {
-        alertStaat().alertOpties = {{app().lang.tekst("alert_ok"), killAlert}};
-        createAlert(*tekst, alertStaat().alertOpties);
-    }
+    if (const auto tekst = afwezigTekst(root)) infoAlert(*tekst);
 }
 
 void nieuwSpelListener(const net::XmlElement&) {

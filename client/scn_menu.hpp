@@ -11,6 +11,7 @@
 #include "display/image.hpp"
 #include "input/touch_event.hpp"
 #include "net/xml_tree.hpp"
+#include "time/timer_group.hpp"
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,13 @@ struct MenuStaat {
     std::shared_ptr<Image> knopMenuAfsluitenPress;
     // The audio channel of the music once it has been started in this launch.
     std::optional<int> achtergrond;
+    // The menu's pending timers (the pause before a log-out); closing the menu cancels the
+    // ones started while it was open.
+    TimerGroup timers;
+
+    MenuStaat();
+    MenuStaat(const MenuStaat&) = delete;
+    MenuStaat& operator=(const MenuStaat&) = delete;
 };
 
 MenuStaat& menuStaat();
@@ -47,12 +55,6 @@ void menuCheckListener(const net::XmlElement& root);
 void bouwHoofdmenu(bool spelLoopt);
 // Removes the menu if it is open.
 void killHoofdmenu();
-
-bool knopMenuDoorgaanListener(const TouchEvent& event);
-bool knopMenuNieuwSpelListener(const TouchEvent& event);
-bool knopMenuUitloggenListener(const TouchEvent& event);
-bool knopMenuOptiesListener(const TouchEvent& event);
-bool knopMenuAfsluitenListener(const TouchEvent& event);
 
 // The success handlers of "doorgaanspel" and "nieuwspel".
 void doorgaanSpelListener(const net::XmlElement& root);

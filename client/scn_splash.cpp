@@ -6,6 +6,8 @@
 
 namespace sw::client {
 
+SplashStaat::SplashStaat() : timers(engine().timers()) {}
+
 SplashStaat& splashStaat() {
     return app().state<SplashStaat>();
 }
@@ -66,10 +68,10 @@ void scnSplash() {
         beeld->setAlpha(0.0f);
     fadeIn(s.achtergrond, 800);
 
-    e.after(1000, [] { fadeIn(splashStaat().logo, 1000); });
-    e.after(3000, [] { fadeIn(splashStaat().by, 500); });
-    e.after(4000, [] { fadeIn(splashStaat().studioLogo, 500); });
-    e.after(6500, [] {
+    s.timers.after(1000, [] { fadeIn(splashStaat().logo, 1000); });
+    s.timers.after(3000, [] { fadeIn(splashStaat().by, 500); });
+    s.timers.after(4000, [] { fadeIn(splashStaat().studioLogo, 500); });
+    s.timers.after(6500, [] {
         App& b = app();
         const float hoogte = 0.25f * b.scherm.screenH;
         TweenSpec naarBoven;
@@ -82,8 +84,8 @@ void scnSplash() {
         fade(splashStaat().by, 500, 0.0f);
         fade(splashStaat().studioLogo, 500, 0.0f);
     });
-    e.after(7000, [] { showWachtklok(); });
-    e.after(7500, [] {
+    s.timers.after(7000, [] { showWachtklok(); });
+    s.timers.after(7500, [] {
         App& b = app();
         if (splashStaat().by) splashStaat().by->removeSelf();
         if (splashStaat().studioLogo) splashStaat().studioLogo->removeSelf();

@@ -14,6 +14,7 @@
 //     7500  the credit is removed; on to "scn_login"
 
 #include "display/image.hpp"
+#include "time/timer_group.hpp"
 
 #include <memory>
 
@@ -26,6 +27,12 @@ struct SplashStaat {
     std::shared_ptr<Image> logo;
     std::shared_ptr<Image> by;
     std::shared_ptr<Image> studioLogo;
+    // The timeline's steps; a new start drops the ones of the last.
+    TimerGroup timers;
+
+    SplashStaat();
+    SplashStaat(const SplashStaat&) = delete;
+    SplashStaat& operator=(const SplashStaat&) = delete;
 };
 
 SplashStaat& splashStaat();

@@ -8,9 +8,9 @@ void zetTourPoort(TourPoort poort) {
     app().state<TourPoort>() = std::move(poort);
 }
 
-bool tourLaat(std::string_view bediening, int nummer) {
+bool tourLaat(std::string_view bediening, int nummer, bool vrij) {
     const TourPoort& p = app().state<TourPoort>();
-    return !p.laat || p.laat(bediening, nummer);
+    return p.laat ? p.laat(bediening, nummer, vrij) : vrij;
 }
 
 void tourMeld(std::string_view gebeurtenis, int nummer) {

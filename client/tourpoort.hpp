@@ -8,7 +8,15 @@
 //     ...
 //     tourMeld("numpad.cijfer", toets);         // the tour may move its hand, or step on
 //
-// Without a tour behind it (no start installed one) every control acts and nothing is told.
+// `vrij` is the control's own answer, without the tour: the game screen's controls pass
+// `actiesMogelijk()`, which the tour may overrule either way (it opens the one control of its
+// step while the rest are held, and holds what it does not want). The tour also answers a few
+// questions that are not a touch: "bediening.terug" (may a closing screen give the controls
+// back), "status.verversen" (may the game screen refresh itself) and "reis.beschut" (is this
+// trip the tour's, sheltered from events; asked with `vrij` false).
+//
+// Without a tour behind it (no start installed one) every control gets its own answer and
+// nothing is told.
 
 #include <functional>
 #include <string_view>
@@ -16,8 +24,9 @@
 namespace sw::client {
 
 struct TourPoort {
-    // Whether control `bediening` (with its number, e.g. a key) may act now.
-    std::function<bool(std::string_view bediening, int nummer)> laat;
+    // Whether control `bediening` (with its number, e.g. a key) may act now; `vrij` is what
+    // the control would answer itself.
+    std::function<bool(std::string_view bediening, int nummer, bool vrij)> laat;
     // What a control did.
     std::function<void(std::string_view gebeurtenis, int nummer)> meld;
 };
@@ -25,7 +34,7 @@ struct TourPoort {
 // Installed once at start-up, for the running app.
 void zetTourPoort(TourPoort poort);
 
-bool tourLaat(std::string_view bediening, int nummer = 0);
+bool tourLaat(std::string_view bediening, int nummer = 0, bool vrij = true);
 void tourMeld(std::string_view gebeurtenis, int nummer = 0);
 
 } // namespace sw::client

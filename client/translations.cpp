@@ -176,22 +176,4 @@ Lang maakLang(std::string_view langCode, std::ostream& log) {
     return Lang("en", tabelEn(), log);
 }
 
-std::vector<std::string> maakDrugsNamen(const Lang& lang) {
-    std::vector<std::string> namen;
-    namen.reserve(drugsSleutels.size());
-    for (const auto sleutel : drugsSleutels) {
-        namen.push_back(lang.tekst(sleutel));
-    }
-    return namen;
-}
-
-std::vector<std::string> maakVervoerNamen(const Lang& lang) {
-    std::vector<std::string> namen;
-    namen.reserve(vervoerSleutels.size());
-    for (const auto sleutel : vervoerSleutels) {
-        namen.push_back(lang.tekst(sleutel));
-    }
-    return namen;
-}
-
 } // namespace sw::client

@@ -127,18 +127,4 @@ Lang maakLang(std::string_view langCode);
 // As above, with faults reported to `log`.
 Lang maakLang(std::string_view langCode, std::ostream& log);
 
-// The keys of the eleven drug names; the position (from 1) is the drug's number in the game.
-inline constexpr std::array<std::string_view, 11> drugsSleutels{
-    "drugs_lsd", "drugs_cocaine", "drugs_heroine", "drugs_hash",   "drugs_wiet", "drugs_speed",
-    "drugs_xtc", "drugs_valium",  "drugs_paddos",  "drugs_peyote", "drugs_pcp"};
-
-// The keys of the six transport names; the position (from 1) is the transport type.
-inline constexpr std::array<std::string_view, 6> vervoerSleutels{
-    "transporttype_lopen", "transporttype_fiets", "transporttype_brommer",
-    "transporttype_auto",  "transporttype_motor", "transporttype_sportauto"};
-
-// `drugsNamen` and `vervoerNamen`: the names in the language of `lang`, taken once.
-std::vector<std::string> maakDrugsNamen(const Lang& lang);
-std::vector<std::string> maakVervoerNamen(const Lang& lang);
-
 } // namespace sw::client

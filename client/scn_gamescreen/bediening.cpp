@@ -8,8 +8,4 @@ bool actiesMogelijk() {
     return app().hoofd.actiesMogelijk;
 }
 
-bool opIntroStap(int stap) {
-    return app().hoofd.introStap == stap;
-}
-
 } // namespace sw::client

@@ -10,10 +10,11 @@
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
 #include "scn_login.hpp"
 #include "scn_menu.hpp"
 #include "scn_splash.hpp"
+#include "tourpoort.hpp"
+#include "vervoermiddelen.hpp"
 #include "widgets/melding.hpp"
 #include "widgets/wachtklok.hpp"
 
@@ -48,17 +49,17 @@ void leesStatus(const net::XmlElement& root) {
         s.plaats = static_cast<int>(*plaats);
         s.huidigePlaats = std::string(plaatsSleutel(s.plaats));
     }
-    if (const auto type = leesGetal(root, "typevervoer"); type && *type >= 1 && *type <= 6)
+    if (const auto type = leesGetal(root, "typevervoer");
+        type && *type >= 1 && *type <= aantalVervoer)
         s.typeVervoer = static_cast<int>(*type);
     leesIn(root, "geldcontant", s.geldContant);
     leesIn(root, "geldbank", s.geldBank);
     leesIn(root, "lening", s.geldLening);
-    static constexpr std::array<std::string_view, aantalVervoer - 1> bezit{
-        "vervoerfiets", "vervoerbrommer", "vervoerauto", "vervoermotor", "vervoersportauto"};
-    for (std::size_t i = 0; i < bezit.size(); ++i) {
-        const auto alle = root.allNamed(bezit[i]);
+    for (std::size_t i = 0; i < vervoerTabel.size(); ++i) {
+        if (vervoerTabel[i].bezitElement.empty()) continue;
+        const auto alle = root.allNamed(vervoerTabel[i].bezitElement);
         if (!alle.empty() && (alle.back()->text == "ja" || alle.back()->text == "nee"))
-            s.vervoerAanwezig[i + 1] = alle.back()->text;
+            s.vervoerAanwezig[i] = alle.back()->text;
     }
     leesIn(root, "gezondheid", s.gezondheid);
     leesTelling(root, "aantalhoeren", s.aantalHoeren);
@@ -77,7 +78,7 @@ void bouwGameScreen(const net::XmlElement* root) {
     menuLinksInvulling();
     menuRechtsInvulling();
     if (a.settings.value("introduction") == "no")
-        g.timers.after(introVertragingMs, showIntroduction);
+        g.timers.after(introVertragingMs, [] { tourMeld("gamescreen.welkom"); });
     if (root) updateDrugsPrijzen(*root);
     updateStats();
 }
@@ -183,7 +184,7 @@ bool magVerversen() {
     const GameScreenStaat& g = gameScreenStaat();
     const SpelStaat& s = spelStaat();
     return a.hoofd.huidigePagina == "gamescreen" && g.getoond && !g.afbreken &&
-           a.hoofd.actiesMogelijk && a.hoofd.introStap == 0 && !a.hoofd.numpadAan &&
+           a.hoofd.actiesMogelijk && tourLaat("status.verversen") && !a.hoofd.numpadAan &&
            !a.hoofd.alertActief && !a.hoofd.wachtKlokAan && !s.markerOnTheMove &&
            !s.verplaatsOnderweg && !gevechtLoopt();
 }

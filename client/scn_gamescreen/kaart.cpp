@@ -11,10 +11,10 @@
 #include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
 #include "scn_splash.hpp"
+#include "tourpoort.hpp"
+#include "widgets/knop.hpp"
 #include "widgets/melding.hpp"
 
 #include <initializer_list>
@@ -147,7 +147,7 @@ bool schermStaat() {
 Verzoek reisVerzoek(std::string_view actie) {
     Verzoek verzoek{{"actie", actie}};
     // The tour's two trips are sheltered.
-    if (opIntroStap(5) || opIntroStap(11)) verzoek.zet("intro", "ja");
+    if (tourLaat("reis.beschut", 0, false)) verzoek.zet("intro", "ja");
     return verzoek;
 }
 
@@ -337,31 +337,31 @@ void plaatsBlokken(std::string_view sleutel) {
         rect->setFillColor(Color::white());
         rect->setAlpha(0.01f);
         rect->data().set("wijk", std::string(sleutel));
-        rect->setTouchListener(
-            [nummer](const TouchEvent& event) { return ontouchWijk(event, nummer); });
+        maakWijkKnop(rect, nummer);
         blokken.push_back(std::move(rect));
     }
 }
 
-bool ontouchWijk(const TouchEvent& event, int wijk) {
-    App& a = app();
-    const bool reageert = (actiesMogelijk() && !a.hoofd.alertActief) || opIntroStap(5) ||
-                          (opIntroStap(11) && wijk == introBankWijk);
-    if (!reageert) return true;
-    KaartStaat& k = kaartStaat();
-    const auto press = k.mapPress.find(plaatsSleutel(wijk));
-    if (event.phase == TouchPhase::began) {
-        if (press != k.mapPress.end()) press->second->setVisible(true);
-    } else if (event.phase == TouchPhase::ended) {
-        if (press != k.mapPress.end()) press->second->setVisible(false);
-        const SpelStaat& s = spelStaat();
-        const bool tussenIn = opIntroStap(11);
-        if (!s.markerOnTheMove && !s.verplaatsOnderweg && !a.hoofd.numpadAan && !s.menuLinksOpen &&
-            !s.menuRechtsOpen)
-            mapMover(wijk);
-        if (tussenIn) verwijderHandPointer();
-    }
-    return true;
+void maakWijkKnop(const std::shared_ptr<Object>& blok, int wijk) {
+    // The district's pressed look, found when touched.
+    const auto toonPress = [wijk](bool zichtbaar) {
+        KaartStaat& k = kaartStaat();
+        const auto press = k.mapPress.find(plaatsSleutel(wijk));
+        if (press != k.mapPress.end()) press->second->setVisible(zichtbaar);
+    };
+    maakKnopActief(
+        blok,
+        [wijk] {
+            return tourLaat("kaart.wijk", wijk, actiesMogelijk() && !app().hoofd.alertActief);
+        },
+        [toonPress] { toonPress(true); }, [toonPress] { toonPress(false); },
+        [wijk](const TouchEvent&) {
+            const SpelStaat& s = spelStaat();
+            if (!s.markerOnTheMove && !s.verplaatsOnderweg && !app().hoofd.numpadAan &&
+                !s.menuLinksOpen && !s.menuRechtsOpen)
+                mapMover(wijk);
+            tourMeld("kaart.wijk", wijk);
+        });
 }
 
 void mapMover(int wijk) {
@@ -415,11 +415,7 @@ void mapAangekomen(const net::XmlElement& root) {
         toonMelding(lang().tekst("melding_beroofd", {naam, beroofd}));
     }
     if (gevechtLoopt()) showVechtScherm();
-    if (opIntroStap(5)) {
-        introStapI();
-    } else if (opIntroStap(11)) {
-        introStapQ();
-    }
+    tourMeld("kaart.aangekomen");
 }
 
 void stuurGameLogoTerug(long long ms) {

@@ -79,8 +79,9 @@ Vec2 kaartPixel(float px, float py);
 void maakKaart(Group& scherm);
 // Creates one district's hit blocks.
 void plaatsBlokken(std::string_view sleutel);
-// A touch on one of the district's blocks.
-bool ontouchWijk(const TouchEvent& event, int wijk);
+// Makes `blok` one of district `wijk`'s hit blocks, a button: the district's pressed look while
+// touched, the trip when the touch ends on it.
+void maakWijkKnop(const std::shared_ptr<Object>& blok, int wijk);
 // Asks for a trip to the district; nothing for the district the player is in.
 void mapMover(int wijk);
 void mapMoveListener(const net::XmlElement& root);

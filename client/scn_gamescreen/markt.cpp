@@ -8,7 +8,7 @@
 #include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
+#include "tourpoort.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/numpad.hpp"
 #include "widgets/tekst.hpp"
@@ -100,11 +100,6 @@ std::shared_ptr<Text> tekst(Group& groep, const std::string& inhoud, float x, fl
     return maakTekst(groep, inhoud, x, y, tekstGrootte(), zwart, ankerX, 0.5f);
 }
 
-// Sets a text and shrinks it evenly when it would run out of its column.
-void zetPassend(const std::shared_ptr<Text>& t, const std::string& inhoud, float maxBreedte) {
-    if (t) sw::client::zetPassend(*t, inhoud, maxBreedte);
-}
-
 std::shared_ptr<Sprite> rijKnop(Group& groep, float x, float y, const char* beeld) {
     App& a = app();
     const float zijde = 0.85f * a.scherm.screenH / 16.0f;
@@ -146,6 +141,11 @@ void verstuurHandel(const char* actie, SuccesHandler listener) {
               actieGeweigerd({"geengeld", "geenruimte", "geenvoorraad", "geenaanbod"}));
 }
 
+// The close button acts while the controls do, or when the tour opens it.
+bool sluitPoort() {
+    return tourLaat("markt.sluit", 0, actiesMogelijk());
+}
+
 } // namespace
 
 MarktStaat& marktStaat() {
@@ -185,7 +185,7 @@ void menuRechtsInvulling() {
                            sluitZijde, sluitZijde);
     newImage(g, "images/knoppen/rechts.png", m.sluitKnop->x(), m.sluitKnop->y(), 0.7f * sluitZijde,
              0.7f * sluitZijde);
-    m.sluitKnop->setTouchListener(ontouchMenuRechtsSluiten);
+    spriteKnop(m.sluitKnop, sluitPoort, [](const TouchEvent& e) { ontouchMenuRechtsSluiten(e); });
 
     // 2. The district signs, only the current one shown.
     const float bordH = h / 12.0f;
@@ -244,7 +244,7 @@ void menuRechtsInvulling() {
                    naamKolom().breedte());
         r.koopKnop = rijKnop(g, breedte(koopX), y, "images/knoppen/plus.png");
         spriteKnop(
-            r.koopKnop, [drug] { return actiesMogelijk() || (opIntroStap(2) && drug == 11); },
+            r.koopKnop, [drug] { return tourLaat("markt.koop", drug, actiesMogelijk()); },
             [drug](const TouchEvent& e) { onDrugsPlusTouch(e, drug); });
         r.prijs = tekst(g, "", prijsKolom().midden(), y, 0.5f);
         zetPassend(r.prijs, langstePrijs, prijsKolom().breedte());
@@ -252,7 +252,7 @@ void menuRechtsInvulling() {
         zetPassend(r.inZak, volsteZak, zakKolom().breedte());
         r.verkoopKnop = rijKnop(g, breedte(verkoopX), y, "images/knoppen/min.png");
         spriteKnop(
-            r.verkoopKnop, [drug] { return actiesMogelijk() || (opIntroStap(6) && drug == 11); },
+            r.verkoopKnop, [drug] { return tourLaat("markt.verkoop", drug, actiesMogelijk()); },
             [drug](const TouchEvent& e) { onDrugsMinTouch(e, drug); });
     }
 
@@ -265,7 +265,7 @@ bool ontouchMenuRechts(const TouchEvent& event) {
     App& a = app();
     const SpelStaat& s = spelStaat();
     MarktStaat& m = marktStaat();
-    if (!(actiesMogelijk() || opIntroStap(1) || opIntroStap(6))) return true;
+    if (!tourLaat("markt.open", 0, actiesMogelijk())) return true;
     if (s.menuRechtsOpen || s.markerOnTheMove || s.verplaatsOnderweg || a.hoofd.numpadAan)
         return true;
     const float verschuiving = inhoudGeparkeerd() - inhoudOpen();
@@ -277,30 +277,24 @@ bool ontouchMenuRechts(const TouchEvent& event) {
             {.time = paneelSchuifMs, .x = 0.91f * a.scherm.screenW - verschuiving, .alpha = 0.0f});
     gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuRechtsOpen = true;
-        if (opIntroStap(1)) introStapD();
+        tourMeld("markt.open");
     });
     return true;
 }
 
 bool ontouchMenuRechtsSluiten(const TouchEvent& event) {
-    if (!(actiesMogelijk() || opIntroStap(4) || opIntroStap(7))) return true;
+    if (!sluitPoort() || event.phase != TouchPhase::ended) return true;
     App& a = app();
     MarktStaat& m = marktStaat();
-    if (event.phase == TouchPhase::began) {
-        if (m.sluitKnop) m.sluitKnop->setSequence("1normalpress");
-        return true;
-    }
-    if (event.phase != TouchPhase::ended) return true;
-    if (m.sluitKnop) m.sluitKnop->setSequence("1normal");
     a.engine.tweenTo(m.achtergrond, {.time = paneelSchuifMs, .x = geparkeerdX()});
     a.engine.tweenTo(m.inhoud, {.time = paneelSchuifMs, .x = inhoudGeparkeerd(), .alpha = 0.0f});
     if (m.handelLabel)
         a.engine.tweenTo(m.handelLabel,
                          {.time = paneelSchuifMs, .x = 0.91f * a.scherm.screenW, .alpha = 1.0f});
-    const bool stap4 = opIntroStap(4);
-    gameScreenStaat().timers.after(paneelSchuifMs, [stap4] {
+    tourMeld("markt.sluit");
+    gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuRechtsOpen = false;
-        if (stap4 && opIntroStap(4)) introStapH();
+        tourMeld("markt.dicht");
     });
     return true;
 }
@@ -377,7 +371,7 @@ void bevestigVerkoop() {
 
 void bevestigKoopListener(const net::XmlElement& root) {
     handelKlaar(root);
-    if (opIntroStap(3)) introStapG();
+    tourMeld("markt.gekocht");
 }
 
 void bevestigVerkoopListener(const net::XmlElement& root) {

@@ -18,6 +18,14 @@ inline constexpr int aantalDrugs = app_numbers::drugCount;
 inline constexpr int aantalVervoer = app_numbers::transportCount;
 inline constexpr int aantalWijken = app_numbers::districtCount;
 
+// A new player's transport: walking alone is owned.
+inline std::array<std::string, aantalVervoer> alleenLopen() {
+    std::array<std::string, aantalVervoer> bezit;
+    bezit.fill("nee");
+    bezit[0] = "ja";
+    return bezit;
+}
+
 // The game as the client holds it.
 struct SpelStaat {
     Geld geldContant = 0;
@@ -26,9 +34,9 @@ struct SpelStaat {
     int gezondheid = 100;
     int aantalHoeren = 0;
     int aantalWapens = 0;
-    // The means of transport in use, 1-6, and per means "ja" (owned) or "nee".
+    // The means of transport in use (from 1), and per means "ja" (owned) or "nee".
     int typeVervoer = 1;
-    std::array<std::string, aantalVervoer> vervoerAanwezig{"ja", "nee", "nee", "nee", "nee", "nee"};
+    std::array<std::string, aantalVervoer> vervoerAanwezig = alleenLopen();
     // The district 1-8 and its key; the destination of the trip last asked for (0 = none).
     int plaats = 1;
     std::string huidigePlaats = "spangen";

@@ -7,8 +7,8 @@
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/places/bezoek.hpp"
 #include "scn_gamescreen/places/plaatsen.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
 #include "scn_gamescreen/vervoer.hpp"
+#include "tourpoort.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/tekst.hpp"
@@ -38,14 +38,14 @@ float openX() {
     return breedte(0.5f) - 40.0f - breedte(0.25f);
 }
 
-// The three info buttons act also at tutorial step 9.
-bool infoPoort() {
-    return actiesMogelijk() || opIntroStap(9);
+// The close button acts while the controls do, or when the tour opens it.
+bool sluitPoort() {
+    return tourLaat("paneel.sluit", 0, actiesMogelijk());
 }
 
-void infoAlert(const std::string& tekstInhoud) {
-    alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
-    createAlert(tekstInhoud, alertStaat().alertOpties);
+// The three info buttons; the tour may open them.
+bool infoPoort() {
+    return tourLaat("paneel.info", 0, actiesMogelijk());
 }
 
 // An info button: a game-sheet button with an icon and, under the icon, its value in white.
@@ -171,13 +171,13 @@ void menuLinksInvulling() {
         maakKnop(g, sheet, rechts - 0.75f * sluitZijde, 0.75f * sluitZijde, sluitZijde, sluitZijde);
     newImage(g, "images/knoppen/links.png", p.sluitKnop->x(), p.sluitKnop->y(), 0.7f * sluitZijde,
              0.7f * sluitZijde);
-    p.sluitKnop->setTouchListener(ontouchMenuLinksSluiten);
+    spriteKnop(p.sluitKnop, sluitPoort, [](const TouchEvent& e) { ontouchMenuLinksSluiten(e); });
 
     // The visit button of the district's place.
     const float bezoekW = w / 4.0f;
     p.bezoekKnop = maakKnop(g, sheet, breedte(0.225f), regel(1.5f), bezoekW, bezoekW / 5.0f);
     p.bezoekKnop->setSequence("5normal");
-    p.bezoekKnop->setTouchListener(ontouchKnopBezoek);
+    maakBezoekKnop(p.bezoekKnop);
     TextStyle bezoekStijl;
     bezoekStijl.font = a.constanten.eigenFont;
     bezoekStijl.size = h / 24.0f;
@@ -233,7 +233,7 @@ bool ontouchMenuLinks(const TouchEvent& event) {
     App& a = app();
     SpelStaat& s = spelStaat();
     PaneelStaat& p = paneelStaat();
-    if (!(actiesMogelijk() || opIntroStap(8) || opIntroStap(12))) return true;
+    if (!tourLaat("paneel.open", 0, actiesMogelijk())) return true;
     if (s.menuLinksOpen || s.markerOnTheMove || s.verplaatsOnderweg || a.hoofd.numpadAan)
         return true;
     const float w = a.scherm.screenW;
@@ -242,25 +242,15 @@ bool ontouchMenuLinks(const TouchEvent& event) {
     a.engine.tweenTo(p.strook, {.time = paneelSchuifMs, .x = 0.4f * w, .alpha = 0.0f});
     gameScreenStaat().timers.after(paneelSchuifMs, [] {
         spelStaat().menuLinksOpen = true;
-        if (opIntroStap(8)) {
-            introStapL();
-        } else if (opIntroStap(12)) {
-            introStapR();
-        }
+        tourMeld("paneel.open");
     });
     return true;
 }
 
 bool ontouchMenuLinksSluiten(const TouchEvent& event) {
-    if (!(actiesMogelijk() || opIntroStap(11))) return true;
-    PaneelStaat& p = paneelStaat();
-    if (event.phase == TouchPhase::began) {
-        if (p.sluitKnop) p.sluitKnop->setSequence("1normalpress");
-    } else if (event.phase == TouchPhase::ended) {
-        if (p.sluitKnop) p.sluitKnop->setSequence("1normal");
-        schuifMenuLinksWeg();
-        engine().tweenTo(p.strook, {.time = paneelSchuifMs, .x = 0.0f, .alpha = 1.0f});
-    }
+    if (!sluitPoort() || event.phase != TouchPhase::ended) return true;
+    schuifMenuLinksWeg();
+    engine().tweenTo(paneelStaat().strook, {.time = paneelSchuifMs, .x = 0.0f, .alpha = 1.0f});
     return true;
 }
 

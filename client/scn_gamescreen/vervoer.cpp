@@ -9,6 +9,7 @@
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "vervoermiddelen.hpp"
 #include "widgets/alert.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/wachtklok.hpp"
@@ -55,7 +56,7 @@ void zetVinkje() {
 } // namespace
 
 int snelheidVan(int positie) {
-    return isPositie(positie) ? snelheden[static_cast<std::size_t>(positie - 1)] : snelheden[0];
+    return vervoerRij(positie).snelheid;
 }
 
 void bouwVervoerRij(Group& inhoud, float y) {
@@ -67,46 +68,30 @@ void bouwVervoerRij(Group& inhoud, float y) {
     for (int i = 1; i <= aantalVervoer; ++i) {
         const float x = static_cast<float>(i) * 1.1f * stap;
         auto knop = maakKnop(inhoud, a.knoppen.gameButtonSheet, x, y, 0.06f * w, 0.06f * w);
-        newImage(inhoud,
-                 "images/transport_" + std::string(vervoerArray[static_cast<std::size_t>(i - 1)]) +
-                     ".png",
-                 x, y, 0.9f * stap, 0.9f * stap);
+        newImage(inhoud, "images/transport_" + std::string(vervoerRij(i).beeld) + ".png", x, y,
+                 0.9f * stap, 0.9f * stap);
         // The picture lies over the button; the button beneath takes the touch through it.
-        knop->setTouchListener(
-            [i](const TouchEvent& event) { return ontouchVeranderVervoer(event, i); });
+        spriteKnop(knop, actiesMogelijk, [i](const TouchEvent&) { kiesVervoer(i); });
         v.knoppen.push_back(std::move(knop));
     }
     v.vinkje = newImage(inhoud, "images/check.png", 0, 0, w / 20.0f, w / 20.0f);
     updateVervoerKnoppen();
 }
 
-bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
-    if (!actiesMogelijk() || !isPositie(positie)) return true;
-    VervoerStaat& v = vervoerStaat();
-    if (v.knoppen.size() < static_cast<std::size_t>(positie)) return true;
-    const auto& knop = v.knoppen[static_cast<std::size_t>(positie - 1)];
-    const bool inactief = knop->sequence().rfind("1inactive", 0) == 0;
-    if (event.phase == TouchPhase::began) {
-        knop->setSequence(inactief ? "1inactivepress" : "1normalpress");
-        return true;
-    }
-    if (event.phase != TouchPhase::ended) return true;
-    knop->setSequence(inactief ? "1inactive" : "1normal");
-
+void kiesVervoer(int positie) {
+    if (!isPositie(positie)) return;
     App& a = app();
     if (inBezit(positie)) {
         verstuur("wisselvervoer", positie, wisselVervoerListener);
-        return true;
+        return;
     }
     const std::size_t i = static_cast<std::size_t>(positie - 1);
     const std::string& naam =
         i < a.constanten.vervoerNamen.size() ? a.constanten.vervoerNamen[i] : std::string();
     const long long prijs = app_numbers::transportPrice[i];
     if (spelStaat().geldContant < prijs) {
-        alertStaat().alertOpties = {{a.lang.tekst("alert_ok"), killAlert}};
-        createAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}),
-                    alertStaat().alertOpties);
-        return true;
+        infoAlert(a.lang.tekst("transport_aanschaf_geengeld", {naam, prijs}));
+        return;
     }
     alertStaat().alertOpties = {{a.lang.tekst("alert_ja"),
                                  [positie](const TouchEvent& e) {
@@ -115,7 +100,6 @@ bool ontouchVeranderVervoer(const TouchEvent& event, int positie) {
                                  }},
                                 {a.lang.tekst("alert_nee"), killAlert}};
     createAlert(a.lang.tekst("transport_aanschaffen", {naam, prijs}), alertStaat().alertOpties);
-    return true;
 }
 
 void koopVervoerListener(const net::XmlElement& root) {

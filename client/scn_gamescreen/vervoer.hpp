@@ -8,23 +8,16 @@
 #include "input/touch_event.hpp"
 #include "net/xml_tree.hpp"
 
-#include <array>
-#include <string_view>
-
 namespace sw::client {
 
-// The means of transport by position 1-6 (`vervoerArray`) and their speeds in ms per unit of
-// distance (`snelheden`).
-inline constexpr std::array<std::string_view, 6> vervoerArray{"lopen", "fiets", "brommer",
-                                                              "auto",  "motor", "sportauto"};
-inline constexpr std::array<int, 6> snelheden{30, 20, 15, 10, 8, 7};
-
-// The speed of a position; walking's for what is no position.
+// The speed of a position (vervoermiddelen.hpp); walking's for what is no position.
 int snelheidVan(int positie);
 
 // Builds the row in the panel's content group, on the line `y`.
 void bouwVervoerRij(Group& inhoud, float y);
-bool ontouchVeranderVervoer(const TouchEvent& event, int positie);
+// The end of a touch on the button of `positie`: switches to a means owned, or offers to buy
+// one (when the cash pays for it).
+void kiesVervoer(int positie);
 void koopVervoerListener(const net::XmlElement& root);
 void wisselVervoerListener(const net::XmlElement& root);
 // Every button's look from ownership, and the check mark over the means in use.

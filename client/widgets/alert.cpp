@@ -3,6 +3,8 @@
 #include "app.hpp"
 #include "display/factory.hpp"
 #include "net.hpp"
+#include "widgets/knop.hpp"
+#include "widgets/tekst.hpp"
 
 #include <sstream>
 
@@ -53,6 +55,8 @@ void ruimAlertOp() {
 
 } // namespace
 
+AlertStaat::AlertStaat() : timers(engine().timers()) {}
+
 AlertStaat& alertStaat() {
     return app().state<AlertStaat>();
 }
@@ -86,10 +90,7 @@ bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties
     stijl.align = TextAlign::center;
     wg.alertTekst = a.engine.newText(groep, stijl, w / 2.0f, h / 2.3f);
     // A long text shrinks evenly to half the screen's width; a short one keeps its size.
-    if (wg.alertTekst->width() > w / 2.0f) {
-        const float schaal = (w / 2.0f) / wg.alertTekst->width();
-        wg.alertTekst->setScale(schaal, schaal);
-    }
+    pasIn(*wg.alertTekst, w / 2.0f);
 
     const int n = static_cast<int>(opties.size());
     const float breedte = n < 2 ? w / 4.0f : w / (2.0f * static_cast<float>(n));
@@ -104,12 +105,10 @@ bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties
         const float y = 0.7f * h;
 
         auto back = newImage(groep, "images/knopleeg.png", x, y, breedte, hoogte);
-        back->data().set("i", i);
-        back->data().set("actie", optie.actie);
-        back->setTouchListener(alertKnopActie);
-
         auto press = newImage(groep, "images/knopleegpress.png", x, y, breedte, hoogte);
         press->setVisible(false);
+        // The handler closes the alert, which drops the button; the helper acts on a copy.
+        beeldKnop(back, press, nullptr, optie.actie);
 
         TextStyle label;
         label.text = optie.label;
@@ -126,25 +125,7 @@ bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties
     return true;
 }
 
-bool alertKnopActie(const TouchEvent& event) {
-    if (!event.target) return false;
-    AlertStaat& wg = alertStaat();
-    const int i = event.target->data().value("i", 0);
-    if (i < 1 || static_cast<std::size_t>(i) > wg.alertKnopPress.size()) return false;
-    const auto& press = wg.alertKnopPress[static_cast<std::size_t>(i - 1)];
-    if (event.phase == TouchPhase::began) {
-        press->setVisible(true);
-    } else if (event.phase == TouchPhase::ended) {
-        press->setVisible(false);
-        // A copy: the handler closes the alert, which drops the button that holds it.
-        const AlertHandler actie = event.target->data().value<AlertHandler>("actie", nullptr);
-        if (actie) actie(event);
-    }
-    return true;
-}
-
 void killAlert(const TouchEvent& event) {
-    App& a = app();
     AlertStaat& wg = alertStaat();
     if (event.phase == TouchPhase::ended) {
         if (wg.alertGrijs) wg.alertGrijs->removeSelf();
@@ -165,9 +146,14 @@ void killAlert(const TouchEvent& event) {
         wg.alertKnop.clear();
         wg.alertGroep.reset();
     }
-    a.engine.after(alertNaloopMs, [] {
+    wg.timers.after(alertNaloopMs, [] {
         if (appLoopt()) app().hoofd.alertActief = false;
     });
+}
+
+void infoAlert(const std::string& tekst) {
+    alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
+    createAlert(tekst, alertStaat().alertOpties);
 }
 
 void sluitSpelAf() {

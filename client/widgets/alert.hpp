@@ -16,6 +16,7 @@
 #include "display/shapes.hpp"
 #include "display/text.hpp"
 #include "input/touch_event.hpp"
+#include "time/timer_group.hpp"
 
 #include <functional>
 #include <memory>
@@ -49,6 +50,12 @@ struct AlertStaat {
     // An alert in place of a native one is open: it stays until its button is pressed, and no
     // other alert replaces it.
     bool systeemAlertOpen = false;
+    // The ends of alertActief's 200 ms after a closed alert.
+    TimerGroup timers;
+
+    AlertStaat();
+    AlertStaat(const AlertStaat&) = delete;
+    AlertStaat& operator=(const AlertStaat&) = delete;
 };
 
 AlertStaat& alertStaat();
@@ -60,12 +67,12 @@ inline constexpr long long alertNaloopMs = 200;
 // while an alert is open (alertActief); true when it was shown. The handlers are copied into
 // the buttons, so later changes of alertOpties do not affect an open alert.
 bool createAlert(const std::string& tekst, const std::vector<AlertOptie>& opties);
-// The touch handler of every alert button: the pressed look while touched, the option's
-// handler when the touch ends on it.
-bool alertKnopActie(const TouchEvent& event);
 // Closes the open alert when the event is the end of a touch; whatever the phase, clears
 // alertActief 200 ms later.
 void killAlert(const TouchEvent& event);
+
+// Shows `tekst` with a single Ok that only closes it (dropped as createAlert drops one).
+void infoAlert(const std::string& tekst);
 
 // Asks "Are you sure you want to quit?": "Ok" leaves the app, "Cancel" closes the question.
 void sluitSpelAf();

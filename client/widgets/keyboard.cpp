@@ -4,6 +4,7 @@
 #include "display/factory.hpp"
 #include "display/image.hpp"
 #include "display/screen_box.hpp"
+#include "overlays.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -211,7 +212,7 @@ bool echteTekst(const TextEvent& event) {
 
 bool touchCloseBack(const TouchEvent& event) {
     if (event.phase == TouchPhase::ended) {
-        engine().after(sluitVertraging, [] {
+        toetsenbord().timers.after(sluitVertraging, [] {
             if (!toetsenbord().maakKeyboardOpen) killKeyboard();
         });
     }
@@ -304,6 +305,8 @@ void bouwKeyboard() {
 
 } // namespace
 
+KeyboardStaat::KeyboardStaat() : timers(engine().timers()) {}
+
 KeyboardStaat& toetsenbord() {
     return app().state<KeyboardStaat>();
 }
@@ -338,8 +341,10 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
 
     if (!app().hoofd.keyboardActive) {
         app().hoofd.keyboardActive = true;
-        ++k.keyboardGeneratie;
+        k.timers.cancel(k.vergeetTimer);
         bouwKeyboard();
+        // The back key closes it as any overlay.
+        overlayOpen("keyboard", killKeyboard);
         k.echtToetsenbord = e.input().addKeyListener({echteToets, echteTekst});
     } else {
         herlabelToetsen();
@@ -349,8 +354,8 @@ void showKeyboard(const std::shared_ptr<KeyboardVeld>& veld, Vec2 uitlijning, fl
     zetToetsZichtbaar(3, 2, k.keyboardNextActive);
 
     // A later open or move restarts the 100 ms.
-    e.cancelTimer(k.maakOpenTimer);
-    k.maakOpenTimer = e.after(openTijd, [] { toetsenbord().maakKeyboardOpen = false; });
+    k.timers.cancel(k.maakOpenTimer);
+    k.maakOpenTimer = k.timers.after(openTijd, [] { toetsenbord().maakKeyboardOpen = false; });
 }
 
 void killKeyboard() {
@@ -358,6 +363,7 @@ void killKeyboard() {
     KeyboardStaat& k = toetsenbord();
     Engine& e = engine();
     app().hoofd.keyboardActive = false;
+    overlayDicht("keyboard");
     k.echtToetsenbord = nullptr;
 
     if (k.keyboardInputTarget) {
@@ -390,16 +396,12 @@ void killKeyboard() {
     k.keyboardKeysShadowC.clear();
     k.keyboardKeysText.clear();
 
-    const std::uint64_t generatie = k.keyboardGeneratie;
-    e.after(schuifTijd, [groep] {
+    k.timers.after(schuifTijd, [groep] {
         if (groep) groep->removeSelf();
     });
-    e.after(vergeetTijd, [generatie] {
-        KeyboardStaat& nu = toetsenbord();
-        // A keyboard opened since then keeps its field.
-        if (nu.keyboardGeneratie == generatie && !app().hoofd.keyboardActive) {
-            nu.keyboardInputTarget = nullptr;
-        }
+    // A keyboard opened since then cancels this and keeps its field.
+    k.vergeetTimer = k.timers.after(vergeetTijd, [] {
+        if (!app().hoofd.keyboardActive) toetsenbord().keyboardInputTarget = nullptr;
     });
 }
 

@@ -19,7 +19,7 @@
 #include "geometry/vec2.hpp"
 #include "input/key_event.hpp"
 #include "input/touch_event.hpp"
-#include "time/timers.hpp"
+#include "time/timer_group.hpp"
 
 #include <array>
 #include <cstddef>
@@ -77,15 +77,21 @@ struct KeyboardStaat {
     std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeysShadowB;
     std::vector<std::vector<std::shared_ptr<Rect>>> keyboardKeysShadowC;
     std::vector<std::vector<std::shared_ptr<Object>>> keyboardKeysText;
-    // Counts the keyboards built, so the delayed steps of a close touch only the keyboard that
-    // was closed, never one opened after it.
-    std::uint64_t keyboardGeneratie = 0;
     // True for 100 ms after the keyboard was opened or moved to another field.
     bool maakKeyboardOpen = false;
-    // The timer that clears maakKeyboardOpen.
+    // Every pending timer of the keyboard: the one that clears maakKeyboardOpen, the close
+    // that a touch above the keyboard asks for, and a closed keyboard's last steps. Opening a
+    // keyboard cancels the step that forgets the closed one's field, so it touches only the
+    // keyboard that was closed.
+    TimerGroup timers;
     TimerHandle maakOpenTimer;
+    TimerHandle vergeetTimer;
     // The computer's keyboard, held while the keyboard is open.
     std::shared_ptr<const KeyListener> echtToetsenbord;
+
+    KeyboardStaat();
+    KeyboardStaat(const KeyboardStaat&) = delete;
+    KeyboardStaat& operator=(const KeyboardStaat&) = delete;
 };
 
 // The keyboard state of the running app. keyboardActive lives with the app-level variables

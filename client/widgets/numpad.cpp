@@ -227,7 +227,7 @@ void killNumpad() {
     App& a = app();
     if (!a.hoofd.numpadAan) return;
     a.hoofd.numpadAan = false;
-    if (a.hoofd.introStap == 0) a.hoofd.actiesMogelijk = true;
+    if (tourLaat("bediening.terug")) a.hoofd.actiesMogelijk = true;
     overlayDicht("numpad");
     NumpadStaat& n = numpadStaat();
     if (n.groep) n.groep->removeSelf();

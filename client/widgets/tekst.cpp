@@ -29,4 +29,8 @@ void zetPassend(Text& tekst, const std::string& inhoud, float breedte) {
     pasIn(tekst, breedte);
 }
 
+void zetPassend(const std::shared_ptr<Text>& tekst, const std::string& inhoud, float breedte) {
+    if (tekst) zetPassend(*tekst, inhoud, breedte);
+}
+
 } // namespace sw::client

@@ -21,7 +21,8 @@ std::shared_ptr<Text> maakTekst(Group& groep, const std::string& inhoud, float x
                                 float ankerY = 0.5f, const std::string& font = {});
 // Shrinks a text evenly so that it is at most `breedte` wide; a narrower one keeps its size.
 void pasIn(Text& tekst, float breedte);
-// Sets a text, then fits it into `breedte`.
+// Sets a text, then fits it into `breedte`; a missing text is left alone.
 void zetPassend(Text& tekst, const std::string& inhoud, float breedte);
+void zetPassend(const std::shared_ptr<Text>& tekst, const std::string& inhoud, float breedte);
 
 } // namespace sw::client

@@ -51,7 +51,7 @@ TEST(StartUp, SetsTheSharedVariablesAndConstants) {
         EXPECT_FALSE(a.hoofd.numpadAan);
         EXPECT_EQ(numpadStaat().numpadNummer, 0);
         EXPECT_EQ(numpadStaat().drugsNummer, 0);
-        EXPECT_EQ(a.hoofd.userName, "");
+        EXPECT_EQ(a.settings.value("username"), "");
         EXPECT_FALSE(a.hoofd.alertActief);
         EXPECT_FALSE(a.hoofd.wachtKlokAan);
         EXPECT_FALSE(netStaat().currentScreen.has_value());

@@ -77,7 +77,7 @@ TEST_P(LoginTest, RegisteringThroughTheKeyboardReachesTheMenuAndTheNextLaunchSki
         spel->tikToets("Volgende");
         ASSERT_TRUE(testing::wachtOpHoofdmenu(*spel)) << spel->debug() << server.log();
         EXPECT_FALSE(spel->spel().hoofd.keyboardActive);
-        EXPECT_EQ(spel->spel().hoofd.userName, "Piet Hein");
+        EXPECT_EQ(spel->spel().settings.value("username"), "Piet Hein");
     }
     EXPECT_EQ(instelling(map.pad(), "username"), "Piet Hein");
     EXPECT_TRUE(isDigest(instelling(map.pad(), "password")));
@@ -405,8 +405,8 @@ TEST_F(LoginAntwoordTest, LoginSendsTheDigestAndKeepsMd5OfTextAndSession) {
     EXPECT_EQ(instelling(map.pad(), "username"), "Jan");
     EXPECT_EQ(instelling(map.pad(), "password"), net::md5Hex("T3kstS3ssie"));
     EXPECT_EQ(instelling(map.pad(), "id"), "S3ssie");
-    EXPECT_EQ(spel->spel().hoofd.userPass, net::md5Hex("T3kstS3ssie"));
-    EXPECT_EQ(spel->spel().hoofd.userSessionID, "S3ssie");
+    EXPECT_EQ(spel->spel().settings.value("password"), net::md5Hex("T3kstS3ssie"));
+    EXPECT_EQ(spel->spel().settings.value("id"), "S3ssie");
 }
 
 TEST_F(LoginAntwoordTest, RegistrationTakesTheSessionFromTheThirdElementOn) {

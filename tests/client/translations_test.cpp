@@ -1,4 +1,6 @@
+#include "drugs.hpp"
 #include "translations.hpp"
+#include "vervoermiddelen.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

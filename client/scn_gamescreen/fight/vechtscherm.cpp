@@ -81,14 +81,6 @@ std::optional<int> getal(const net::XmlElement& root, std::size_t positie) {
     return static_cast<int>(*g);
 }
 
-// Sets a text and shrinks it evenly when it is wider than `maxBreedte`.
-void zetPassend(const std::shared_ptr<Text>& t, const std::string& inhoud, float maxBreedte) {
-    if (!t) return;
-    t->setText(inhoud);
-    t->setScale(1.0f, 1.0f);
-    if (t->width() > maxBreedte) t->setScale(maxBreedte / t->width(), maxBreedte / t->width());
-}
-
 // An embossed or plain text in the game's own font, anchored at (ankerX, ankerY).
 std::shared_ptr<Text> vechtTekst(Group& groep, float grootte, Color kleur, float x, float y,
                                  float ankerX, float ankerY, bool relief) {
@@ -223,11 +215,6 @@ void zetTegenstanderRegels() {
                lang().tekst("gevecht_gezondheid", {s.inGevechtMetGezondheid}), max);
     zetPassend(v.vechtTextRegelTegenstanderWapens,
                lang().tekst("gevecht_wapens", {s.inGevechtMetWapens}), max);
-}
-
-void infoAlert(const std::string& tekst) {
-    alertStaat().alertOpties = {{lang().tekst("alert_ok"), killAlert}};
-    createAlert(tekst, alertStaat().alertOpties);
 }
 
 // --- endings -------------------------------------------------------------------------------

@@ -4,10 +4,8 @@
 #include "display/factory.hpp"
 #include "getal.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
-#include "scn_gamescreen/tutorial/driver.hpp"
-#include "scn_gamescreen/tutorial/stappen.hpp"
+#include "tourpoort.hpp"
 #include "widgets/knop.hpp"
 #include "widgets/numpad.hpp"
 #include "widgets/tekst.hpp"
@@ -53,23 +51,6 @@ void toonBedrag() {
         lang().tekst("bank_toetsbedrag", {b.bankGetal.empty() ? std::string("0") : b.bankGetal}));
 }
 
-// The hand pointer beside key `knop`: a soft key is pointed at from outside the display, a
-// keypad key from its right.
-void wijsNaarKnop(int knop) {
-    const BankStaat& b = bankStaat();
-    const Vec2 plek = b.knopPlek[static_cast<std::size_t>(knop - 1)];
-    const Vec2 maat = b.knopMaat[static_cast<std::size_t>(knop - 1)];
-    // The fingertip rests just inside the key, its caption clear: from the left of the
-    // left-hand keys, from the right of the right-hand keys and of the keypad's keys. Level,
-    // the hand of a keypad key lies across the keys beside it and the machine's side, and
-    // stays above the screen's bottom at the lowest row; the fist clears the keypad.
-    if (knop <= 3) {
-        toonHandPointer({plek.x - 0.35f * maat.x, plek.y}, 0.0f);
-    } else {
-        toonHandPointer({plek.x + 0.35f * maat.x, plek.y}, 180.0f);
-    }
-}
-
 // One key: its back, the pressed back over it while touched, and its caption on top.
 void maakBankKnop(Group& g, int knop, Vec2 plek, Vec2 maat, const std::string& opschrift,
                   Color tint) {
@@ -93,7 +74,7 @@ void maakBankKnop(Group& g, int knop, Vec2 plek, Vec2 maat, const std::string& o
     const std::weak_ptr<Image> ingedrukt = druk;
     auto maakActief = [&](const std::shared_ptr<Object>& o) {
         maakKnopActief(
-            o, plaatsPoort([knop] { return bankKnopActief(knop, app().hoofd.introStap); }),
+            o, plaatsPoort([knop] { return tourLaat("bank.knop", knop); }),
             [rust, ingedrukt] {
                 if (auto r = rust.lock()) r->setVisible(false);
                 if (auto d = ingedrukt.lock()) d->setVisible(true);
@@ -173,10 +154,13 @@ int bankKnopVoorToets(int index, const std::string& pagina) {
     return 0;
 }
 
+int bankIntroKnop(int stap) {
+    if (stap < 15 || stap > 20) return 0;
+    return introKnoppen[static_cast<std::size_t>(stap - 15)];
+}
+
 bool bankKnopActief(int knop, int stap) {
-    if (stap == 0) return true;
-    if (stap < 15 || stap > 20) return false;
-    return introKnoppen[static_cast<std::size_t>(stap - 15)] == knop;
+    return stap == 0 || bankIntroKnop(stap) == knop;
 }
 
 void bezoekBank() {
@@ -239,10 +223,7 @@ void bezoekBank() {
             touchBankKnop(knop);
     });
 
-    if (opIntroStap(14)) {
-        a.hoofd.introStap = 15;
-        wijsNaarKnop(knopLinks);
-    }
+    tourMeld("bank.open");
 }
 
 void toonBankPagina(const std::string& pagina) {
@@ -270,23 +251,15 @@ void toonBankPagina(const std::string& pagina) {
 }
 
 void touchBankKnop(int knop) {
-    App& a = app();
-    const int stap = a.hoofd.introStap;
-    if (knop < 1 || knop > aantalBankKnoppen || !bankKnopActief(knop, stap)) return;
+    if (knop < 1 || knop > aantalBankKnoppen || !tourLaat("bank.knop", knop)) return;
     doeKnop(knop);
-    // The tour moves on once the key has acted, and points at the next key to press.
-    if (stap < 15 || stap > 20) return;
-    if (stap == 20) {
-        introStapT();
-        return;
-    }
-    a.hoofd.introStap = stap + 1;
-    wijsNaarKnop(introKnoppen[static_cast<std::size_t>(stap + 1 - 15)]);
+    // The tour may move on once the key has acted.
+    tourMeld("bank.knop", knop);
 }
 
 void killBank() {
     // Inside the tour the controls stay held; the tour gives them back at its end.
-    sluitPlaatsScherm(schermNaam, app().hoofd.introStap == 0);
+    sluitPlaatsScherm(schermNaam, tourLaat("bediening.terug"));
     BankStaat& b = bankStaat();
     b.bankScherm.reset();
     b.bankTextRegelA.reset();

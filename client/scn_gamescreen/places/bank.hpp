@@ -50,6 +50,8 @@ std::string bankToets(const std::string& getal, int knop, Geld maximum);
 // (koppelNumpadToetsenbord): a digit is its digit, Backspace is C, Escape is Stop, and Enter
 // is Ok, which a sub-page alone has. 0 when none.
 int bankKnopVoorToets(int index, const std::string& pagina);
+// The key tutorial step `stap` opens (steps 15 to 20), else 0.
+int bankIntroKnop(int stap);
 // Whether key `knop` reacts at tutorial step `stap` (0: no tutorial, every key reacts).
 bool bankKnopActief(int knop, int stap);
 

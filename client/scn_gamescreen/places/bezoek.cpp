@@ -5,29 +5,23 @@
 #include "scn_gamescreen/places/plaatsen.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "tourpoort.hpp"
+#include "widgets/knop.hpp"
 
 namespace sw::client {
 
 namespace {
 
-// The visit button acts while the controls do, or at tutorial step 14 (the bank), but never
-// while a trip is under way: the server already holds the destination then.
+// The visit button acts while the controls do, or when the tour opens it, but never while a
+// trip is under way: the server already holds the destination then.
 bool bezoekPoort() {
-    return (actiesMogelijk() || opIntroStap(14)) && !spelStaat().markerOnTheMove;
+    return tourLaat("bezoek", 0, actiesMogelijk()) && !spelStaat().markerOnTheMove;
 }
 
 } // namespace
 
-bool ontouchKnopBezoek(const TouchEvent& event) {
-    if (!bezoekPoort()) return true;
-    const auto& knop = paneelStaat().bezoekKnop;
-    if (event.phase == TouchPhase::began) {
-        if (knop) knop->setSequence("5normalpress");
-    } else if (event.phase == TouchPhase::ended) {
-        if (knop) knop->setSequence("5normal");
-        bezoekPlaats(spelStaat().plaats);
-    }
-    return true;
+void maakBezoekKnop(const std::shared_ptr<Sprite>& knop) {
+    spriteKnop(knop, bezoekPoort, [](const TouchEvent&) { bezoekPlaats(spelStaat().plaats); });
 }
 
 void bezoekPlaats(int wijk) {

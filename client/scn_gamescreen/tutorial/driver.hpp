@@ -98,6 +98,8 @@ struct TutorialStaat {
     // The two pointers while they are shown; not part of the overlay.
     std::shared_ptr<Image> handPointer;
     std::shared_ptr<Image> trafficPointer;
+    // The market's close began at step 4: its end moves the tour on (poort.cpp).
+    bool marktSluitOpStap4 = false;
     // Talking, guided or closing.
     bool actief = false;
     // Every pending timer of the tour.

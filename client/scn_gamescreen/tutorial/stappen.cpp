@@ -3,7 +3,6 @@
 #include "app.hpp"
 #include "display/screen_box.hpp"
 #include "net.hpp"
-#include "scn_gamescreen/bediening.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/spel.hpp"
@@ -170,6 +169,10 @@ void stadiumT() {
 }
 
 } // namespace
+
+bool opIntroStap(int stap) {
+    return app().hoofd.introStap == stap;
+}
 
 void introStapA() {
     IntroStadium s =

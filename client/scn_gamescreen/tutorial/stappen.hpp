@@ -22,6 +22,9 @@ namespace sw::client {
 // The district of the bank, which the tour visits.
 inline constexpr int introBankWijk = app_numbers::bankDistrict;
 
+// Whether the tour is at step `stap`; only the tour asks (controls ask its gate).
+bool opIntroStap(int stap);
+
 // Stage A, the greeting (showIntroduction plays it).
 void introStapA();
 
