@@ -75,7 +75,12 @@ def md5(text):
 
 
 try:
-    addresses = run("start", "2", "--server-args", "--registrations-per-ip 2").split()
+    # The servers also serve a browser build (here a page of its own) behind the balancer.
+    web = os.path.join(folder, "web")
+    os.mkdir(web)
+    with open(os.path.join(web, "index.html"), "w") as page:
+        page.write("<!doctype html><title>straatwaarde</title>")
+    addresses = run("start", "2", "--web", web, "--server-args", "--registrations-per-ip 2").split()
     tls = urllib.parse.urlsplit(addresses[0])
     context = ssl.create_default_context(cafile=os.path.join(folder, "ca.pem"))
 
@@ -85,7 +90,8 @@ try:
 
     # The pages every server answers, through TLS.
     for path, status in [("/healthz", 200), ("/readyz", 200), ("/scores", 200),
-                         ("/scores.json", 200), ("/no-such-page", 404)]:
+                         ("/scores.json", 200), ("/", 200), ("/index.html", 200),
+                         ("/no-such-page", 404)]:
         conn = connect("127.0.0.1")
         conn.request("GET", path)
         answer = conn.getresponse()
