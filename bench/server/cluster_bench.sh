@@ -9,7 +9,8 @@
 # servers (connection i to server i mod N), each with the CPU seconds that PostgreSQL, the
 # servers and HAProxy spent during it. Then, on three servers, the fault runs: kill -9 of
 # one server (and how long until the balancer took it out), a rolling restart of all three
-# (SIGTERM, wait, start, wait until ready), and a restart of PostgreSQL, each under 64
+# (SIGTERM, wait, start, wait until ready; then again with each server drained at the
+# balancer first), and a restart of PostgreSQL, each under 64
 # retrying writers: requests answered, retried, answered with an error, given up, and the
 # longest wait, and whether every answered write was kept.
 # BUILD (STRAATWAARDE_BUILD_DIR, default build/) must hold bin/server_load and the server.
@@ -107,6 +108,8 @@ status=0
 "$cluster" start-server 2
 "$load" --faults --target "$plain" --accounts 64 --seconds 6 \
   --fault-command "for i in 1 2 3; do '$cluster' restart \$i; done" || status=1
+"$load" --faults --target "$plain" --accounts 64 --seconds 6 \
+  --fault-command "for i in 1 2 3; do '$cluster' restart \$i --drain; done" || status=1
 "$load" --faults --target "$plain" --accounts 64 --seconds 6 \
   --fault-command "'$cluster' pg-restart" || status=1
 exit "$status"
