@@ -26,6 +26,18 @@
 // and on PostgreSQL when --db names one, kills it with SIGKILL in the middle of trips and
 // purchases, restarts it on the same store and sends each account's newest answered writes
 // again: an answer that went out was stored, so the same answer must come back.
+//
+// --target HOST:PORT (repeatable, loopback only) points the status, buy and trip runs at
+// servers already running, such as those of scripts/cluster or its balancer's plain-HTTP
+// listener, instead of one in this process; connection i goes to target i mod n. The "cpu
+// us" column is then empty: the servers are other processes.
+//
+// --faults runs retrying writers through the first target while --fault-command runs (a
+// shell command, e.g. "scripts/cluster kill 2"): a request whose connection fails, or that
+// is answered "storing" or with an HTTP error, is sent again with the same request id, as
+// the app does. It prints the requests answered, retried, answered with an error, given up,
+// and the longest wait a writer saw for one answer; then each account's newest answered
+// writes are sent again and must come back with the same answer.
 
 #include "http/http_server.hpp"
 #include "protocol/credentials.hpp"
@@ -132,6 +144,10 @@ struct Options {
     int checkAccounts = 64;
     std::string db;     // a postgresql:// store (else STRAATWAARDE_BENCH_PG or _TEST_PG)
     std::string binary; // the server program the check starts
+    // Servers already running (--target), and the fault run through the first of them.
+    std::vector<tcp::endpoint> targets;
+    bool faults = false;
+    std::string faultCommand;
     bool wants(const std::string& run) const {
         return ("," + runs + ",").find("," + run + ",") != std::string::npos;
     }
@@ -166,6 +182,15 @@ std::string usage() {
            "                       the check; a schema of its own is made and dropped\n"
            "  --server PATH        the server program for --check-kill9 (default\n"
            "                       straatwaarde-server beside this program)\n"
+           "  --target HOST:PORT   run status, buy and trip against servers already\n"
+           "                       running (repeatable; loopback addresses only), e.g. the\n"
+           "                       plain-HTTP address scripts/cluster prints\n"
+           "  --faults             instead of the runs: --accounts retrying writers through\n"
+           "                       the first --target for --seconds while --fault-command\n"
+           "                       runs once, a third of the way in; prints answered,\n"
+           "                       retried, error answers, given up and the longest wait,\n"
+           "                       then checks that every answered write was kept\n"
+           "  --fault-command CMD  a shell command, e.g. \"scripts/cluster kill 2\"\n"
            "  --help\n";
 }
 
@@ -383,7 +408,7 @@ struct Stats {
 
 struct Run {
     Scenario scenario = Scenario::status;
-    tcp::endpoint endpoint;
+    std::vector<tcp::endpoint> endpoints; // connection i goes to endpoints[i mod n]
     std::vector<Player>* players = nullptr;
     Clock::time_point measureFrom{};
     Clock::time_point until{};
@@ -401,7 +426,8 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
 
     void start() {
         bindSource(socket_, index_);
-        socket_.async_connect(run_.endpoint, [self = shared_from_this()](beast::error_code ec) {
+        const auto& to = run_.endpoints[static_cast<std::size_t>(index_) % run_.endpoints.size()];
+        socket_.async_connect(to, [self = shared_from_this()](beast::error_code ec) {
             if (ec) {
                 ++self->stats_.failed;
                 return;
@@ -564,12 +590,13 @@ double percentile(std::vector<double>& sorted, double p) {
     return sorted[at];
 }
 
-Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& players, int connections,
-               const Options& options, double seconds, std::atomic<std::uint64_t>& sequence) {
+Result runLoad(Scenario scenario, std::vector<tcp::endpoint> endpoints,
+               std::vector<Player>& players, int connections, const Options& options,
+               double seconds, std::atomic<std::uint64_t>& sequence) {
     Run run;
     run.sequence = &sequence;
     run.scenario = scenario;
-    run.endpoint = tcp::endpoint(net::ip::make_address("127.0.0.1"), port);
+    run.endpoints = std::move(endpoints);
     run.players = &players;
     run.connections = connections;
     const auto start = Clock::now();
@@ -626,6 +653,12 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
     result.p50 = percentile(all, 0.50);
     result.p99 = percentile(all, 0.99);
     return result;
+}
+
+Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& players, int connections,
+               const Options& options, double seconds, std::atomic<std::uint64_t>& sequence) {
+    return runLoad(scenario, {tcp::endpoint(net::ip::make_address("127.0.0.1"), port)}, players,
+                   connections, options, seconds, sequence);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -791,11 +824,15 @@ RateResult runRate(std::uint16_t port, std::vector<Player>& players, int connect
 // A blocking keep-alive client for the setup and the idle run.
 class SyncClient {
   public:
-    explicit SyncClient(std::uint16_t port, int source = 0) {
+    explicit SyncClient(std::uint16_t port, int source = 0)
+        : SyncClient(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), source) {}
+    explicit SyncClient(const tcp::endpoint& to, int source = 0) {
         bindSource(socket_, source);
-        socket_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        socket_.connect(to);
         socket_.set_option(tcp::no_delay(true));
     }
+    // The HTTP status of the last answer.
+    unsigned lastStatus() const { return lastStatus_; }
     std::string post(const std::string& body, const std::string& target = "/api") {
         bhttp::request<bhttp::string_body> req{
             target == "/api" ? bhttp::verb::post : bhttp::verb::get, target, 11};
@@ -805,24 +842,26 @@ class SyncClient {
         bhttp::write(socket_, req);
         bhttp::response<bhttp::string_body> res;
         bhttp::read(socket_, buffer_, res);
+        lastStatus_ = res.result_int();
         return res.body();
     }
 
   private:
+    unsigned lastStatus_ = 0;
     net::io_context io_;
     tcp::socket socket_{io_};
     beast::flat_buffer buffer_;
 };
 
 // Registers the accounts over a few connections at once and starts a game for each.
-std::vector<Player> makePlayers(std::uint16_t port, int count, const std::string& prefix) {
+std::vector<Player> makePlayers(const tcp::endpoint& to, int count, const std::string& prefix) {
     std::vector<Player> players(static_cast<std::size_t>(count));
     std::atomic<int> nextIndex{0};
     std::atomic<int> failures{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < 16; ++w)
         workers.emplace_back([&] {
-            SyncClient client(port);
+            SyncClient client(to);
             for (int i = nextIndex++; i < count; i = nextIndex++) {
                 Player& p = players[static_cast<std::size_t>(i)];
                 p.name = prefix + std::to_string(i);
@@ -843,6 +882,10 @@ std::vector<Player> makePlayers(std::uint16_t port, int count, const std::string
         throw std::runtime_error("setting up the accounts failed " + std::to_string(failures) +
                                  " times");
     return players;
+}
+
+std::vector<Player> makePlayers(std::uint16_t port, int count, const std::string& prefix) {
+    return makePlayers(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), count, prefix);
 }
 
 struct IdleResult {
@@ -1091,6 +1134,189 @@ bool checkKill9(const std::string& store, const Options& options, const std::str
     return clean;
 }
 
+// ---------------------------------------------------------------------------------------
+// The fault run: retrying writers through a balancer while a fault is made.
+
+struct FaultCounts {
+    std::uint64_t answered = 0, writes = 0, retried = 0, storing = 0, errors = 0, gaveUp = 0;
+    double longestMs = 0; // from a request's first sending to its answer
+    std::vector<Answered> log;
+};
+
+// One account's trips and purchases until done(), each request sent again with the same
+// id (on a new connection when the old one failed) until it is answered, at most 200 times
+// 50 ms apart; "storing" and HTTP errors are retried too, as the app does.
+void faultWriter(const tcp::endpoint& target, Player& p, int index,
+                 std::atomic<std::uint64_t>& sequence, const std::function<bool()>& done,
+                 FaultCounts& c) {
+    std::unique_ptr<SyncClient> client;
+    int refusedInRow = 0;
+    const auto act = [&](const std::string& actie, const std::string& extra) -> const Answered* {
+        const std::string request = "actie=" + actie + "&versie=1.13&name=" + p.name +
+                                    "&pass=" + p.pass + "&sessie=" + p.session +
+                                    "&currentscreen=&verzoekid=f" +
+                                    std::to_string(sequence.fetch_add(1)) + extra;
+        const auto first = Clock::now();
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (attempt > 0) {
+                ++c.retried;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::string answer;
+            try {
+                if (!client) client = std::make_unique<SyncClient>(target, index);
+                answer = client->post(request);
+            } catch (const std::exception&) {
+                client.reset();
+                continue;
+            }
+            if (client->lastStatus() != 200) {
+                ++c.errors;
+                client.reset();
+                continue;
+            }
+            if (statusOf(answer) == "storing") {
+                ++c.storing;
+                continue;
+            }
+            c.longestMs =
+                std::max(c.longestMs,
+                         std::chrono::duration<double, std::milli>(Clock::now() - first).count());
+            ++c.answered;
+            const bool ok = statusOf(answer) == "ok";
+            refusedInRow = ok ? 0 : refusedInRow + 1;
+            c.writes += ok ? 1 : 0;
+            c.log.push_back({request, answer, ok});
+            return &c.log.back();
+        }
+        ++c.gaveUp;
+        return nullptr;
+    };
+    while (!done()) {
+        // A flight the server does not believe (the load claims every one) leaves the
+        // account in its fight: a new game starts the record again.
+        const auto flee = [&] {
+            const Answered* fled = act("vlucht", "&gevlucht=ja");
+            if (fled && statusOf(fled->answer) == "nietgevlucht") act("nieuwspel", "");
+        };
+        const int to = p.district == 2 ? 3 : 2;
+        const Answered* trip = act("verplaats", "&naarwijk=" + std::to_string(to));
+        if (!trip) continue;
+        if (statusOf(trip->answer) == "gevecht") flee();
+        if (trip->write) {
+            p.district = to;
+            const Answered* arrived = act("aangekomen", "");
+            if (arrived && arrived->write &&
+                (element(arrived->answer, "gevechtpolitie") != "0" ||
+                 !element(arrived->answer, "gevechtnaam").empty()))
+                flee();
+        }
+        const std::string unit = "&drugsnummer=" + std::to_string(p.drug) + "&aantal=1";
+        const Answered* bought = act("koopdrugs", unit);
+        if (bought && bought->write)
+            act("verkoopdrugs", unit);
+        else
+            p.drug = p.drug % 11 + 1;
+        if (refusedInRow >= 8) act("nieuwspel", "");
+    }
+}
+
+// Returns false when an answered write was not kept or a request was given up.
+bool runFaults(const Options& options, std::atomic<std::uint64_t>& sequence) {
+    const tcp::endpoint to = options.targets.front();
+    auto players = makePlayers(to, options.checkAccounts, "f" + sw::protocol::randomToken(6));
+    std::vector<FaultCounts> counts(players.size());
+    const auto start = Clock::now();
+    std::atomic<Clock::rep> until{(start + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(options.seconds)))
+                                      .time_since_epoch()
+                                      .count()};
+    // The writers run until the later of --seconds and two seconds after the command.
+    std::atomic<bool> commandDone{options.faultCommand.empty()};
+    double commandSeconds = 0;
+    int commandStatus = 0;
+    std::thread fault([&] {
+        if (options.faultCommand.empty()) return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds / 3));
+        const auto t0 = Clock::now();
+        std::fflush(stdout);
+        commandStatus = std::system(options.faultCommand.c_str());
+        commandSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const auto after = (Clock::now() + std::chrono::seconds(2)).time_since_epoch().count();
+        if (after > until.load()) until = after;
+        commandDone = true;
+    });
+    std::vector<std::thread> writers;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        writers.emplace_back([&, i] {
+            pinTo(options.clientCpus);
+            const std::function<bool()> done = [&] {
+                return commandDone &&
+                       Clock::now() >= Clock::time_point{Clock::duration(until.load())};
+            };
+            faultWriter(to, players[i], static_cast<int>(i), sequence, done, counts[i]);
+        });
+    fault.join();
+    for (auto& w : writers)
+        w.join();
+
+    FaultCounts all;
+    std::uint64_t verified = 0, lost = 0;
+    int shown = 0;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const FaultCounts& c = counts[i];
+        all.answered += c.answered;
+        all.writes += c.writes;
+        all.retried += c.retried;
+        all.storing += c.storing;
+        all.errors += c.errors;
+        all.gaveUp += c.gaveUp;
+        all.longestMs = std::max(all.longestMs, c.longestMs);
+        // The newest writes stand for the older ones (the game row is written whole).
+        std::vector<const Answered*> writes;
+        for (const Answered& a : c.log)
+            if (a.write) writes.push_back(&a);
+        SyncClient client(to, static_cast<int>(i));
+        for (std::size_t w = writes.size() > 3 ? writes.size() - 3 : 0; w < writes.size(); ++w) {
+            const std::string again = client.post(writes[w]->request);
+            if (again == writes[w]->answer) {
+                ++verified;
+                continue;
+            }
+            ++lost;
+            if (shown++ < 3)
+                std::printf("    lost: %s\n      answered %s\n      now      %s\n",
+                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "faults [%s]: %zu writers, %.1f s; answered %llu (%llu writes, %.0f/s), "
+        "retried %llu, answered storing %llu, HTTP errors %llu, given up %llu, longest "
+        "wait %.0f ms; the command took %.2f s (status %d); newest writes sent again: "
+        "%llu the same, %llu not\n",
+        options.faultCommand.c_str(), players.size(), seconds,
+        static_cast<unsigned long long>(all.answered), static_cast<unsigned long long>(all.writes),
+        static_cast<double>(all.answered) / seconds, static_cast<unsigned long long>(all.retried),
+        static_cast<unsigned long long>(all.storing), static_cast<unsigned long long>(all.errors),
+        static_cast<unsigned long long>(all.gaveUp), all.longestMs, commandSeconds, commandStatus,
+        static_cast<unsigned long long>(verified), static_cast<unsigned long long>(lost));
+    std::fflush(stdout);
+    return lost == 0 && all.gaveUp == 0;
+}
+
+// "127.0.0.1:8080" (a loopback address: the load goes nowhere else).
+tcp::endpoint parseTarget(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) throw std::runtime_error("--target wants HOST:PORT");
+    const auto address = net::ip::make_address(text.substr(0, colon));
+    if (!address.is_loopback() || !address.is_v4())
+        throw std::runtime_error("--target takes IPv4 loopback addresses only: " + text);
+    const int port = std::stoi(text.substr(colon + 1));
+    if (port < 1 || port > 65535) throw std::runtime_error("--target: no such port: " + text);
+    return {address, static_cast<std::uint16_t>(port)};
+}
+
 void printRow(const std::string& what, int connections, const Result& r) {
     std::printf("%-28s %6d %11.0f %9.2f %9.2f %8llu %7llu %8.1f\n", what.c_str(), connections,
                 r.perSecond, r.p50, r.p99, static_cast<unsigned long long>(r.refused),
@@ -1141,6 +1367,12 @@ std::optional<Options> parse(int argc, char** argv) {
             o.db = value();
         else if (a == "--server")
             o.binary = std::filesystem::absolute(value()).string();
+        else if (a == "--target")
+            o.targets.push_back(parseTarget(value()));
+        else if (a == "--faults")
+            o.faults = true;
+        else if (a == "--fault-command")
+            o.faultCommand = value();
         else
             throw std::runtime_error("unknown option " + a);
     }
@@ -1151,6 +1383,7 @@ std::optional<Options> parse(int argc, char** argv) {
                                  "positive number");
     if (!o.db.empty() && !o.db.starts_with("postgresql://") && !o.db.starts_with("postgres://"))
         throw std::runtime_error("--db wants postgresql://...");
+    if (o.faults && o.targets.empty()) throw std::runtime_error("--faults needs a --target");
     return o;
 }
 
@@ -1202,6 +1435,44 @@ int main(int argc, char** argv) {
             return 1;
         }
         return clean ? 0 : 1;
+    }
+    if (options.faults) {
+        std::atomic<std::uint64_t> sequence{0};
+        try {
+            return runFaults(options, sequence) ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::cerr << "server_load: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (!options.targets.empty()) {
+        // Servers already running: only the game's runs, through the targets.
+        std::printf("%zu targets, client threads %d, %u cores, %.1f s per run (cpu us: not "
+                    "measured, the servers are other processes)\n\n",
+                    options.targets.size(), options.clientThreads,
+                    std::thread::hardware_concurrency(), options.seconds);
+        std::printf("%-28s %6s %11s %9s %9s %8s %7s %8s\n", "run", "conns", "per second", "p50 ms",
+                    "p99 ms", "refused", "errors", "cpu us");
+        std::atomic<std::uint64_t> sequence{0};
+        try {
+            auto players = makePlayers(options.targets.front(), options.accounts,
+                                       "l" + sw::protocol::randomToken(6));
+            const std::vector<std::pair<std::string, Scenario>> runs{
+                {"status", Scenario::status}, {"buy", Scenario::buy}, {"trip", Scenario::trip}};
+            for (const auto& [name, scenario] : runs)
+                for (int c : {64, 1000})
+                    if (options.wants(name))
+                        printRow(name == "buy"    ? "buy or sell one unit"
+                                 : name == "trip" ? "trip (2 or 3 requests)"
+                                                  : name,
+                                 c,
+                                 runLoad(scenario, options.targets, players, c, options,
+                                         options.seconds, sequence));
+        } catch (const std::exception& e) {
+            std::cerr << "server_load: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     std::printf("server threads %d, client threads %d, %u cores, %.1f s per run\n\n",
                 options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),

@@ -1,7 +1,11 @@
-// Fuzzes the form parser and the XML text escaping with arbitrary bytes.
+// Fuzzes the form parser, the XML text escaping and the load balancer's PROXY line (and
+// the --trusted-proxy ranges) with arbitrary bytes.
 // A parsed form must survive a round trip through percent-encoding; an escaped text must
-// be valid UTF-8 without markup or characters XML 1.0 cannot carry.
+// be valid UTF-8 without markup or characters XML 1.0 cannot carry. A PROXY line read is
+// within its bound and ends in CRLF, and the client it names reads back the same; a range
+// that is taken holds its own address.
 
+#include "http/proxy_header.hpp"
 #include "protocol/form.hpp"
 #include "protocol/xml_answer.hpp"
 
@@ -85,5 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(*again == expected);
     }
     checkEscaped(sw::protocol::escapeXml(input));
+
+    const auto line = sw::http::readProxyLine(input);
+    if (line.kind == sw::http::ProxyLine::Kind::read) {
+        check(line.length >= 8 && line.length <= sw::http::proxyLineMax);
+        check(input.substr(line.length - 2, 2) == "\r\n");
+        if (!line.client.empty()) {
+            const bool v6 = line.client.find(':') != std::string::npos;
+            const auto again =
+                sw::http::readProxyLine(std::string(v6 ? "PROXY TCP6 " : "PROXY TCP4 ") +
+                                        line.client + (v6 ? " ::1 1 2\r\n" : " 127.0.0.1 1 2\r\n"));
+            check(again.client == line.client);
+        }
+    }
+    sw::http::TrustedProxies proxies;
+    if (proxies.add(input)) check(proxies.trusts(input.substr(0, input.find('/'))));
     return 0;
 }

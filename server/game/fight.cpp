@@ -345,7 +345,12 @@ Answer flee(Turn& t) {
     Game& g = t.game;
     if (!g.fight.running()) return done({}, false);
     if (g.health <= 0) return refuse(status::dead);
-    g.flights = with(g.flights, fleeOpportunities(R, g.fight, t.nowMs), fleeChance(R, g), true);
+    // Within the wait after a refused flight the button has not rolled again: a claim then
+    // has no roll behind it and books nothing (a success without a roll would leave a
+    // record no game may hold).
+    const std::int64_t rolls = fleeOpportunities(R, g.fight, t.nowMs);
+    if (rolls == 0) return refuse(status::notFled);
+    g.flights = with(g.flights, rolls, fleeChance(R, g), true);
     if (believable(R, g.flights)) {
         g.fight = Fight{};
         return done({}, true);

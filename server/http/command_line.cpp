@@ -59,6 +59,10 @@ std::string usage() {
            "  --registrations-per-ip N\n"
            "                       accounts one client address may make an hour, its /24\n"
            "                       or /64 four times as many; 0 for no limit (default 50)\n"
+           "  --trusted-proxy CIDR a load balancer's address or range (repeatable; default\n"
+           "                       none): a connection from it may begin with a PROXY\n"
+           "                       protocol line (version 1) naming the client, whose\n"
+           "                       address then counts for every per-address limit\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
            "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
            "                       table (server/rules/default.toml has them all), the\n"
@@ -88,7 +92,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
             name != "--rules" && name != "--max-conns-per-ip" && name != "--web" &&
-            name != "--registrations-per-ip")
+            name != "--registrations-per-ip" && name != "--trusted-proxy")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -109,6 +113,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--web") {
             if (value->empty()) return {std::nullopt, "--web needs a folder"};
             options.http.webDir = *value;
+        } else if (name == "--trusted-proxy") {
+            if (!options.http.trustedProxies.add(*value))
+                return {std::nullopt,
+                        "--trusted-proxy wants an address or ADDRESS/BITS, not " + *value};
         } else if (name == "--threads") {
             const auto threads = wholeNumber(*value, 1, 256);
             if (!threads) return {std::nullopt, "--threads wants a number from 1 to 256"};

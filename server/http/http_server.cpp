@@ -128,7 +128,8 @@ bool readEnded(beast::error_code ec) {
            ec == net::error::operation_aborted || ec == net::error::connection_reset;
 }
 
-std::string requestLogLine(const protocol::Reply& reply, double ms) {
+// Each line ends with the client's address (behind a trusted proxy the one it named).
+std::string requestLogLine(const protocol::Reply& reply, double ms, std::string_view client) {
     char number[32];
     std::string line;
     line.reserve(96);
@@ -137,23 +138,28 @@ std::string requestLogLine(const protocol::Reply& reply, double ms) {
     line.append(" status=").append(reply.status).append(" ms=");
     line.append(number,
                 std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3).ptr);
+    line.append(" client=").append(client);
     return line;
 }
 
-std::string webLogLine(unsigned status, Clock::duration took) {
+std::string webLogLine(unsigned status, Clock::duration took, std::string_view client) {
     char line[64];
     const double ms = std::chrono::duration<double, std::milli>(took).count();
     const int n =
         std::snprintf(line, sizeof line, "request action=web status=%u ms=%.3f", status, ms);
-    return std::string(line, static_cast<std::size_t>(std::max(n, 0)));
+    return std::string(line, static_cast<std::size_t>(std::max(n, 0))) +
+           " client=" + std::string(client);
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
     // `address` has its place taken already (Shared::takePlace); the connection gives it back.
-    Connection(tcp::socket socket, std::string address, Shared& shared, Context& context)
+    // From a trusted proxy (`viaProxy`) the place is taken once its PROXY line has named the
+    // client, or has not come.
+    Connection(tcp::socket socket, std::string address, bool viaProxy, Shared& shared,
+               Context& context)
         : stream_(std::move(socket)), shared_(shared), context_(context),
-          address_(std::move(address)) {
+          address_(std::move(address)), awaitingProxy_(viaProxy), placeTaken_(!viaProxy) {
         beast::error_code ec;
         stream_.socket().set_option(tcp::no_delay(true), ec);
         std::lock_guard lock(context_.mutex);
@@ -166,7 +172,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
             context_.connections.erase(this);
             unqueue();
         }
-        shared_.givePlace(address_);
+        if (placeTaken_) shared_.givePlace(address_);
         --shared_.open;
         shared_.metrics.connectionClosed();
     }
@@ -240,8 +246,39 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void onFirstBytes(beast::error_code ec, std::size_t bytes) {
         if (ec) return close(); // idle timeout, the peer closed, stop() or shed()
         buffer_.commit(bytes);
+        if (awaitingProxy_) return readProxy();
         if (answered_) queue(&context_.unfinished);
         readHeader();
+    }
+
+    // The first bytes from a trusted proxy: its PROXY line names the client, whose address
+    // then takes a place under the per-address cap. No line, or one that names nobody or
+    // does not parse, leaves the peer's address.
+    void readProxy() {
+        const ProxyLine line = readProxyLine(buffered());
+        if (line.kind == ProxyLine::Kind::incomplete) {
+            stream_.expires_after(shared_.options.headerTimeout);
+            stream_.async_read_some(
+                buffer_.prepare(proxyLineMax),
+                beast::bind_front_handler(&Connection::onProxyBytes, shared_from_this()));
+            return;
+        }
+        awaitingProxy_ = false;
+        buffer_.consume(line.length);
+        if (!line.client.empty()) address_ = line.client;
+        if (!shared_.takePlace(address_)) {
+            shared_.metrics.connectionRefused();
+            return close();
+        }
+        placeTaken_ = true;
+        if (buffer_.size() == 0) return waitForRequest();
+        readHeader();
+    }
+
+    void onProxyBytes(beast::error_code ec, std::size_t bytes) {
+        if (ec) return close();
+        buffer_.commit(bytes);
+        readProxy();
     }
 
     void readHeader() {
@@ -381,7 +418,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
              header(bhttp::field::accept_encoding), header(bhttp::field::if_none_match)});
         shared_.metrics.recordWebAnswer(web.status);
         if (shared_.logger.enabled(LogLevel::info))
-            shared_.logger.log(LogLevel::info, webLogLine(web.status, Clock::now() - started));
+            shared_.logger.log(LogLevel::info,
+                               webLogLine(web.status, Clock::now() - started, address_));
         keepAliveAfter_ = keepAlive_ && !stopping_ && !shared_.stopping;
         // HEAD: the length GET would send.
         const std::uint64_t length = web.status == 200 ? web.fileSize : web.body.size();
@@ -512,7 +550,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         shared_.metrics.recordRequest(reply.action, reply.status, seconds);
         if (shared_.logger.enabled(LogLevel::info))
-            shared_.logger.log(LogLevel::info, requestLogLine(reply, seconds * 1000.0));
+            shared_.logger.log(LogLevel::info, requestLogLine(reply, seconds * 1000.0, address_));
         answerApi(reply.body);
     }
 
@@ -608,6 +646,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Shared& shared_;
     Context& context_;
     std::string address_;
+    bool awaitingProxy_ = false; // from a trusted proxy, before its PROXY line
+    bool placeTaken_ = true;     // address_ holds a place under the per-address cap
     beast::flat_buffer buffer_{64 * 1024};
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     bhttp::response<bhttp::string_body> response_;
@@ -745,11 +785,14 @@ class HttpServer::Impl {
             // connection, so that silent or trickling ones cannot keep newcomers out.
             const std::size_t cap = shared_.options.maxConnections;
             const std::size_t open = shared_.open.load();
-            bool admitted = shared_.takePlace(address);
+            // A trusted proxy's connections count under the client's address once its PROXY
+            // line has named it (Connection::readProxy).
+            const bool viaProxy = shared_.options.trustedProxies.trusts(address);
+            bool admitted = viaProxy || shared_.takePlace(address);
             if (admitted && open + std::max<std::size_t>(cap / 16, 1) >= cap) {
                 const bool freed = shedOne(open >= cap);
                 if (open >= cap && !freed) {
-                    shared_.givePlace(address);
+                    if (!viaProxy) shared_.givePlace(address);
                     admitted = false;
                 }
             }
@@ -760,7 +803,8 @@ class HttpServer::Impl {
             } else {
                 ++shared_.open;
                 shared_.metrics.connectionOpened();
-                std::make_shared<Connection>(std::move(socket), std::move(address), shared_, next)
+                std::make_shared<Connection>(std::move(socket), std::move(address), viaProxy,
+                                             shared_, next)
                     ->start();
             }
             accept();

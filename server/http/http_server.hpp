@@ -8,6 +8,7 @@
 
 #include "http/logger.hpp"
 #include "http/metrics.hpp"
+#include "http/proxy_header.hpp"
 #include "protocol/dispatcher.hpp"
 
 #include <chrono>
@@ -50,6 +51,9 @@ struct HttpOptions {
     // --web: the folder of the browser build, served at "/" beside the paths above; empty
     // for none. Must be a folder (WebFiles throws std::invalid_argument when not).
     std::string webDir;
+    // --trusted-proxy: peers whose PROXY line names the client (proxy_header.hpp); from
+    // every other peer, and when empty from all, the peer's own address is the client's.
+    TrustedProxies trustedProxies;
 };
 
 class HttpServer {

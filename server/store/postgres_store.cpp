@@ -663,22 +663,27 @@ void PostgresStore::loop(void* connection) {
     bool fresh = true; // the constructor made the connection; it is set up below
     // A connection that broke or stopped answering is made again (within the connect
     // time-out) before the next job; the job fails when that cannot be done.
+    // A connection made at the start and never used until PostgreSQL restarted is found
+    // closed only as it is set up: it is made again once more at once.
     const auto ready = [&] {
-        if (tx.lost() || PQstatus(conn) != CONNECTION_OK) {
-            PQreset(conn);
-            tx.forgetStatements();
-            tx.found();
-            fresh = true;
-            if (PQstatus(conn) != CONNECTION_OK)
-                report(std::string("postgresql: cannot connect again: ") + PQerrorMessage(conn));
-        }
-        if (fresh && PQstatus(conn) == CONNECTION_OK) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (tx.lost() || PQstatus(conn) != CONNECTION_OK) {
+                PQreset(conn);
+                tx.forgetStatements();
+                tx.found();
+                fresh = true;
+                if (PQstatus(conn) != CONNECTION_OK)
+                    report(std::string("postgresql: cannot connect again: ") +
+                           PQerrorMessage(conn));
+            }
+            if (!fresh || PQstatus(conn) != CONNECTION_OK) break; // or no database
             try {
                 prepareSession(conn, tx, timeouts_);
                 fresh = false;
             } catch (const std::exception& e) {
                 report(e.what());
             }
+            if (!fresh || PQstatus(conn) == CONNECTION_OK) break;
         }
         return !fresh;
     };

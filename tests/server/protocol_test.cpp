@@ -2,6 +2,7 @@
 
 #include "http/command_line.hpp"
 #include "http/metrics.hpp"
+#include "http/proxy_header.hpp"
 #include "http/scores_page.hpp"
 #include "protocol/address_prefix.hpp"
 #include "protocol/credentials.hpp"
@@ -60,8 +61,7 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto parsed = sw::http::parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
-         "debug", "--max-conns-per-ip", "0", "--web", "client/web", "--registrations-per-ip",
-         "7"});
+         "debug", "--max-conns-per-ip", "0", "--web", "client/web", "--registrations-per-ip", "7"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
@@ -85,6 +85,84 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_GE(defaults.options->http.threads, 1);
     EXPECT_EQ(defaults.options->http.maxConnectionsPerAddress, 256u);
     EXPECT_TRUE(defaults.options->http.webDir.empty());
+    EXPECT_TRUE(defaults.options->http.trustedProxies.empty());
+
+    const auto proxies =
+        sw::http::parseCommandLine({"--trusted-proxy", "127.0.0.2", "--trusted-proxy=::1/128"});
+    ASSERT_TRUE(proxies.options) << proxies.error;
+    EXPECT_TRUE(proxies.options->http.trustedProxies.trusts("127.0.0.2"));
+    EXPECT_TRUE(proxies.options->http.trustedProxies.trusts("::1"));
+    EXPECT_FALSE(proxies.options->http.trustedProxies.trusts("127.0.0.3"));
+}
+
+TEST(TrustedProxiesTest, RangesMatchTheirAddressesOnly) {
+    sw::http::TrustedProxies proxies;
+    for (const char* range : {"10.1.0.0/16", "192.0.2.128/25", "2001:db8:a::/48", "198.51.100.7"})
+        ASSERT_TRUE(proxies.add(range)) << range;
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"10.1.0.0", true},
+        {"10.1.255.255", true},
+        {"10.2.0.1", false},
+        {"192.0.2.128", true},
+        {"192.0.2.127", false},
+        {"192.0.2.255", true},
+        {"198.51.100.7", true},
+        {"198.51.100.8", false},
+        {"::ffff:10.1.2.3", true},
+        {"2001:db8:a:ffff::1", true},
+        {"2001:db8:b::1", false},
+        {"unknown", false},
+        {"", false},
+        {std::string("10.1.2.3\0", 9), false},
+        {"::ffff:198.51.100.8", false},
+    };
+    for (const auto& [address, trusted] : cases)
+        EXPECT_EQ(proxies.trusts(address), trusted) << address;
+    EXPECT_FALSE(sw::http::TrustedProxies{}.trusts("127.0.0.1"));
+    sw::http::TrustedProxies everyone;
+    ASSERT_TRUE(everyone.add("0.0.0.0/0"));
+    EXPECT_TRUE(everyone.trusts("203.0.113.1"));
+    EXPECT_FALSE(everyone.trusts("::1")); // an IPv4 range holds no IPv6 address
+    for (const char* bad : {"", "/8", "10.0.0.0/", "10.0.0.0/-1", "10.0.0.0/8/8", "::/129",
+                            "10.0.0.0/0008", "example.org", "10.0.0.0/ 8"})
+        EXPECT_FALSE(everyone.add(bad)) << bad;
+}
+
+TEST(ProxyLineTest, ReadsTheClientOrLeavesThePeers) {
+    using Kind = sw::http::ProxyLine::Kind;
+    struct Case {
+        std::string bytes;
+        Kind kind;
+        std::size_t length;
+        std::string client;
+    };
+    const std::string v4 = "PROXY TCP4 203.0.113.5 10.0.0.1 51000 443\r\n";
+    const std::vector<Case> cases{
+        {v4 + "POST /api HTTP/1.1\r\n", Kind::read, v4.size(), "203.0.113.5"},
+        {"PROXY TCP6 2001:DB8:0::5 2001:db8::1 1 443\r\n", Kind::read, 44, "2001:db8::5"},
+        {"PROXY TCP6 ::ffff:203.0.113.5 ::1 1 443\r\n", Kind::read, 41, "203.0.113.5"},
+        {"PROXY UNKNOWN\r\n", Kind::read, 15, ""},
+        {"PROXY UNKNOWN ffff::1 ::1 1 2\r\n", Kind::read, 31, ""},
+        {"PROXY TCP4 203.0.113.5 10.0.0.1 51000 443\n", Kind::incomplete, 0, ""},
+        {"PROXY TCP4 203.0.113.5 10.0.0.1 51000 443 7\r\n", Kind::read, 45, ""},
+        {"PROXY TCP4 203.0.113.5 10.0.0.1 051000 443\r\n", Kind::read, 44, ""},
+        {"PROXY TCP4 203.0.113.5 10.0.0.1 +1 443\r\n", Kind::read, 40, ""},
+        {"PROXY TCP4 203.0.113.5 10.0.0.1 51000 443 \r\n", Kind::read, 44, ""},
+        {"proxy TCP4 203.0.113.5 10.0.0.1 1 2\r\n", Kind::absent, 0, ""},
+        {"PROX", Kind::incomplete, 0, ""},
+        {"", Kind::incomplete, 0, ""},
+        {"POST /api HTTP/1.1\r\n", Kind::absent, 0, ""},
+        {"P\r\n", Kind::absent, 0, ""},
+        {"PROXY " + std::string(101, '1'), Kind::absent, 0, ""},
+        {"PROXY " + std::string(100, '1'), Kind::incomplete, 0, ""},
+        {std::string("\r\n\r\n\0\r\nQUIT\n", 12), Kind::absent, 0, ""}, // version 2
+    };
+    for (const auto& c : cases) {
+        const auto line = sw::http::readProxyLine(c.bytes);
+        EXPECT_EQ(line.kind, c.kind) << c.bytes;
+        EXPECT_EQ(line.length, c.length) << c.bytes;
+        EXPECT_EQ(line.client, c.client) << c.bytes;
+    }
 }
 
 TEST(CommandLineTest, RefusesBadInput) {
@@ -105,6 +183,9 @@ TEST(CommandLineTest, RefusesBadInput) {
         {"--web"},
         {"--web="},
         {"--registrations-per-ip", "-1"},
+        {"--trusted-proxy", "10.0.0.0/33"},
+        {"--trusted-proxy", "balancer"},
+        {"--trusted-proxy"},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);

@@ -136,6 +136,22 @@ TEST_F(FrozenPostgresTest, ARestartedDatabaseFailsNoRequest) {
     EXPECT_EQ(failed, 0);
 }
 
+// The same before the pool's connections were ever used: each was made at the start and
+// is set up at its first job, which then finds it closed. It is made again for that job.
+TEST_F(FrozenPostgresTest, ARestartBeforeTheFirstRequestFailsNoRequest) {
+    relay->dropAll();
+    Client probe(server->port());
+    int failed = 0;
+    for (int i = 0; i < 12; ++i)
+        failed += probe.request("GET", "/readyz").status != 200;
+    Protocol api(server->port());
+    const auto player = api.registerAccount("laatstart", "geheim1");
+    ASSERT_TRUE(player);
+    for (int i = 0; i < 12; ++i)
+        failed += api.act(*player, "nieuwspel")->status() != "ok";
+    EXPECT_EQ(failed, 0);
+}
+
 TEST_F(FrozenPostgresTest, AFrozenDatabaseIsNotReadyAndRequestsEnd) {
     Protocol api(server->port());
     const auto player = api.registerAccount("bevroren", "geheim1");

@@ -6,6 +6,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdlib>
@@ -184,6 +185,10 @@ Client::Client(std::uint16_t port, const std::string& fromAddress)
 }
 
 Client::~Client() = default;
+
+void Client::sendRaw(const std::string& bytes) {
+    net::write(impl_->socket, net::buffer(bytes));
+}
 
 HttpAnswer Client::request(const std::string& method, const std::string& target,
                            const std::string& body,

@@ -155,6 +155,8 @@ class Client {
                        const std::string& body = "",
                        const std::map<std::string, std::string>& headers = {});
     HttpAnswer post(const std::string& body) { return request("POST", "/api", body); }
+    // Writes bytes as they are (a load balancer's PROXY line before the first request).
+    void sendRaw(const std::string& bytes);
 
   private:
     struct Impl;

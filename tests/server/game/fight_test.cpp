@@ -480,6 +480,32 @@ TEST(Fight, ARefusedFlightsRollsCountOnce) {
     EXPECT_EQ(s.g().flights.successes, 61);
 }
 
+// After a refused flight the Run button waits before it rolls again: a flight claimed
+// within that wait (a retry, a double tap, a client that does not wait) has no roll behind
+// it. It is refused and books nothing, so the record never holds more successes than rolls
+// and the game stays one that can be stored and read back.
+TEST(Fight, AFlightClaimedBeforeTheNextRollIsRefused) {
+    Game g = policeFight(1);
+    g.flights = Claims{60, 60, 60 * fleeChance(R, g)};
+    Session s{g};
+    ASSERT_EQ(s.act("vlucht", fields({{"gevlucht", "ja"}})).status, "nietgevlucht");
+    const Claims booked = s.g().flights;
+    for (const std::int64_t after :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{app_numbers::fleeWaitMs - 1}}) {
+        Session early = s;
+        early.nowMs += after;
+        const Answer a = early.act("vlucht", fields({{"gevlucht", "ja"}}));
+        EXPECT_EQ(a.status, "nietgevlucht") << after;
+        EXPECT_EQ(early.g().flights, booked) << after;
+        EXPECT_TRUE(early.g().fight.running()) << after;
+        EXPECT_TRUE(isValid(R, early.g())) << after;
+    }
+    s.nowMs += app_numbers::fleeWaitMs; // the next roll: booked as usual
+    s.act("vlucht", fields({{"gevlucht", "ja"}}));
+    EXPECT_EQ(s.g().flights.trials, booked.trials + 1);
+    EXPECT_TRUE(isValid(R, s.g()));
+}
+
 // Health lost per fight and fights survived: the typical client that claims every flight or
 // every hit, in one game or in a fresh game for every fight, fares no better than the
 // luckiest of the honest players over the same fights.
