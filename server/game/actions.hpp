@@ -51,7 +51,16 @@ bool isGameAction(std::string_view actie);
 // action answers a status other than "ok" and leaves `game` as it was, but for the
 // opponent's rounds that fell due before a fight action (they are played whatever the
 // action comes to, and the answer then says the game changed).
+//
+// A new game plays the city of its day (dayOf(nowMs)) and is its player's scored run of
+// that day unless `runTaken` says the store has one for that day already (a game that
+// replaces the day's scored run says so itself); its answer says which (`telt`: ja/nee).
+// After every action a scored run that is running is settled (settleRun()).
+struct NewGameTerms {
+    bool runTaken = false;
+};
 Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
-           std::optional<Game>& game, Random& rng, std::int64_t nowMs);
+           std::optional<Game>& game, Random& rng, std::int64_t nowMs,
+           const NewGameTerms& terms = {});
 
 } // namespace sw::game

@@ -173,6 +173,9 @@ const std::vector<Number>& numbers() {
         {"tutorialProfitPercentHi", &R::tutorialProfitPercentHi, 0, 100000},
         {"maxPrice", &R::maxPrice, 1, intMax},
         {"maxTrips", &R::maxTrips, 1, anyAmount},
+        {"scoreTrips", &R::scoreTrips, 1, 1'000'000},
+        {"dayZoneMinutes", &R::dayZoneMinutes, -24 * 60 + 1, 24 * 60 - 1},
+        {"citySeed", &R::citySeed, 0, anyAmount},
     };
     return list;
 }

@@ -226,6 +226,15 @@ struct RulesTable {
     std::int64_t maxPrice = 10'000'000;
     std::int64_t maxTrips = 1'000'000'000;
 
+    // Scored runs and the daily city. A game's run is scored at its scoreTrips-th trip (or
+    // at death, as 0); every game begun on one day plays the same city: the day's prices
+    // and price events at each trip number come from a stream of their own, keyed by
+    // citySeed, the day and the trip. The day begins at midnight in a zone dayZoneMinutes
+    // east of UTC (a fixed offset: no summer time).
+    int scoreTrips = 100;
+    int dayZoneMinutes = 0;
+    std::int64_t citySeed = 20'270'102;
+
     // Weapons at most, with a full group.
     int maxWeapons() const { return app_numbers::weaponBase + app_numbers::maxProstitutes; }
     // The most health a named opponent starts with.
