@@ -43,6 +43,7 @@ struct Fight {
     bool shotFired = false;
     std::int64_t lastShotMs = 0;
     std::int64_t openMs = 0; // the first roll at running not yet in the record
+    std::int64_t robbed = 0; // what the rival took at the meeting; beaten, he gives it back
 
     bool running() const { return opponent != Opponent::none; }
     bool operator==(const Fight&) const = default;

@@ -6,8 +6,9 @@
 // dice; older games start them afresh (the opening time at the opponent's last round).
 // Version 4 added the trip at which the debt began; older games start its clock at their
 // trip count, so the loan shark's men give them the full time.
-// Version 5 added the game's day, whether it is a scored run and how the run stands; older
-// games have no day: they roll their own prices and are not scored.
+// Version 5 added the game's day, whether it is a scored run and how the run stands, and what
+// the running fight's rival robbed; older games have no day: they roll their own prices and
+// are not scored, and their rival gives nothing back.
 
 #include "game/game.hpp"
 #include "game/rules.hpp"
@@ -30,7 +31,7 @@ constexpr std::string_view headerVersion1 = "straatwaarde-game 1";
 constexpr std::size_t maxTextSize = 4096;
 constexpr std::int64_t maxDay = 10'000'000; // far beyond any calendar a server sees
 constexpr std::size_t maxNameSize = 40;
-constexpr std::size_t fieldCount = 35; // the lines after the header
+constexpr std::size_t fieldCount = 36; // the lines after the header
 constexpr std::size_t fieldCountVersion4 = 32;
 constexpr std::size_t fieldCountVersion3 = 31;
 constexpr std::size_t fieldCountVersion2 = 26;
@@ -209,15 +210,16 @@ bool isValid(const RulesTable& R, const Game& g) {
     switch (f.opponent) {
     case Opponent::none:
         return f.officers == 0 && f.name.empty() && f.prostitutes == 0 && f.weapons == 0 &&
-               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired && f.openMs == 0;
+               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired && f.openMs == 0 &&
+               f.robbed == 0;
     case Opponent::police:
         return within(f.officers, 1, R.maxOfficers) && f.name.empty() && f.prostitutes == 0 &&
-               f.weapons == 0 && f.health == 0;
+               f.weapons == 0 && f.health == 0 && f.robbed == 0;
     case Opponent::rival:
         return f.officers == 0 && validRivalName(f.name) &&
                within(f.prostitutes, 0, app_numbers::maxProstitutes) &&
                within(f.weapons, 0, weaponLimit(R, f.prostitutes)) &&
-               within(f.health, 1, R.maxOpponentHealth());
+               within(f.health, 1, R.maxOpponentHealth()) && within(f.robbed, 0, R.maxMoney);
     }
     return false;
 }
@@ -271,6 +273,7 @@ std::string encodeGame(const Game& g) {
         {"day", std::to_string(g.day)},
         {"scored", g.scored ? "1" : "0"},
         {"runend", std::to_string(static_cast<int>(g.runEnd))},
+        {"fightrobbed", std::to_string(g.fight.robbed)},
     };
     std::string out{header};
     out += '\n';
@@ -375,6 +378,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
         g.day = in.integer("day", -1, maxDay);
         g.scored = in.flag("scored");
         g.runEnd = static_cast<RunEnd>(in.small("runend", 0, static_cast<int>(RunEnd::died)));
+        g.fight.robbed = in.integer("fightrobbed", 0, R.maxMoney);
     }
     if (version1) {
         g.weapons = std::min(g.weapons, weaponLimit(R, g.prostitutes));

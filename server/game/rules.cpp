@@ -127,7 +127,8 @@ void keepWithinBounds(const RulesTable& R, Game& g) {
 std::int64_t bankAfterTrip(const RulesTable& R, std::int64_t bank) {
     // Split so that no product can overflow, whatever the balance.
     const std::int64_t p = R.bankInterestPermillePerTrip;
-    const std::int64_t interest = bank / 1000 * p + bank % 1000 * p / 1000;
+    std::int64_t interest = bank / 1000 * p + bank % 1000 * p / 1000;
+    if (R.bankInterestMaxPerTrip > 0) interest = std::min(interest, R.bankInterestMaxPerTrip);
     return interest > R.maxMoney - bank ? R.maxMoney : bank + interest;
 }
 
@@ -151,7 +152,14 @@ int weaponLimit(const RulesTable& R, const Game& game) {
 
 int arrivalFightChance(const RulesTable& R, const Game& game) {
     const int base = R.fightChanceByTransport[static_cast<std::size_t>(game.transport - 1)];
-    return std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
+    const int chance =
+        std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
+    // The streets know a face better with every trip and every prostitute in tow: the chance
+    // grows by the heat, in percent of itself (a table without fights keeps none).
+    const std::int64_t heat = std::min<std::int64_t>(
+        R.heatMaxPercent, game.trips / R.heatTripsPerPercent +
+                              std::int64_t{R.heatPercentPerProstitute} * game.prostitutes);
+    return static_cast<int>(std::min<std::int64_t>(100, chance * (100 + heat) / 100));
 }
 
 namespace {

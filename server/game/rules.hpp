@@ -62,7 +62,8 @@ int unitsCarried(const Game& game);
 int weaponLimit(const RulesTable& rules, int prostitutes);
 int weaponLimit(const RulesTable& rules, const Game& game);
 
-// The chance in percent that a trip meets a fight, with the transport and group in use.
+// The chance in percent that a trip meets a fight, with the transport and group in use,
+// grown by the heat of the trips played and the group.
 int arrivalFightChance(const RulesTable& rules, const Game& game);
 
 // Rolls the prices of the district the player is in now, each drug within its range or

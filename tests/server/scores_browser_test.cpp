@@ -148,11 +148,12 @@ class ScoresBrowserTest : public BackendTest {
 };
 
 TEST_P(ScoresBrowserTest, ThePageShowsTheRowsAndNamesAsText) {
-    // Names the name rules allow, with figures far apart so that the order is known.
+    // Names the name rules allow, with figures far apart so that the order is known, whatever
+    // a rival robs on the way (at most 30 %) and the opening debt.
     const std::vector<std::pair<std::string, std::int64_t>> players = {{"Henk", 4'250'000},
                                                                        {"Piet de Boer", 1'180'500},
                                                                        {"J.Jansen", 356'900},
-                                                                       {"Anna 2", 42'000},
+                                                                       {"Anna 2", 62'000},
                                                                        {"Moos", 7'500}};
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Player p = newPlayer(players[i].first);

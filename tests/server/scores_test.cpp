@@ -250,7 +250,7 @@ TEST_P(RunsTest, AGameOfAnOlderVersionPlaysOnUnscored) {
     const Player p = *registered;
     sw::game::Random rng(7);
     std::string text = sw::game::encodeGame(sw::game::newGame(sw::game::builtInRules(), rng));
-    for (const char* key : {"day", "scored", "runend"}) {
+    for (const char* key : {"day", "scored", "runend", "fightrobbed"}) {
         const auto at = text.find(std::string("\n") + key + "=");
         text.erase(at + 1, text.find('\n', at + 1) - at);
     }

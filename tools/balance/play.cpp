@@ -245,7 +245,9 @@ class Sim {
             g().health < app_numbers::maxHealth && g().cash >= hospitalPrice())
             act("opereer");
         if (here == app_numbers::bankDistrict && S.banks) {
-            const std::int64_t keep = reserve();
+            // A debt to repay keeps its money in the pocket, from the bank if need be.
+            const std::int64_t keep =
+                reserve() + (S.repays && g().loan > 0 ? g().loan + g().loan / 5 : 0);
             if (g().cash > keep)
                 act("geldstorten", "bedrag", g().cash - keep);
             else if (g().bank > 0)

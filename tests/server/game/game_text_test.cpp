@@ -54,7 +54,7 @@ std::string withLine(const Game& g, const std::string& key, const std::string& l
 // The game as version 4 of the format stored it: without the fields version 5 added.
 std::string asVersion4(const Game& g) {
     std::string text = encodeGame(g);
-    for (const char* key : {"day", "scored", "runend"})
+    for (const char* key : {"day", "scored", "runend", "fightrobbed"})
         text = withLine(text, key, "");
     text.replace(0, text.find('\n'), "straatwaarde-game 4");
     return text;

@@ -309,8 +309,38 @@ double fightRate(int transport, int prostitutes) {
         s.act("aangekomen");
         if (s.g().fight.running()) ++fights;
         s.g().fight = Fight{};
+        s.g().trips = 0; // the rate of a game's first trips, before the heat grows
     }
     return static_cast<double>(fights) / trips;
+}
+
+// The heat of the trips played and of the group grows the chance of a fight, in percent of
+// itself and up to its most; a table without fights stays without.
+TEST(Arrival, TheHeatGrowsWithTheTripsAndTheGroup) {
+    struct Case {
+        std::int64_t trips;
+        int prostitutes;
+        int fightChanceMax;
+        int expected;
+    };
+    RulesTable rules = R;
+    rules.heatTripsPerPercent = 10;
+    rules.heatPercentPerProstitute = 1;
+    rules.heatMaxPercent = 15;
+    rules.fightChanceByTransport = {30, 27, 25, 23, 21, 19};
+    rules.fightChancePerProstitute = 2;
+    const Case cases[] = {
+        {0, 0, 45, 30},   {9, 0, 45, 30},    {10, 0, 45, 30}, {70, 0, 45, 32},
+        {150, 0, 45, 34}, {900, 0, 45, 34},  {0, 5, 45, 42},  {100, 5, 45, 46},
+        {0, 10, 45, 49},  {900, 10, 45, 51}, {900, 10, 0, 0}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        rules.fightChanceMax = c.fightChanceMax;
+        Game g = plainGame();
+        g.trips = c.trips;
+        g.prostitutes = c.prostitutes;
+        EXPECT_EQ(arrivalFightChance(rules, g), c.expected) << c.trips << " " << c.prostitutes;
+    }
 }
 
 TEST(Arrival, FasterTransportMeetsFewerPeopleABiggerGroupMore) {
