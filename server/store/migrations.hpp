@@ -106,7 +106,7 @@ CREATE TABLE runs (
     updated_ms INTEGER NOT NULL,
     PRIMARY KEY (account_id, day));
 CREATE INDEX runs_day ON runs (day, worth DESC);
-CREATE INDEX runs_ended ON runs (ended, worth DESC);
+CREATE INDEX runs_best ON runs (worth DESC) WHERE ended > 0;
 )sql",
     };
 }
@@ -193,7 +193,7 @@ CREATE TABLE runs (
     updated_ms BIGINT NOT NULL,
     PRIMARY KEY (account_id, day));
 CREATE INDEX runs_day ON runs (day, worth DESC);
-CREATE INDEX runs_ended ON runs (ended, worth DESC);
+CREATE INDEX runs_best ON runs (worth DESC) WHERE ended > 0;
 )sql",
     };
 }

@@ -62,13 +62,17 @@ inline std::string bestRunsQuery(std::string_view limit) {
            "r.account_id LIMIT " +
            std::string(limit);
 }
+// Each account's best: a run no other ended run of its account beats (by score, then the
+// earlier, then the earlier day), found walking the ended runs from the best down, so that
+// the read stops after `limit` accounts however many runs there are.
 inline std::string accountRunsQuery(std::string_view limit) {
-    return "SELECT a.name, b.day, b.worth, b.trips, b.ended, p.trips, p.worth FROM (SELECT "
-           "r.account_id, r.day, r.worth, r.trips, r.ended, r.updated_ms, row_number() OVER "
-           "(PARTITION BY r.account_id ORDER BY r.worth DESC, r.updated_ms) AS n FROM runs r "
-           "WHERE r.ended > 0) b JOIN accounts a ON a.id = b.account_id LEFT JOIN runs p ON "
-           "p.account_id = b.account_id AND p.ended = 0 WHERE b.n = 1 ORDER BY b.worth DESC, "
-           "b.updated_ms, b.account_id LIMIT " +
+    return "SELECT a.name, r.day, r.worth, r.trips, r.ended, p.trips, p.worth FROM runs r "
+           "JOIN accounts a ON a.id = r.account_id LEFT JOIN runs p ON p.account_id = "
+           "r.account_id AND p.ended = 0 WHERE r.ended > 0 AND NOT EXISTS (SELECT 1 FROM runs "
+           "o WHERE o.account_id = r.account_id AND o.ended > 0 AND (o.worth > r.worth OR "
+           "(o.worth = r.worth AND (o.updated_ms < r.updated_ms OR (o.updated_ms = "
+           "r.updated_ms AND o.day < r.day))))) ORDER BY r.worth DESC, r.updated_ms, "
+           "r.account_id LIMIT " +
            std::string(limit);
 }
 inline std::string dayRunsQuery(std::string_view day, std::string_view limit) {
