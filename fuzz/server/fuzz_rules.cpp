@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 80> keys{"startDistrict",
+constexpr std::array<std::string_view, 81> keys{"startDistrict",
                                                 "startCash",
                                                 "startBank",
                                                 "startLoan",
@@ -64,6 +64,7 @@ constexpr std::array<std::string_view, 80> keys{"startDistrict",
                                                 "heatMaxPercent",
                                                 "enforcerFeeMax",
                                                 "enforcerTakePercent",
+                                                "rivalBountyMax",
                                                 "scoreTrips",
                                                 "dayZoneMinutes",
                                                 "citySeed",

@@ -298,7 +298,9 @@ Answer shoot(Turn& t) {
         numberElement("gevechtpolitie", f.officers), numberElement("gevechthoeren", f.prostitutes),
         numberElement("gevechtwapens", f.weapons), numberElement("gevechtgezondheid", f.health)};
     if (beaten && f.robbed > 0) {
-        const std::int64_t back = percentOf(f.robbed, 100 + std::int64_t{R.rivalBountyPercent});
+        std::int64_t more = percentOf(f.robbed, R.rivalBountyPercent);
+        if (R.rivalBountyMax > 0) more = std::min(more, R.rivalBountyMax);
+        const std::int64_t back = f.robbed + more;
         g.cash = back > R.maxMoney - g.cash ? R.maxMoney : g.cash + back;
     }
     if (beaten) endFight(R, g, t.nowMs);

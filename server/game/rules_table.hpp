@@ -237,7 +237,8 @@ struct RulesTable {
 
     // Choices with teeth. The bank pays its interest only up to bankInterestMaxPerTrip a
     // trip (0: no cap), so that a full account no longer outgrows the trade. A rival beaten
-    // in his fight gives back what he robbed at the meeting and rivalBountyPercent more.
+    // in his fight gives back what he robbed at the meeting and rivalBountyPercent more (at
+    // most rivalBountyMax more).
     // Police heat: every heatTripsPerPercent trips played and every prostitute in the group
     // (heatPercentPerProstitute) add a percent to a trip's chance of a fight, in percent of
     // that chance, at most heatMaxPercent (a chance of 30 % with a heat of 50 is 45 %).
@@ -251,6 +252,9 @@ struct RulesTable {
     std::int64_t enforcerFeeMax = 50'000;
     // Of the cash left once the debt is paid, they take this share for their trouble.
     int enforcerTakePercent = 30;
+    // A beaten rival's bounty, beyond what he robbed, is at most this much (0: no most), so
+    // that beating rivals does not grow with the cash carried as interest would.
+    std::int64_t rivalBountyMax = 10'000;
 
     // Weapons at most, with a full group.
     int maxWeapons() const { return app_numbers::weaponBase + app_numbers::maxProstitutes; }

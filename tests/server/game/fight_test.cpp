@@ -131,13 +131,16 @@ TEST(Fight, ABeatenRivalGivesBackWhatHeRobbedAndMore) {
     struct Case {
         std::int64_t cash, robbed;
         int bountyPercent;
+        std::int64_t most; // of the bounty beyond the robbery
         std::int64_t after;
     };
     for (const Case& c :
-         {Case{500, 1000, 50, 2000}, Case{500, 999, 50, 1999}, Case{500, 1000, 0, 1500},
-          Case{500, 0, 50, 500}, Case{R.maxMoney - 10, 1000, 50, R.maxMoney}}) {
+         {Case{500, 1000, 50, 0, 2000}, Case{500, 999, 50, 0, 1999}, Case{500, 1000, 0, 0, 1500},
+          Case{500, 0, 50, 0, 500}, Case{R.maxMoney - 10, 1000, 50, 0, R.maxMoney},
+          Case{500, 100'000, 50, 10'000, 110'500}, Case{500, 10'000, 50, 10'000, 15'500}}) {
         Session s{rivalFight(0, 1, 1), 3};
         s.rules.rivalBountyPercent = c.bountyPercent;
+        s.rules.rivalBountyMax = c.most;
         s.g().cash = c.cash;
         s.g().fight.robbed = c.robbed;
         const Answer a = shot(s, "speler");
