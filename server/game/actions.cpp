@@ -3,6 +3,7 @@
 
 #include "game/actions.hpp"
 
+#include "game/rules.hpp"
 #include "game/turn.hpp"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ Answer move(Turn& t) {
     g.trips = std::min(R.maxTrips, g.trips + 1);
     g.loan = loanAfterTrip(R, g.loan);
     g.bank = bankAfterTrip(R, g.bank);
-    const EventMessage message = rollPrices(R, g, t.rng, true);
+    const EventMessage message = rollArrivalPrices(R, g, t.rng, true);
     g.arrivalPending = true;
     g.letters.clear(); // the last fight's screen is gone
     if (g.tutorial.stap == 1) g.tutorial.travelled = true;
@@ -390,20 +391,22 @@ bool isGameAction(std::string_view actie) {
 }
 
 Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
-           std::optional<Game>& game, Random& rng, std::int64_t nowMs) {
+           std::optional<Game>& game, Random& rng, std::int64_t nowMs, const NewGameTerms& terms) {
     if (actie == "check") return check(game);
     if (actie == "nieuwspel") {
         // The record of claimed dice belongs to the player, not to one game: a new game
         // must not wipe a run of luck that honest dice do not give.
         const std::optional<Game> old = game;
-        game = newGame(rules, rng);
+        const std::int64_t today = dayOf(rules, nowMs);
+        game = newGame(rules, rng, today);
+        game->scored = !terms.runTaken && !(old && old->scored && old->day == today);
         if (old) {
             game->shots = old->shots;
             game->directHits = old->directHits;
             game->flights = old->flights;
         }
         keepWithinBounds(rules, *game);
-        return done({}, true);
+        return done({textElement("telt", game->scored ? "ja" : "nee")}, true);
     }
     if (actie == "overleden") return died(game);
     const Action* action = findAction(actie);
@@ -423,7 +426,10 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
         answer.elements.push_back(std::move(*away));
         answer.gameChanged = true;
     }
-    if (answer.gameChanged) *game = std::move(stored);
+    if (answer.gameChanged) {
+        *game = std::move(stored);
+        settleRun(rules, *game);
+    }
     return answer;
 }
 

@@ -54,7 +54,16 @@ bool isGameAction(std::string_view actie);
 // left alone (fightAwayMs), which every action but "status" ends first, at its cost, with
 // an "afwezig" element at the end of the answer: the opponent, the health lost
 // ("afwezigleven"), the cash taken ("afwezigcontant") and the units of drugs ("afwezigdrugs").
+//
+// A new game plays the city of its day (dayOf(nowMs)) and is its player's scored run of
+// that day unless `runTaken` says the store has one for that day already (a game that
+// replaces the day's scored run says so itself); its answer says which (`telt`: ja/nee).
+// After every action a scored run that is running is settled (settleRun()).
+struct NewGameTerms {
+    bool runTaken = false;
+};
 Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields,
-           std::optional<Game>& game, Random& rng, std::int64_t nowMs);
+           std::optional<Game>& game, Random& rng, std::int64_t nowMs,
+           const NewGameTerms& terms = {});
 
 } // namespace sw::game

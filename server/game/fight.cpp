@@ -160,7 +160,8 @@ void maybeStartFight(const RulesTable& R, Game& g, Random& rng, std::int64_t now
         f.weapons = std::min(rng.between(R.rivalWeaponsLo, R.rivalWeaponsHi),
                              weaponLimit(R, f.prostitutes));
         f.health = R.rivalHealth;
-        g.cash -= percentOf(g.cash, rng.between(R.rivalRobPercentLo, R.rivalRobPercentHi));
+        f.robbed = percentOf(g.cash, rng.between(R.rivalRobPercentLo, R.rivalRobPercentHi));
+        g.cash -= f.robbed;
     }
     f.lastRoundMs = nowMs;
     f.openMs = nowMs;
@@ -173,11 +174,14 @@ bool loanOverdue(const RulesTable& R, const Game& g) {
 
 bool maybeSendEnforcers(const RulesTable& R, Game& g, Random& rng, std::int64_t nowMs) {
     if (!loanOverdue(R, g) || !rng.percent(R.enforcerChance)) return false;
-    g.loan = std::min(R.maxMoney, g.loan + percentOf(g.loan, R.enforcerFeePercent));
+    std::int64_t fee = percentOf(g.loan, R.enforcerFeePercent);
+    if (R.enforcerFeeMax > 0) fee = std::min(fee, R.enforcerFeeMax);
+    g.loan = std::min(R.maxMoney, g.loan + fee);
     const std::int64_t taken = std::min(g.cash, g.loan);
     g.cash -= taken;
     g.loan -= taken;
-    if (g.loan == 0) return true; // paid in full: they leave it at that
+    g.cash -= percentOf(g.cash, R.enforcerTakePercent); // and something for their trouble
+    if (g.loan == 0) return true;                       // paid in full: they leave it at that
     Fight f;
     f.opponent = Opponent::rival;
     f.name = R.enforcerName;
@@ -328,6 +332,12 @@ Answer shoot(Turn& t) {
     std::vector<Element> answer{
         numberElement("gevechtpolitie", f.officers), numberElement("gevechthoeren", f.prostitutes),
         numberElement("gevechtwapens", f.weapons), numberElement("gevechtgezondheid", f.health)};
+    if (beaten && f.robbed > 0) {
+        std::int64_t more = percentOf(f.robbed, R.rivalBountyPercent);
+        if (R.rivalBountyMax > 0) more = std::min(more, R.rivalBountyMax);
+        const std::int64_t back = f.robbed + more;
+        g.cash = back > R.maxMoney - g.cash ? R.maxMoney : g.cash + back;
+    }
     if (beaten) endFight(R, g, t.nowMs);
     return done(std::move(answer), true);
 }

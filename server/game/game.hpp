@@ -43,6 +43,7 @@ struct Fight {
     bool shotFired = false;
     std::int64_t lastShotMs = 0;
     std::int64_t openMs = 0; // the first roll at running not yet in the record
+    std::int64_t robbed = 0; // what the rival took at the meeting; beaten, he gives it back
 
     bool running() const { return opponent != Opponent::none; }
     bool operator==(const Fight&) const = default;
@@ -65,6 +66,11 @@ struct Claims {
     std::int64_t chanceSum = 0; // 10000 = a sure success
     bool operator==(const Claims&) const = default;
 };
+
+// How a game's run for the leaderboard stands. Its score is fixed once it is not running:
+// the net worth at the scoreTrips-th trip, or 0 for a player who died before. A run left
+// for a new game before it ended is given up, and scores 0 too (the store's word only).
+enum class RunEnd { running = 0, complete = 1, died = 2, givenUp = 3 };
 
 // A game value starts as a new game under the built-in rules; newGame() applies the rules
 // in force.
@@ -99,6 +105,13 @@ struct Game {
     Claims shots;
     Claims directHits;
     Claims flights;
+    // The day the game began (days since 1970-01-01 in the rules' zone), whose city it
+    // plays; -1 for a game begun before there were daily cities, which rolls its own prices
+    // and is not scored. Whether it is its player's scored run of that day, and how that run
+    // stands.
+    std::int64_t day = -1;
+    bool scored = false;
+    RunEnd runEnd = RunEnd::running;
 
     bool operator==(const Game&) const = default;
 };

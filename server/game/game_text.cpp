@@ -6,6 +6,9 @@
 // dice; older games start them afresh (the opening time at the opponent's last round).
 // Version 4 added the trip at which the debt began; older games start its clock at their
 // trip count, so the loan shark's men give them the full time.
+// Version 5 added the game's day, whether it is a scored run and how the run stands, and what
+// the running fight's rival robbed; older games have no day: they roll their own prices and
+// are not scored, and their rival gives nothing back.
 
 #include "game/game.hpp"
 #include "game/rules.hpp"
@@ -20,13 +23,16 @@ namespace sw::game {
 
 namespace {
 
-constexpr std::string_view header = "straatwaarde-game 4";
+constexpr std::string_view header = "straatwaarde-game 5";
+constexpr std::string_view headerVersion4 = "straatwaarde-game 4";
 constexpr std::string_view headerVersion3 = "straatwaarde-game 3";
 constexpr std::string_view headerVersion2 = "straatwaarde-game 2";
 constexpr std::string_view headerVersion1 = "straatwaarde-game 1";
 constexpr std::size_t maxTextSize = 4096;
+constexpr std::int64_t maxDay = 10'000'000; // far beyond any calendar a server sees
 constexpr std::size_t maxNameSize = 40;
-constexpr std::size_t fieldCount = 32; // the lines after the header
+constexpr std::size_t fieldCount = 36; // the lines after the header
+constexpr std::size_t fieldCountVersion4 = 32;
 constexpr std::size_t fieldCountVersion3 = 31;
 constexpr std::size_t fieldCountVersion2 = 26;
 constexpr std::size_t fieldCountVersion1 = 27;
@@ -191,6 +197,9 @@ bool isValid(const RulesTable& R, const Game& g) {
     if (!within(t.stap, 0, 2) || !within(t.price, 0, R.maxPrice)) return false;
     if (t.stap == 0 && (t.price != 0 || t.travelled)) return false;
 
+    if (!within(g.day, -1, maxDay) || (g.day < 0 && g.scored) ||
+        !within(static_cast<int>(g.runEnd), 0, static_cast<int>(RunEnd::died)))
+        return false;
     if (!validClaims(g.shots) || !validClaims(g.directHits) || !validClaims(g.flights))
         return false;
     if (g.letters.size() > static_cast<std::size_t>(R.maxPendingLetters) ||
@@ -201,15 +210,16 @@ bool isValid(const RulesTable& R, const Game& g) {
     switch (f.opponent) {
     case Opponent::none:
         return f.officers == 0 && f.name.empty() && f.prostitutes == 0 && f.weapons == 0 &&
-               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired && f.openMs == 0;
+               f.health == 0 && f.lastRoundMs == 0 && !f.shotFired && f.openMs == 0 &&
+               f.robbed == 0;
     case Opponent::police:
         return within(f.officers, 1, R.maxOfficers) && f.name.empty() && f.prostitutes == 0 &&
-               f.weapons == 0 && f.health == 0;
+               f.weapons == 0 && f.health == 0 && f.robbed == 0;
     case Opponent::rival:
         return f.officers == 0 && validRivalName(f.name) &&
                within(f.prostitutes, 0, app_numbers::maxProstitutes) &&
                within(f.weapons, 0, weaponLimit(R, f.prostitutes)) &&
-               within(f.health, 1, R.maxOpponentHealth());
+               within(f.health, 1, R.maxOpponentHealth()) && within(f.robbed, 0, R.maxMoney);
     }
     return false;
 }
@@ -260,6 +270,10 @@ std::string encodeGame(const Game& g) {
         {"shots", claimsText(g.shots)},
         {"directhits", claimsText(g.directHits)},
         {"flights", claimsText(g.flights)},
+        {"day", std::to_string(g.day)},
+        {"scored", g.scored ? "1" : "0"},
+        {"runend", std::to_string(static_cast<int>(g.runEnd))},
+        {"fightrobbed", std::to_string(g.fight.robbed)},
     };
     std::string out{header};
     out += '\n';
@@ -279,6 +293,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     bool version1 = false;
     bool version2 = false;
     bool version3 = false;
+    bool version4 = false;
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
         if (nl == std::string_view::npos) return std::nullopt; // every line ends in a newline
@@ -288,7 +303,9 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
             version1 = line == headerVersion1;
             version2 = line == headerVersion2;
             version3 = line == headerVersion3;
-            if (line != header && !version1 && !version2 && !version3) return std::nullopt;
+            version4 = line == headerVersion4;
+            if (line != header && !version1 && !version2 && !version3 && !version4)
+                return std::nullopt;
             first = false;
             continue;
         }
@@ -299,6 +316,7 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
     const std::size_t expected = version1   ? fieldCountVersion1
                                  : version2 ? fieldCountVersion2
                                  : version3 ? fieldCountVersion3
+                                 : version4 ? fieldCountVersion4
                                             : fieldCount;
     if (first || in.size() != expected) return std::nullopt;
 
@@ -355,6 +373,12 @@ std::optional<Game> decodeGame(const RulesTable& R, std::string_view text) {
         g.shots = claimsOf(in.list<3>("shots"));
         g.directHits = claimsOf(in.list<3>("directhits"));
         g.flights = claimsOf(in.list<3>("flights"));
+    }
+    if (!version1 && !version2 && !version3 && !version4) {
+        g.day = in.integer("day", -1, maxDay);
+        g.scored = in.flag("scored");
+        g.runEnd = static_cast<RunEnd>(in.small("runend", 0, static_cast<int>(RunEnd::died)));
+        g.fight.robbed = in.integer("fightrobbed", 0, R.maxMoney);
     }
     if (version1) {
         g.weapons = std::min(g.weapons, weaponLimit(R, g.prostitutes));

@@ -39,14 +39,57 @@ std::int64_t netWorth(const Game& game) {
 }
 
 Game newGame(const RulesTable& R, Random& rng) {
+    return newGame(R, rng, -1);
+}
+
+Game newGame(const RulesTable& R, Random& rng, std::int64_t day) {
     Game game;
     game.district = R.startDistrict;
     game.cash = R.startCash;
     game.bank = R.startBank;
     game.loan = R.startLoan;
     game.health = R.startHealth;
-    rollPrices(R, game, rng, false);
+    game.day = day < 0 ? -1 : day;
+    rollArrivalPrices(R, game, rng, false);
     return game;
+}
+
+std::int64_t dayOf(const RulesTable& R, std::int64_t nowMs) {
+    constexpr std::int64_t dayMs = 24LL * 3600 * 1000;
+    const std::int64_t local = nowMs + std::int64_t{R.dayZoneMinutes} * 60'000;
+    // Rounded down, also before 1970, so that a day always begins at its midnight.
+    return local / dayMs - (local % dayMs < 0 ? 1 : 0);
+}
+
+Random cityRandom(const RulesTable& R, std::int64_t day, std::int64_t trip, int district) {
+    // Each part goes through the mixer before the next is added, so that no two keys
+    // (day, trip, district) start the same stream.
+    Random mix(static_cast<std::uint64_t>(R.citySeed));
+    std::uint64_t seed = static_cast<std::uint64_t>(mix.between(0, 1 << 30));
+    for (const std::int64_t part : {day, trip, std::int64_t{district}}) {
+        Random step(seed ^ static_cast<std::uint64_t>(part) * 0x9E3779B97F4A7C15ULL);
+        seed = static_cast<std::uint64_t>(step.between(0, std::numeric_limits<int>::max())) << 31 ^
+               static_cast<std::uint64_t>(step.between(0, std::numeric_limits<int>::max()));
+    }
+    return Random(seed);
+}
+
+EventMessage rollArrivalPrices(const RulesTable& R, Game& game, Random& rng, bool withEvent) {
+    if (game.day < 0) return rollPrices(R, game, rng, withEvent);
+    Random city = cityRandom(R, game.day, game.trips, game.district);
+    return rollPrices(R, game, city, withEvent);
+}
+
+void settleRun(const RulesTable& R, Game& game) {
+    if (!game.scored || game.runEnd != RunEnd::running) return;
+    if (game.health <= 0)
+        game.runEnd = RunEnd::died;
+    else if (game.trips >= R.scoreTrips)
+        game.runEnd = RunEnd::complete;
+}
+
+std::int64_t runScore(const Game& game) {
+    return game.runEnd == RunEnd::died ? 0 : netWorth(game);
 }
 
 std::int64_t percentOf(std::int64_t value, std::int64_t percent) {
@@ -84,7 +127,8 @@ void keepWithinBounds(const RulesTable& R, Game& g) {
 std::int64_t bankAfterTrip(const RulesTable& R, std::int64_t bank) {
     // Split so that no product can overflow, whatever the balance.
     const std::int64_t p = R.bankInterestPermillePerTrip;
-    const std::int64_t interest = bank / 1000 * p + bank % 1000 * p / 1000;
+    std::int64_t interest = bank / 1000 * p + bank % 1000 * p / 1000;
+    if (R.bankInterestMaxPerTrip > 0) interest = std::min(interest, R.bankInterestMaxPerTrip);
     return interest > R.maxMoney - bank ? R.maxMoney : bank + interest;
 }
 
@@ -108,7 +152,14 @@ int weaponLimit(const RulesTable& R, const Game& game) {
 
 int arrivalFightChance(const RulesTable& R, const Game& game) {
     const int base = R.fightChanceByTransport[static_cast<std::size_t>(game.transport - 1)];
-    return std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
+    const int chance =
+        std::min(R.fightChanceMax, base + R.fightChancePerProstitute * game.prostitutes);
+    // The streets know a face better with every trip and every prostitute in tow: the chance
+    // grows by the heat, in percent of itself (a table without fights keeps none).
+    const std::int64_t heat = std::min<std::int64_t>(
+        R.heatMaxPercent, game.trips / R.heatTripsPerPercent +
+                              std::int64_t{R.heatPercentPerProstitute} * game.prostitutes);
+    return static_cast<int>(std::min<std::int64_t>(100, chance * (100 + heat) / 100));
 }
 
 namespace {

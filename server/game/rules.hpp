@@ -12,8 +12,34 @@
 
 namespace sw::game {
 
-// A fresh game: district 1 on foot, the start money, district 1's prices.
+// A fresh game: district 1 on foot, the start money, district 1's prices. With a day
+// (>= 0) the game plays that day's city and its prices are the city's.
 Game newGame(const RulesTable& rules, Random& rng);
+Game newGame(const RulesTable& rules, Random& rng, std::int64_t day);
+
+// The day of a moment of the server's clock (milliseconds since 1970 UTC): days since
+// 1970-01-01 in the rules' zone.
+std::int64_t dayOf(const RulesTable& rules, std::int64_t nowMs);
+
+// The daily city's own random source for one district at one trip number of one day: the
+// same for every game of that day, and apart from the game's own dice.
+Random cityRandom(const RulesTable& rules, std::int64_t day, std::int64_t trip, int district);
+
+// A price event's message in both languages; both empty when there was none.
+struct EventMessage {
+    std::string en;
+    std::string nl;
+};
+
+// Rolls the prices on arriving (rollPrices), from the daily city's source when the game
+// plays one, else from the game's own.
+EventMessage rollArrivalPrices(const RulesTable& rules, Game& game, Random& rng, bool withEvent);
+
+// Ends a scored run that is still running once the player is dead or has made the run's
+// trips; its score is then fixed.
+void settleRun(const RulesTable& rules, Game& game);
+// The run's score as it stands: 0 for a run that ended in death, else the net worth.
+std::int64_t runScore(const Game& game);
 
 // value * percent / 100, rounded half up (value and percent not negative), worked out
 // without overflow and held at the largest 64-bit number when it is larger.
@@ -42,14 +68,9 @@ int unitsCarried(const Game& game);
 int weaponLimit(const RulesTable& rules, int prostitutes);
 int weaponLimit(const RulesTable& rules, const Game& game);
 
-// The chance in percent that a trip meets a fight, with the transport and group in use.
+// The chance in percent that a trip meets a fight, with the transport and group in use,
+// grown by the heat of the trips played and the group.
 int arrivalFightChance(const RulesTable& rules, const Game& game);
-
-// A price event's message in both languages; both empty when there was none.
-struct EventMessage {
-    std::string en;
-    std::string nl;
-};
 
 // Rolls the prices of the district the player is in now, each drug within its range or
 // the district's cheap or dear part of it. With `withEvent` one drug may crash or soar;

@@ -187,6 +187,17 @@ const std::vector<Number>& numbers() {
         {"tutorialProfitPercentHi", &R::tutorialProfitPercentHi, 0, 100000},
         {"maxPrice", &R::maxPrice, 1, intMax},
         {"maxTrips", &R::maxTrips, 1, anyAmount},
+        {"scoreTrips", &R::scoreTrips, 1, 1'000'000},
+        {"dayZoneMinutes", &R::dayZoneMinutes, -24 * 60 + 1, 24 * 60 - 1},
+        {"citySeed", &R::citySeed, 0, anyAmount},
+        {"bankInterestMaxPerTrip", &R::bankInterestMaxPerTrip, 0, anyAmount},
+        {"rivalBountyPercent", &R::rivalBountyPercent, 0, 1000},
+        {"heatTripsPerPercent", &R::heatTripsPerPercent, 1, 1'000'000'000},
+        {"heatPercentPerProstitute", &R::heatPercentPerProstitute, 0, percent},
+        {"heatMaxPercent", &R::heatMaxPercent, 0, percent},
+        {"enforcerFeeMax", &R::enforcerFeeMax, 0, anyAmount},
+        {"enforcerTakePercent", &R::enforcerTakePercent, 0, percent},
+        {"rivalBountyMax", &R::rivalBountyMax, 0, anyAmount},
     };
     return list;
 }

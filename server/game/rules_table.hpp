@@ -43,7 +43,7 @@ struct RulesTable {
     int startDistrict = 1;
     std::int64_t startCash = 2000;
     std::int64_t startBank = 0;
-    std::int64_t startLoan = 5500;
+    std::int64_t startLoan = 15000;
     int startHealth = 100;
 
     // Every amount of money stays within 0..maxMoney; a request that would pass it is
@@ -59,13 +59,13 @@ struct RulesTable {
         {"Acid", 4000, 8000, "LSD"},
         {"Cocaine", 8000, 12000, "Cocaine"},
         {"Heroin", 6000, 10000, "Heroine"},
-        {"Hashish", 1200, 3200, "Hash"},
-        {"Weed", 800, 2800, "Wiet"},
+        {"Hashish", 1500, 5500, "Hash"},
+        {"Weed", 1000, 5000, "Wiet"},
         {"Speed", 80, 260, "Speed"},
-        {"Ecstasy", 1000, 3000, "XTC"},
+        {"Ecstasy", 1200, 5200, "XTC"},
         {"Valium", 15, 70, "Valium"},
-        {"Shrooms", 1500, 3500, "Paddo's"},
-        {"Peyote", 700, 2700, "Peyote"},
+        {"Shrooms", 1800, 5800, "Paddo's"},
+        {"Peyote", 900, 4900, "Peyote"},
         {"PCP", 300, 1100, "PCP"},
     }};
     // Each district's own character: drugs it sells cheaply (rolled in the lower part of
@@ -108,7 +108,7 @@ struct RulesTable {
     int cheapTopPercent = 40;   // a cheap drug's price stays in the lowest 40 % of its range
     int dearBottomPercent = 60; // a dear drug's price stays in the highest 40 %
     // Chance in percent that a drug a district does sell is missing on an arrival.
-    int absentChance = 15;
+    int absentChance = 22;
     // At least this many drugs are on sale after every arrival.
     int minOnSale = 5;
 
@@ -141,9 +141,9 @@ struct RulesTable {
     // when it rose from nothing; only paying it off stops the clock), every trip may meet his
     // men instead of anyone else. They add their fee to the debt, take the cash the player
     // carries towards it, and fight unless that paid it all. The bank's money is safe.
-    int loanDueTrips = 20;
-    int enforcerChance = 25;
-    int enforcerFeePercent = 25;
+    int loanDueTrips = 10;
+    int enforcerChance = 40;
+    int enforcerFeePercent = 100;
     std::string enforcerName = "De mannen van de woekeraar";
     int enforcerProstitutes = 2;
     int enforcerWeapons = 4; // and never more than app_numbers::weaponBase + their prostitutes
@@ -249,6 +249,36 @@ struct RulesTable {
     // Upper bounds a stored game must respect (decodeGame rejects more).
     std::int64_t maxPrice = 10'000'000;
     std::int64_t maxTrips = 1'000'000'000;
+
+    // Scored runs and the daily city. A game's run is scored at its scoreTrips-th trip (or
+    // at death, as 0); every game begun on one day plays the same city: the day's prices
+    // and price events at each trip number come from a stream of their own, keyed by
+    // citySeed, the day and the trip. The day begins at midnight in a zone dayZoneMinutes
+    // east of UTC (a fixed offset: no summer time).
+    int scoreTrips = 100;
+    int dayZoneMinutes = 0;
+    std::int64_t citySeed = 20'270'102;
+
+    // Choices with teeth. The bank pays its interest only up to bankInterestMaxPerTrip a
+    // trip (0: no cap), so that a full account no longer outgrows the trade. A rival beaten
+    // in his fight gives back what he robbed at the meeting and rivalBountyPercent more (at
+    // most rivalBountyMax more).
+    // Police heat: every heatTripsPerPercent trips played and every prostitute in the group
+    // (heatPercentPerProstitute) add a percent to a trip's chance of a fight, in percent of
+    // that chance, at most heatMaxPercent (a chance of 30 % with a heat of 50 is 45 %).
+    std::int64_t bankInterestMaxPerTrip = 1000;
+    int rivalBountyPercent = 50;
+    int heatTripsPerPercent = 2;
+    int heatPercentPerProstitute = 3;
+    int heatMaxPercent = 40;
+    // The loan shark's men's fee is at most this much a visit (0: no most), so that a debt
+    // nobody pays grows by their visits, not away with them.
+    std::int64_t enforcerFeeMax = 50'000;
+    // Of the cash left once the debt is paid, they take this share for their trouble.
+    int enforcerTakePercent = 30;
+    // A beaten rival's bounty, beyond what he robbed, is at most this much (0: no most), so
+    // that beating rivals does not grow with the cash carried as interest would.
+    std::int64_t rivalBountyMax = 10'000;
 
     // Weapons at most, with a full group.
     int maxWeapons() const { return app_numbers::weaponBase + app_numbers::maxProstitutes; }

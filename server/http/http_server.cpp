@@ -371,7 +371,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         keepAlive_ = request.keep_alive();
         version_ = request.version();
         std::string_view target(request.target().data(), request.target().size());
-        target = target.substr(0, target.find('?'));
+        const auto mark = target.find('?');
+        const std::string_view query =
+            mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
+        target = target.substr(0, mark);
         const auto method = request.method();
 
         if (target == "/api") {
@@ -383,7 +386,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
             if (method != bhttp::verb::get)
                 return answerError(bhttp::status::method_not_allowed, "GET");
             const auto language = request[bhttp::field::accept_language];
-            return serveScores(target == "/scores.json",
+            const auto day = boardDay(query, shared_.scores.today());
+            if (!day) {
+                shared_.metrics.recordHttpError(400);
+                return answer(bhttp::status::bad_request, "text/plain; charset=utf-8",
+                              "dag must be a date YYYY-MM-DD from 1970-01-01 to today\n");
+            }
+            return serveScores(*day, target == "/scores.json",
                                pageLanguage(std::string_view(language.data(), language.size())));
         }
         if (target == "/healthz" || target == "/readyz" || target == "/metrics") {
@@ -484,7 +493,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // The leaderboard, from the pages made within the last second or read from the store off
     // this thread. Names are the players' own, so the page runs no script and loads nothing
     // from elsewhere, whatever it holds.
-    void serveScores(bool json, PageLanguage language) {
+    void serveScores(std::int64_t day, bool json, PageLanguage language) {
         if (!shared_.scores.admit(address_)) {
             response_ = {};
             response_.set(bhttp::field::retry_after, "1");
@@ -495,7 +504,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         auto work = net::make_work_guard(stream_.get_executor());
         auto self = shared_from_this();
         shared_.scores.page(
-            json, language,
+            day, json, language,
             [self = std::move(self), work = std::move(work), json,
              language](std::optional<std::string> body) mutable {
                 auto executor = self->stream_.get_executor();
@@ -688,9 +697,10 @@ class HttpServer::Impl {
                   options.webDir.empty() ? std::nullopt
                                          : std::make_optional<WebFiles>(options.webDir),
                   ScoresCache(
-                      [&dispatcher](auto done) {
-                          dispatcher.readScores(scoresShown, std::move(done));
+                      [&dispatcher](std::int64_t day, auto done) {
+                          dispatcher.readBoards(day, scoresShown, std::move(done));
                       },
+                      [&dispatcher] { return dispatcher.today(); }, dispatcher.scoreTrips(),
                       options.scoresMaxAge, options.scoresPerSecond, options.scoresBurst)},
           contexts_(makeContexts(shared_.options.threads)), acceptor_(contexts_.front()->io) {
         const tcp::endpoint where(net::ip::make_address(shared_.options.host),

@@ -40,11 +40,25 @@ struct Texts {
     const char* heading;
     const char* rank;
     const char* name;
-    const char* best;
+    const char* score;
     const char* trips;
+    const char* day;
     const char* now;
+    const char* state;
     const char* playing;
-    const char* empty;
+    const char* cityOf;     // + the day
+    const char* earlier;    // the day before
+    const char* later;      // the day after
+    const char* todayLink;  // back to today
+    const char* bestRuns;   // the best ended runs of all days
+    const char* eachPlayer; // each account's best
+    const char* empty;      // the day's board without runs
+    const char* noneEnded;  // no run has ended yet
+    const char* tripOf;     // "trip 37 of 100": before, between
+    const char* tripOfMid;
+    const char* complete;
+    const char* diedAt; // + the trip
+    const char* gaveUp; // + the trip
     const char* note;
 };
 
@@ -53,27 +67,59 @@ constexpr Texts dutch{"nl",
                       "Ranglijst",
                       "#",
                       "Naam",
-                      "Beste vermogen",
+                      "Score",
                       "Ritten",
+                      "Dag",
                       "Nu",
+                      "Stand",
                       "speelt",
-                      "Nog niemand is ergens aangekomen. Wie wordt de eerste?",
-                      "Vermogen: contant + bank − lening + voorraad tegen de prijzen van de wijk, "
-                      "gemeten bij elke aankomst. Ritten: de ritten van dat spel tot dan. "
-                      "Nu: het lopende spel bij zijn laatste rit."};
+                      "De stad van ",
+                      "vorige dag",
+                      "volgende dag",
+                      "vandaag",
+                      "Beste runs",
+                      "Beste run per speler",
+                      "Nog niemand speelt de stad van deze dag. Wie wordt de eerste?",
+                      "Nog geen run is uitgespeeld.",
+                      "rit ",
+                      " van ",
+                      "uitgespeeld",
+                      "dood bij rit ",
+                      "opgegeven bij rit ",
+                      "Een run is het eerste nieuwe spel van een speler op een dag; elke dag heeft "
+                      "iedereen dezelfde stad: dezelfde prijzen en gebeurtenissen bij elke rit. "
+                      "Score: contant + bank − lening + voorraad tegen de prijzen van de wijk bij "
+                      "de laatste rit van de run; wie eerder sterft of opnieuw begint, scoort 0. "
+                      "Een volgend nieuw spel op dezelfde dag telt niet en staat hier niet."};
 constexpr Texts english{"en",
                         "Straatwaarde · Leaderboard",
                         "Leaderboard",
                         "#",
                         "Name",
-                        "Best net worth",
+                        "Score",
                         "Trips",
+                        "Day",
                         "Now",
+                        "Standing",
                         "playing",
-                        "Nobody has arrived anywhere yet. Who will be the first?",
-                        "Net worth: cash + bank − loan + stock at the district's prices, taken at "
-                        "every arrival. Trips: that game's trips until then. "
-                        "Now: the running game at its last trip."};
+                        "The city of ",
+                        "day before",
+                        "day after",
+                        "today",
+                        "Best runs",
+                        "Each player's best run",
+                        "Nobody plays this day's city yet. Who will be the first?",
+                        "No run has been played out yet.",
+                        "trip ",
+                        " of ",
+                        "played out",
+                        "died at trip ",
+                        "gave up at trip ",
+                        "A run is a player's first new game of a day; each day everyone plays the "
+                        "same city: the same prices and events at every trip. Score: cash + bank − "
+                        "loan + stock at the district's prices at the run's last trip; whoever "
+                        "dies or starts again before scores 0. Another new game on the same day "
+                        "does not count and is not shown here."};
 
 // The page's look: the game's night over the river, its orange neon title and cyan lines.
 constexpr std::string_view style = R"css(
@@ -114,9 +160,14 @@ tbody tr:nth-child(-n+3) .rank{color:#ffb02e;text-shadow:0 0 .45rem rgba(255,140
 vertical-align:.1rem;font:700 .7rem/1.4 "DejaVu Sans",system-ui,sans-serif;text-transform:uppercase;
 letter-spacing:.06em;color:#04122a;background:#3fe6ff;box-shadow:0 0 .5rem #3fe6ff}
 .empty{padding:2rem;text-align:center;color:#7ff4ff;font-size:1.1rem}
+h3{margin:2rem 0 .4rem;text-align:center;color:#ffc15e;letter-spacing:.06em;
+font:700 1.6rem/1 "Bebas Neue Bold","Bebas Neue",Oswald,Impact,sans-serif}
+nav{display:flex;justify-content:center;gap:1.2rem;margin:.2rem 0 .6rem;font-size:.9rem}
+nav a,td a{color:#7ff4ff}
+.state{white-space:nowrap;color:#c9d2ff}
 .note{margin:1.4rem auto 0;max-width:46rem;text-align:center;color:#98a2de;font-size:.85rem}
 @media (max-width:40rem){body{padding:1.2rem .4rem 2rem;font-size:14px}
-td,th{padding-left:.45rem;padding-right:.45rem}.trips{display:none}.rank{width:2.2rem}}
+td,th{padding-left:.45rem;padding-right:.45rem}.trips,.day{display:none}.rank{width:2.2rem}}
 )css";
 
 std::string cell(std::string_view cls, std::string_view content) {
@@ -222,7 +273,126 @@ std::string groupedNumber(std::int64_t value, PageLanguage language) {
     return negative ? "\xe2\x88\x92" + out : out; // U+2212 MINUS SIGN
 }
 
-std::string scoresHtml(const std::vector<store::ScoreRow>& rows, PageLanguage language) {
+namespace {
+
+// Days since 1970-01-01 and the civil calendar, after Howard Hinnant's algorithms.
+struct Date {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+Date dateOf(std::int64_t days) {
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+std::int64_t daysOf(std::int64_t y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::string twoDigits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
+std::string stateText(const store::RunRow& row, int scoreTrips, const Texts& t) {
+    switch (row.ended) {
+    case 1:
+        return t.complete;
+    case 2:
+        return t.diedAt + std::to_string(row.trips);
+    case 3:
+        return t.gaveUp + std::to_string(row.trips);
+    default:
+        return t.tripOf + std::to_string(row.trips) + t.tripOfMid + std::to_string(scoreTrips);
+    }
+}
+
+const char* stateName(int ended) {
+    switch (ended) {
+    case 1:
+        return "complete";
+    case 2:
+        return "died";
+    case 3:
+        return "givenUp";
+    default:
+        return "running";
+    }
+}
+
+std::string dayLink(std::int64_t day, std::string_view label) {
+    return "<a href=\"/scores?dag=" + dayText(day) + "\">" + htmlEscape(label) + "</a>";
+}
+
+std::string head(const Texts& t, std::string_view columns) {
+    return "<table>\n<thead><tr><th class=\"rank\">" + htmlEscape(t.rank) + "</th><th>" +
+           htmlEscape(t.name) + "</th>" + std::string(columns) + "</tr></thead>\n<tbody>\n";
+}
+
+std::string th(std::string_view cls, std::string_view text) {
+    return "<th class=\"" + std::string(cls) + "\">" + htmlEscape(text) + "</th>";
+}
+
+// The name, marked while its run is being played.
+std::string nameCell(const std::string& name, bool playing, const Texts& t) {
+    std::string out = htmlEscape(name);
+    if (playing) out += "<span class=\"live\">" + htmlEscape(t.playing) + "</span>";
+    return cell("name", out);
+}
+
+std::string rowStart(bool playing) {
+    return std::string("<tr class=\"row") + (playing ? " playing" : "") + "\">";
+}
+
+} // namespace
+
+std::string dayText(std::int64_t day) {
+    const Date d = dateOf(day);
+    return std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
+}
+
+std::optional<std::int64_t> parseDay(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int digits[8] = {};
+    int n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 4 || i == 7) continue;
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        digits[n++] = text[i] - '0';
+    }
+    const std::int64_t year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    if (year < 1970 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    const std::int64_t days = daysOf(year, month, day);
+    // A day past the month's end would fall into the next month.
+    if (dateOf(days).month != month) return std::nullopt;
+    return days;
+}
+
+std::optional<std::int64_t> boardDay(std::string_view query, std::int64_t today) {
+    if (query.empty()) return today;
+    constexpr std::string_view key = "dag=";
+    if (query.substr(0, key.size()) != key) return std::nullopt;
+    const auto day = parseDay(query.substr(key.size()));
+    if (!day || *day > today) return std::nullopt;
+    return day;
+}
+
+std::string scoresHtml(const store::Boards& boards, const BoardView& view, PageLanguage language) {
     const Texts& t = language == PageLanguage::dutch ? dutch : english;
     std::string page = "<!DOCTYPE html>\n<html lang=\"" + std::string(t.lang) +
                        "\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -232,50 +402,111 @@ std::string scoresHtml(const std::vector<store::ScoreRow>& rows, PageLanguage la
                        "</style>\n</head>\n<body>\n<header>\n<h1>Straatwaarde</h1>\n"
                        "<p class=\"tagline\">Rotterdam by night</p>\n<h2>" +
                        htmlEscape(t.heading) + "</h2>\n</header>\n<main>\n";
-    if (rows.empty()) {
+
+    // The day's city: every run of it, running ones with their progress.
+    page += "<section class=\"board day-board\">\n<h3>" + htmlEscape(t.cityOf) + dayText(view.day) +
+            "</h3>\n<nav>";
+    if (view.day > 0) page += dayLink(view.day - 1, t.earlier);
+    if (view.day < view.today) {
+        page += dayLink(view.day + 1, t.later);
+        page += "<a href=\"/scores\">" + htmlEscape(t.todayLink) + "</a>";
+    }
+    page += "</nav>\n";
+    if (boards.day.empty()) {
         page += "<p class=\"empty\">" + htmlEscape(t.empty) + "</p>\n";
     } else {
-        page += "<table>\n<thead><tr><th class=\"rank\">" + htmlEscape(t.rank) + "</th><th>" +
-                htmlEscape(t.name) + "</th><th class=\"num\">" + htmlEscape(t.best) +
-                "</th><th class=\"num trips\">" + htmlEscape(t.trips) + "</th><th class=\"num\">" +
-                htmlEscape(t.now) + "</th></tr></thead>\n<tbody>\n";
+        page += head(t, th("num", t.score) + th("state", t.state));
         int rank = 0;
-        for (const auto& row : rows) {
-            ++rank;
-            const bool playing = row.currentWorth.has_value();
-            std::string name = htmlEscape(row.name);
-            if (playing) name += "<span class=\"live\">" + htmlEscape(t.playing) + "</span>";
-            page += std::string("<tr class=\"row") + (playing ? " playing" : "") + "\">";
-            page += cell("rank", std::to_string(rank));
-            page += cell("name", name);
-            page += cell("num best", groupedNumber(row.bestWorth, language));
-            page += cell("num trips", std::to_string(row.bestTrips));
-            page += playing ? cell("num", groupedNumber(*row.currentWorth, language))
-                            : cell("num none", "\xe2\x80\x94"); // an em dash
-            page += "</tr>\n";
+        for (const auto& row : boards.day) {
+            const bool playing = row.ended == 0;
+            page += rowStart(playing) + cell("rank", std::to_string(++rank)) +
+                    nameCell(row.name, playing, t) +
+                    cell("num best", groupedNumber(row.worth, language)) +
+                    cell("state", htmlEscape(stateText(row, view.scoreTrips, t))) + "</tr>\n";
         }
         page += "</tbody>\n</table>\n";
     }
+    page += "</section>\n";
+
+    // The best runs that ended, of all days.
+    page += "<section class=\"board best-board\">\n<h3>" + htmlEscape(t.bestRuns) + "</h3>\n";
+    if (boards.best.empty()) {
+        page += "<p class=\"empty\">" + htmlEscape(t.noneEnded) + "</p>\n";
+    } else {
+        page += head(t, th("num", t.score) + th("day", t.day) + th("state", t.state));
+        int rank = 0;
+        for (const auto& row : boards.best)
+            page += rowStart(false) + cell("rank", std::to_string(++rank)) +
+                    nameCell(row.name, false, t) +
+                    cell("num best", groupedNumber(row.worth, language)) +
+                    cell("day", dayLink(row.day, dayText(row.day))) +
+                    cell("state", htmlEscape(stateText(row, view.scoreTrips, t))) + "</tr>\n";
+        page += "</tbody>\n</table>\n";
+    }
+    page += "</section>\n";
+
+    // Each account's best run, beside the run it is playing.
+    page += "<section class=\"board player-board\">\n<h3>" + htmlEscape(t.eachPlayer) + "</h3>\n";
+    if (boards.accounts.empty()) {
+        page += "<p class=\"empty\">" + htmlEscape(t.noneEnded) + "</p>\n";
+    } else {
+        page += head(t, th("num", t.score) + th("num trips", t.trips) + th("day", t.day) +
+                            th("state", t.now));
+        int rank = 0;
+        for (const auto& row : boards.accounts) {
+            const bool playing = row.playingTrips.has_value();
+            store::RunRow running;
+            running.trips = row.playingTrips.value_or(0);
+            page += rowStart(playing) + cell("rank", std::to_string(++rank)) +
+                    nameCell(row.name, playing, t) +
+                    cell("num best", groupedNumber(row.worth, language)) +
+                    cell("num trips", std::to_string(row.trips)) +
+                    cell("day", dayLink(row.day, dayText(row.day))) +
+                    (playing ? cell("state", htmlEscape(stateText(running, view.scoreTrips, t)))
+                             : cell("state none", "\xe2\x80\x94")) + // an em dash
+                    "</tr>\n";
+        }
+        page += "</tbody>\n</table>\n";
+    }
+    page += "</section>\n";
     page += "<p class=\"note\">" + htmlEscape(t.note) + "</p>\n</main>\n</body>\n</html>\n";
     return page;
 }
 
-std::string scoresJson(const std::vector<store::ScoreRow>& rows) {
-    std::string out = "{\"scores\":[";
+namespace {
+
+std::string runsJson(const std::vector<store::RunRow>& rows) {
+    std::string out = "[";
     int rank = 0;
     for (const auto& row : rows) {
         if (rank > 0) out += ',';
         ++rank;
-        out +=
-            "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + jsonEscape(row.name) +
-            "\",\"best\":" + std::to_string(row.bestWorth) +
-            ",\"bestTrips\":" + std::to_string(row.bestTrips) +
-            ",\"playing\":" + (row.currentWorth ? "true" : "false") +
-            ",\"current\":" + (row.currentWorth ? std::to_string(*row.currentWorth) : "null") +
-            ",\"currentTrips\":" + (row.currentWorth ? std::to_string(row.currentTrips) : "null") +
-            "}";
+        out += "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + jsonEscape(row.name) +
+               "\",\"day\":\"" + dayText(row.day) + "\",\"score\":" + std::to_string(row.worth) +
+               ",\"trips\":" + std::to_string(row.trips) + ",\"state\":\"" + stateName(row.ended) +
+               "\"}";
     }
-    out += "]}\n";
+    return out + "]";
+}
+
+} // namespace
+
+std::string scoresJson(const store::Boards& boards, const BoardView& view) {
+    std::string out = "{\"day\":\"" + dayText(view.day) + "\",\"today\":\"" + dayText(view.today) +
+                      "\",\"scoreTrips\":" + std::to_string(view.scoreTrips) + ",\"scores\":[";
+    int rank = 0;
+    for (const auto& row : boards.accounts) {
+        if (rank > 0) out += ',';
+        ++rank;
+        const bool playing = row.playingTrips.has_value();
+        out += "{\"rank\":" + std::to_string(rank) + ",\"name\":\"" + jsonEscape(row.name) +
+               "\",\"best\":" + std::to_string(row.worth) +
+               ",\"bestTrips\":" + std::to_string(row.trips) + ",\"bestDay\":\"" +
+               dayText(row.day) + "\",\"playing\":" + (playing ? "true" : "false") +
+               ",\"current\":" + (playing ? std::to_string(row.playingWorth) : "null") +
+               ",\"currentTrips\":" + (playing ? std::to_string(*row.playingTrips) : "null") + "}";
+    }
+    out += "],\"runs\":" + runsJson(boards.best) + ",\"dayRuns\":" + runsJson(boards.day) + "}\n";
     return out;
 }
 

@@ -84,6 +84,29 @@ std::optional<store::ScoreUpdate> scoreUpdate(std::string_view action,
     return store::ScoreUpdate{sw::game::netWorth(*game), game->trips, arrival};
 }
 
+// What the runs' boards keep of a game write: the scored run of the game as it is now,
+// while it runs and at the write that ends it, and a running run that a new game left,
+// which is given up. `before` is the game as it was read.
+std::vector<store::RunUpdate> runUpdates(std::string_view action, const sw::game::Answer& answer,
+                                         const std::optional<sw::game::Game>& before,
+                                         const std::optional<sw::game::Game>& game) {
+    using sw::game::RunEnd;
+    std::vector<store::RunUpdate> out;
+    if (!answer.gameChanged) return out;
+    const bool replaced = action == "nieuwspel";
+    if (replaced && before && before->scored && before->runEnd == RunEnd::running)
+        out.push_back({before->day, 0, before->trips, static_cast<int>(RunEnd::givenUp)});
+    if (!game || !game->scored) return out;
+    const bool wasRunning = replaced || (before && before->runEnd == RunEnd::running);
+    if (!wasRunning) return out;
+    const bool ends = game->runEnd != RunEnd::running;
+    const bool moves = replaced || action == "verplaats" || action == "aangekomen";
+    if (!ends && !moves) return out;
+    out.push_back(
+        {game->day, sw::game::runScore(*game), game->trips, static_cast<int>(game->runEnd)});
+    return out;
+}
+
 } // namespace
 
 Dispatcher::Dispatcher(store::Store& store, HashPool& hashes, Clock clock,
@@ -220,8 +243,14 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         if (!game) throw store::StoreError("stored game cannot be read");
     }
     sw::game::Random rng(call.seed);
+    // One scored run a day: the store knows whether today's has begun (the game at hand
+    // may be an older day's, or none after a death).
+    sw::game::NewGameTerms terms;
+    if (call.action == "nieuwspel")
+        terms.runTaken = tx.hasRun(session.accountId, sw::game::dayOf(options_.rules, call.nowMs));
+    const std::optional<sw::game::Game> before = game;
     const sw::game::Answer answer =
-        sw::game::act(options_.rules, call.action, call.fields, game, rng, call.nowMs);
+        sw::game::act(options_.rules, call.action, call.fields, game, rng, call.nowMs, terms);
     call.status = answer.status;
     call.body = writeAnswer(answer);
     if (statuses && answer.status == status::ok && !answer.gameChanged)
@@ -230,6 +259,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
     auto score = scoreUpdate(call.action, answer, game);
+    auto runs = runUpdates(call.action, answer, before, game);
     std::string answers = row ? std::move(row->answers) : std::string();
     if (!call.requestId.empty())
         answers = store::addStoredAnswer(answers, session.id, call.requestId, call.body, call.nowMs,
@@ -240,11 +270,14 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
         call.plan.game = std::move(encoded);
         call.plan.version = version;
         call.plan.score = score;
+        call.plan.runs = std::move(runs);
         call.plan.answers = std::move(answers);
         return false;
     }
     tx.saveGameRow(session.accountId, encoded, answers, call.nowMs);
     if (score) tx.recordScore(session.accountId, *score, call.nowMs);
+    for (const auto& run : runs)
+        tx.recordRun(session.accountId, run, call.nowMs);
     return true;
 }
 
@@ -269,6 +302,8 @@ void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
         // the kept answers are the ones the plan added to.
         tx.saveGameRow(call.accountId, plan.game, plan.answers, call.nowMs);
         if (plan.score) tx.recordScore(call.accountId, *plan.score, call.nowMs);
+        for (const auto& run : plan.runs)
+            tx.recordRun(call.accountId, run, call.nowMs);
     }
     if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
 }
@@ -522,6 +557,20 @@ void Dispatcher::readScores(int limit,
                      if (!ok) return done(std::nullopt);
                      done(std::move(*rows));
                  }});
+}
+
+void Dispatcher::readBoards(std::int64_t day, int limit,
+                            std::function<void(std::optional<store::Boards>)> done) {
+    auto boards = std::make_shared<store::Boards>();
+    store_.read({[boards, day, limit](Transaction& tx) { *boards = tx.readBoards(day, limit); },
+                 [boards, done = std::move(done)](bool ok) {
+                     if (!ok) return done(std::nullopt);
+                     done(std::move(*boards));
+                 }});
+}
+
+std::int64_t Dispatcher::today() const {
+    return sw::game::dayOf(options_.rules, clock_());
 }
 
 void Dispatcher::probeStore(std::function<void(bool)> done) {

@@ -104,6 +104,15 @@ class Dispatcher {
     void readScores(int limit,
                     std::function<void(std::optional<std::vector<store::ScoreRow>>)> done);
 
+    // The leaderboards with the runs of `day` (store::Boards), or nullopt when the store
+    // failed; `done` is called from a store thread.
+    void readBoards(std::int64_t day, int limit,
+                    std::function<void(std::optional<store::Boards>)> done);
+    // Today by the dispatcher's clock and the rules' zone (game::dayOf), and the trips a
+    // run is scored at.
+    std::int64_t today() const;
+    int scoreTrips() const { return options_.rules.scoreTrips; }
+
     // Asks the store for the least answer it can give (a read of its schema version);
     // `done` learns whether it came, from a store thread, whenever it comes.
     void probeStore(std::function<void(bool answered)> done);
@@ -124,6 +133,7 @@ class Dispatcher {
         std::optional<std::string> game;         // the new game, nullopt when it ended
         std::int64_t version = -1;               // the game's version the plan was made on
         std::optional<store::ScoreUpdate> score; // what the leaderboard keeps of the write
+        std::vector<store::RunUpdate> runs;      // the scored runs the write moves on
         std::string answers;                     // the kept answers with this one added
     };
     struct Call;

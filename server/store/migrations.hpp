@@ -94,6 +94,20 @@ CREATE INDEX registrations_address ON registrations (address, at_ms);
 CREATE INDEX registrations_prefix ON registrations (prefix, at_ms);
 CREATE INDEX registrations_at ON registrations (at_ms);
 )sql",
+        // Scored runs: each account's run of a day (one a day), its score so far or, once
+        // it ended (1 complete, 2 died, 3 given up), as fixed.
+        R"sql(
+CREATE TABLE runs (
+    account_id INTEGER NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+    day INTEGER NOT NULL,
+    worth INTEGER NOT NULL,
+    trips INTEGER NOT NULL,
+    ended INTEGER NOT NULL,
+    updated_ms INTEGER NOT NULL,
+    PRIMARY KEY (account_id, day));
+CREATE INDEX runs_day ON runs (day, worth DESC);
+CREATE INDEX runs_best ON runs (worth DESC) WHERE ended > 0;
+)sql",
     };
 }
 
@@ -168,6 +182,18 @@ CREATE TABLE registrations (address TEXT NOT NULL, prefix TEXT NOT NULL, at_ms B
 CREATE INDEX registrations_address ON registrations (address, at_ms);
 CREATE INDEX registrations_prefix ON registrations (prefix, at_ms);
 CREATE INDEX registrations_at ON registrations (at_ms);
+)sql",
+        R"sql(
+CREATE TABLE runs (
+    account_id BIGINT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+    day BIGINT NOT NULL,
+    worth BIGINT NOT NULL,
+    trips BIGINT NOT NULL,
+    ended INTEGER NOT NULL,
+    updated_ms BIGINT NOT NULL,
+    PRIMARY KEY (account_id, day));
+CREATE INDEX runs_day ON runs (day, worth DESC);
+CREATE INDEX runs_best ON runs (worth DESC) WHERE ended > 0;
 )sql",
     };
 }

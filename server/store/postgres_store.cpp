@@ -350,6 +350,43 @@ class PostgresTransaction final : public Transaction {
         return rows;
     }
 
+    bool hasRun(std::int64_t accountId, std::int64_t day) override {
+        auto r = query(runExists("$1", "$2"), {std::to_string(accountId), std::to_string(day)});
+        return PQntuples(r.get()) > 0;
+    }
+    void recordRun(std::int64_t accountId, const RunUpdate& run, std::int64_t nowMs) override {
+        hold(runUpsert("$1, $2, $3, $4, $5, $6"),
+             {std::to_string(accountId), std::to_string(run.day), std::to_string(run.worth),
+              std::to_string(run.trips), std::to_string(run.ended), std::to_string(nowMs)});
+    }
+    Boards readBoards(std::int64_t day, int limit) override {
+        const auto rows = [&](const std::string& sql, const Params& params, bool playing) {
+            auto r = query(sql, params);
+            std::vector<RunRow> out;
+            for (int i = 0; i < PQntuples(r.get()); ++i) {
+                RunRow row{text(r, i, 0),
+                           integer(r, i, 1),
+                           integer(r, i, 2),
+                           integer(r, i, 3),
+                           static_cast<int>(integer(r, i, 4)),
+                           std::nullopt,
+                           0};
+                if (playing && !PQgetisnull(r.get(), i, 5)) {
+                    row.playingTrips = integer(r, i, 5);
+                    row.playingWorth = integer(r, i, 6);
+                }
+                out.push_back(std::move(row));
+            }
+            return out;
+        };
+        const std::string n = std::to_string(limit);
+        Boards boards;
+        boards.best = rows(bestRunsQuery("$1"), {n}, false);
+        boards.accounts = rows(accountRunsQuery("$1"), {n}, true);
+        boards.day = rows(dayRunsQuery("$2", "$1"), {n, std::to_string(day)}, false);
+        return boards;
+    }
+
   private:
     using Params = std::vector<std::optional<std::string>>;
     struct Statement {

@@ -37,4 +37,49 @@ inline std::string topScoresQuery(std::string_view limit) {
            std::string(limit);
 }
 
+// The runs' statements. Parameters: account, day, worth, trips, ended, now. A run that has
+// ended is never written again, so its score stays as it was fixed.
+inline std::string runUpsert(std::string_view values) {
+    return "INSERT INTO runs (account_id, day, worth, trips, ended, updated_ms) VALUES (" +
+           std::string(values) +
+           ") ON CONFLICT (account_id, day) DO UPDATE SET worth = excluded.worth, "
+           "trips = excluded.trips, ended = excluded.ended, updated_ms = excluded.updated_ms "
+           "WHERE runs.ended = 0";
+}
+
+// Parameters: account, day.
+inline std::string runExists(std::string_view account, std::string_view day) {
+    return "SELECT 1 FROM runs WHERE account_id = " + std::string(account) +
+           " AND day = " + std::string(day);
+}
+
+// Each query's columns: name, day, worth, trips, ended (and, for the accounts' board, the
+// running run's trips and worth, NULL without one). Parameter: the number of rows (and the
+// day first, for the day's board). The first to reach a score keeps the higher place.
+inline std::string bestRunsQuery(std::string_view limit) {
+    return "SELECT a.name, r.day, r.worth, r.trips, r.ended FROM runs r JOIN accounts a ON "
+           "a.id = r.account_id WHERE r.ended > 0 ORDER BY r.worth DESC, r.updated_ms, "
+           "r.account_id LIMIT " +
+           std::string(limit);
+}
+// Each account's best: a run no other ended run of its account beats (by score, then the
+// earlier, then the earlier day), found walking the ended runs from the best down, so that
+// the read stops after `limit` accounts however many runs there are.
+inline std::string accountRunsQuery(std::string_view limit) {
+    return "SELECT a.name, r.day, r.worth, r.trips, r.ended, p.trips, p.worth FROM runs r "
+           "JOIN accounts a ON a.id = r.account_id LEFT JOIN runs p ON p.account_id = "
+           "r.account_id AND p.ended = 0 WHERE r.ended > 0 AND NOT EXISTS (SELECT 1 FROM runs "
+           "o WHERE o.account_id = r.account_id AND o.ended > 0 AND (o.worth > r.worth OR "
+           "(o.worth = r.worth AND (o.updated_ms < r.updated_ms OR (o.updated_ms = "
+           "r.updated_ms AND o.day < r.day))))) ORDER BY r.worth DESC, r.updated_ms, "
+           "r.account_id LIMIT " +
+           std::string(limit);
+}
+inline std::string dayRunsQuery(std::string_view day, std::string_view limit) {
+    return "SELECT a.name, r.day, r.worth, r.trips, r.ended FROM runs r JOIN accounts a ON "
+           "a.id = r.account_id WHERE r.day = " +
+           std::string(day) + " ORDER BY r.worth DESC, r.updated_ms, r.account_id LIMIT " +
+           std::string(limit);
+}
+
 } // namespace sw::store

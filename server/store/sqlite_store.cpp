@@ -435,6 +435,53 @@ class SqliteTransaction final : public Transaction {
         return rows;
     }
 
+    bool hasRun(std::int64_t accountId, std::int64_t day) override {
+        static const std::string query = runExists("?1", "?2");
+        return statement(query.c_str()).start().bind(accountId).bind(day).step();
+    }
+    void recordRun(std::int64_t accountId, const RunUpdate& run, std::int64_t nowMs) override {
+        static const std::string upsert = runUpsert("?1, ?2, ?3, ?4, ?5, ?6");
+        statement(upsert.c_str())
+            .start()
+            .bind(accountId)
+            .bind(run.day)
+            .bind(run.worth)
+            .bind(run.trips)
+            .bind(static_cast<std::int64_t>(run.ended))
+            .bind(nowMs)
+            .run();
+    }
+    Boards readBoards(std::int64_t day, int limit) override {
+        static const std::string best = bestRunsQuery("?1");
+        static const std::string accounts = accountRunsQuery("?1");
+        static const std::string ofDay = dayRunsQuery("?2", "?1");
+        const auto rows = [&](const std::string& sql, bool withDay, bool playing) {
+            auto& s = statement(sql.c_str()).start().bind(static_cast<std::int64_t>(limit));
+            if (withDay) s.bind(day);
+            std::vector<RunRow> out;
+            while (s.step()) {
+                RunRow row{s.text(0),
+                           s.integer(1),
+                           s.integer(2),
+                           s.integer(3),
+                           static_cast<int>(s.integer(4)),
+                           std::nullopt,
+                           0};
+                if (playing && !s.isNull(5)) {
+                    row.playingTrips = s.integer(5);
+                    row.playingWorth = s.integer(6);
+                }
+                out.push_back(std::move(row));
+            }
+            return out;
+        };
+        Boards boards;
+        boards.best = rows(best, false, false);
+        boards.accounts = rows(accounts, false, true);
+        boards.day = rows(ofDay, true, false);
+        return boards;
+    }
+
     // Resets the statements used since the last call, so that none keeps a snapshot.
     void resetAll() {
         for (Statement* used : used_)

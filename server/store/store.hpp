@@ -61,6 +61,36 @@ struct ScoreUpdate {
     bool arrival = false;
 };
 
+// A scored run as a game write leaves it: the day it belongs to, its score so far (fixed
+// once it ended), the trips made, and how it stands (0 running, 1 complete, 2 died,
+// 3 given up, as game::RunEnd).
+struct RunUpdate {
+    std::int64_t day = 0;
+    std::int64_t worth = 0;
+    std::int64_t trips = 0;
+    int ended = 0;
+};
+
+// One run on a leaderboard. On the board of the accounts' best runs, `playingTrips` and
+// `playingWorth` are the account's running run, if it has one.
+struct RunRow {
+    std::string name;
+    std::int64_t day = 0;
+    std::int64_t worth = 0;
+    std::int64_t trips = 0;
+    int ended = 0;
+    std::optional<std::int64_t> playingTrips;
+    std::int64_t playingWorth = 0;
+};
+
+// The leaderboards of one day: the best ended runs of all days, each account's best ended
+// run, and every run of the day asked for (running ones too), each best first.
+struct Boards {
+    std::vector<RunRow> best;
+    std::vector<RunRow> accounts;
+    std::vector<RunRow> day;
+};
+
 // An account's game row: the game, the count of its writes and the answers kept for retried
 // requests (see stored_answers.hpp).
 struct GameRow {
@@ -196,6 +226,13 @@ class Transaction {
     // The accounts with an arrival, best first (the earlier of two equal bests first), at
     // most `limit`.
     virtual std::vector<ScoreRow> topScores(int limit) = 0;
+
+    // Whether the account has a scored run of that day (running or ended).
+    virtual bool hasRun(std::int64_t accountId, std::int64_t day) = 0;
+    // Keeps the account's run of the update's day; a run that has ended keeps its score.
+    virtual void recordRun(std::int64_t accountId, const RunUpdate& run, std::int64_t nowMs) = 0;
+    // The boards with `day`'s runs, at most `limit` rows each.
+    virtual Boards readBoards(std::int64_t day, int limit) = 0;
 };
 
 // A unit of work for a store thread. `run` executes inside the transaction; `done` is

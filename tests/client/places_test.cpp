@@ -457,7 +457,7 @@ TEST_F(PlaatsTest, APlaceLeftOnAnotherDeviceClosesAndShowsWhereThePlayerIs) {
 
 TEST_F(PlaatsTest, LoanSharkLendsAndTakesWhatTheCashAllows) {
     // A new game: cash 2000, loan 5500.
-    start(1, "");
+    start(1, "startLoan = 5500\n");
     bezoek();
     ASSERT_TRUE(plaatsSchermOpen("woekeraar"));
     EXPECT_TRUE(spel->toont(spel->spel().lang.tekst("woekeraar_regelb", {5500})));
@@ -533,8 +533,9 @@ const std::vector<AlertGeval>& alertGevallen() {
     static const std::vector<AlertGeval> gevallen{
         {"ziekenhuis", 5, "startHealth = 90\nstartCash = 20000\n", "", [](TestSpel&) {}, "alert_ja",
          [] { EXPECT_EQ(spelStaat().gezondheid, 100); }},
-        {"woekeraar", 1, "", "woekeraar", [](TestSpel& s) { s.tikOp("woekeraar_leena"); },
-         "alert_ok", [] { EXPECT_EQ(spelStaat().geldLening, 10500); }},
+        {"woekeraar", 1, "startLoan = 5500\n", "woekeraar",
+         [](TestSpel& s) { s.tikOp("woekeraar_leena"); }, "alert_ok",
+         [] { EXPECT_EQ(spelStaat().geldLening, 10500); }},
         {"wapens", 6, "startCash = 40000\n", "wapens",
          [](TestSpel& s) { s.tikOpTekst(s.t("valuta") + " 15.000,-"); }, "alert_ja",
          [] { EXPECT_EQ(spelStaat().aantalWapens, 1); }},

@@ -92,7 +92,7 @@ TEST_P(ApiTest, EachActionAnswersWhereTheAppReads) {
         expectMarket(*s, "status");
         EXPECT_EQ(s->named("plaats"), "1");
         EXPECT_EQ(s->named("geldcontant"), "2000");
-        EXPECT_EQ(s->named("lening"), "5500");
+        EXPECT_EQ(s->named("lening"), "15000");
     }
     // Room for every purchase of the table below.
     changeGame(p, [](sw::game::Game& g) {

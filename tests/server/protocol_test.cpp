@@ -346,6 +346,57 @@ TEST(ScoresPageTest, LanguageFromAcceptLanguage) {
         EXPECT_EQ(sw::http::pageLanguage(header), language) << header;
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The day of a board's query: only a real date in exactly the form YYYY-MM-DD, from
+// 1970-01-01 to today; nothing else is read as one.
+TEST(ScoresPageTest, TheDayOfABoardIsReadStrictly) {
+    const std::int64_t today = 20'820; // 2027-01-02
+    EXPECT_EQ(sw::http::dayText(today), "2027-01-02");
+    EXPECT_EQ(sw::http::dayText(0), "1970-01-01");
+    EXPECT_EQ(sw::http::dayText(11'016), "2000-02-29");
+    struct Case {
+        std::string query;
+        std::optional<std::int64_t> day;
+    };
+    const Case cases[] = {
+        {"", today},
+        {"dag=2027-01-02", today},
+        {"dag=2027-01-01", today - 1},
+        {"dag=1970-01-01", 0},
+        {"dag=2000-02-29", 11'016},
+        {"dag=2024-02-29", 19'782},
+        {"dag=2027-01-03", std::nullopt}, // tomorrow
+        {"dag=2023-02-29", std::nullopt}, // no leap year
+        {"dag=1900-02-28", std::nullopt},
+        {"dag=1969-12-31", std::nullopt},
+        {"dag=2026-13-01", std::nullopt},
+        {"dag=2026-00-10", std::nullopt},
+        {"dag=2026-04-31", std::nullopt},
+        {"dag=2026-04-00", std::nullopt},
+        {"dag=2026-4-1", std::nullopt},
+        {"dag=2026-04-010", std::nullopt},
+        {"dag=+026-04-01", std::nullopt},
+        {"dag=2026/04/01", std::nullopt},
+        {"dag=", std::nullopt},
+        {"dag=2026-04-01&x=1", std::nullopt},
+        {"x=1&dag=2026-04-01", std::nullopt},
+        {"DAG=2026-04-01", std::nullopt},
+        {"dag=2026-04-01%00", std::nullopt},
+        {"dag", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sw::http::boardDay(c.query, today), c.day) << c.query;
+    // Every day of four centuries goes there and back.
+    for (std::int64_t day = 0; day < 146'097; ++day)
+        ASSERT_EQ(sw::http::parseDay(sw::http::dayText(day)), day);
+}
+
 TEST(ScoresPageTest, NamesAndNumbersAreWrittenSafely) {
     EXPECT_EQ(sw::http::htmlEscape("<script>alert('x & \"y\"')</script>"),
               "&lt;script&gt;alert(&#39;x &amp; &quot;y&quot;&#39;)&lt;/script&gt;");
@@ -363,12 +414,15 @@ TEST(ScoresPageTest, NamesAndNumbersAreWrittenSafely) {
               "\xe2\x88\x92"
               "9,223,372,036,854,775,808");
     // A name the name rules would never let through still reaches the page as text.
-    std::vector<sw::store::ScoreRow> rows(1);
-    rows[0].name = "<img src=x onerror=alert(1)>";
-    const std::string page = sw::http::scoresHtml(rows, PageLanguage::english);
+    // On every board of the page.
+    sw::store::RunRow row;
+    row.name = "<img src=x onerror=alert(1)>";
+    row.ended = 1;
+    const sw::store::Boards boards{{row}, {row}, {row}};
+    const std::string page = sw::http::scoresHtml(boards, {}, PageLanguage::english);
     EXPECT_EQ(page.find("<img"), std::string::npos);
-    EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
-    EXPECT_EQ(sw::http::scoresJson(rows).find("<img"), std::string::npos);
+    EXPECT_EQ(count(page, "&lt;img src=x onerror=alert(1)&gt;"), 3u);
+    EXPECT_EQ(sw::http::scoresJson(boards, {}).find("<img"), std::string::npos);
 }
 
 } // namespace

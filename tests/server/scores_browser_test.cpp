@@ -5,6 +5,8 @@
 //   scores_browser_test [SCREENSHOT_DIR]   the screenshots go to SCREENSHOT_DIR (default .)
 
 #include "backend_test.hpp"
+#include "game/rules.hpp"
+#include "http/scores_page.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -124,6 +126,12 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 class ScoresBrowserTest : public BackendTest {
   protected:
+    // Runs of two trips, so that one run is played out on the page.
+    FixtureOptions options() override {
+        FixtureOptions o;
+        o.dispatcher.rules.scoreTrips = 2;
+        return o;
+    }
     // A trip to `district` and its arrival, with the cash set first; the fight it may
     // have met is left out of it.
     void tripWith(const Player& player, std::int64_t cash, int district) {
@@ -140,40 +148,50 @@ class ScoresBrowserTest : public BackendTest {
 };
 
 TEST_P(ScoresBrowserTest, ThePageShowsTheRowsAndNamesAsText) {
-    // Names the name rules allow, with figures far apart so that the order is known.
+    // Names the name rules allow, with figures far apart so that the order is known, whatever
+    // a rival robs on the way (at most 30 %) and the opening debt.
     const std::vector<std::pair<std::string, std::int64_t>> players = {{"Henk", 4'250'000},
                                                                        {"Piet de Boer", 1'180'500},
                                                                        {"J.Jansen", 356'900},
-                                                                       {"Anna 2", 42'000},
+                                                                       {"Anna 2", 62'000},
                                                                        {"Moos", 7'500}};
     for (std::size_t i = 0; i < players.size(); ++i) {
         const Player p = newPlayer(players[i].first);
         tripWith(p, players[i].second, 2 + static_cast<int>(i % 6));
-        if (i == 1) tripWith(p, 900, 8); // a poorer later trip: "now" below the best
+        // Piet plays his run out: it is on every board, and no longer being played.
+        if (i == 1) tripWith(p, players[i].second, 8);
     }
-    // One that the name rules would refuse, straight into the store, without a game.
+    // One that the name rules would refuse, straight into the store, without a game: a run
+    // of today, played out.
+    const std::int64_t today = sw::game::dayOf(sw::game::builtInRules(), server->now());
     std::promise<bool> done;
-    server->store().write({[](store::Transaction& tx) {
+    server->store().write({[today](store::Transaction& tx) {
                                const auto id = tx.createAccount(
                                    "<script>document.title='x'</script>", "<script>", "h", "", 1);
-                               tx.recordScore(*id, store::ScoreUpdate{20'000, 12, true}, 1);
-                               tx.recordScore(*id, store::ScoreUpdate{}, 2);
+                               tx.recordRun(*id, store::RunUpdate{today, 20'000, 2, 1}, 2);
                            },
                            [&done](bool ok) { done.set_value(ok); }});
     ASSERT_TRUE(done.get_future().get());
 
     struct Case {
-        std::string language, heading, playing;
+        std::string language, heading, playing, city, progress, complete, empty;
     };
-    for (const Case& c :
-         {Case{"nl-NL,nl", "Ranglijst", "speelt"}, Case{"en-GB,en", "Leaderboard", "playing"}}) {
+    for (const Case& c : {Case{"nl-NL,nl", "Ranglijst", "speelt", "De stad van ", "rit 1 van 2",
+                               "uitgespeeld", "Nog niemand speelt de stad van deze dag."},
+                          Case{"en-GB,en", "Leaderboard", "playing", "The city of ", "trip 1 of 2",
+                               "played out", "Nobody plays this day's city yet."}}) {
         SCOPED_TRACE(c.language);
         const std::string dom = runChromium(url(), {"--accept-lang=" + c.language, "--dump-dom"});
         ASSERT_NE(dom.find("<h2>" + c.heading + "</h2>"), std::string::npos) << dom;
-        EXPECT_EQ(count(dom, "<tr class=\"row"), 6u);
-        EXPECT_EQ(count(dom, "<tr class=\"row playing\">"), 5u);
-        EXPECT_EQ(count(dom, ">" + c.playing + "</span>"), 5u);
-        // In order of the best worth: the injected name between Anna 2 and Moos.
+        ASSERT_NE(dom.find("<h3>" + c.city), std::string::npos) << dom;
+        // The day's six runs, then the best runs and each player's best: Piet's and the
+        // injected one, both played out.
+        EXPECT_EQ(count(dom, "<tr class=\"row"), 10u);
+        EXPECT_EQ(count(dom, "<tr class=\"row playing\">"), 4u);
+        EXPECT_EQ(count(dom, ">" + c.playing + "</span>"), 4u);
+        EXPECT_EQ(count(dom, ">" + c.progress + "<"), 4u);
+        EXPECT_EQ(count(dom, ">" + c.complete + "<"), 4u);
+        // The day's board in order of the score: the injected name between Anna 2 and Moos.
         std::size_t last = 0;
         for (const char* name : {">Henk<", ">Piet de Boer<", ">J.Jansen<", ">Anna 2<",
                                  ">&lt;script&gt;document.title='x'&lt;/script&gt;<", ">Moos<"}) {
@@ -185,6 +203,16 @@ TEST_P(ScoresBrowserTest, ThePageShowsTheRowsAndNamesAsText) {
         // The name stayed text: no script element came of it, and the title is the page's.
         EXPECT_EQ(dom.find("<script"), std::string::npos);
         EXPECT_NE(dom.find("<title>Straatwaarde · " + c.heading + "</title>"), std::string::npos);
+
+        // Yesterday's board: nobody played that city; the boards of all days stay.
+        const std::string yesterday = url() + "?dag=" + sw::http::dayText(today - 1);
+        const std::string past =
+            runChromium(yesterday, {"--accept-lang=" + c.language, "--dump-dom"});
+        EXPECT_NE(past.find("<h3>" + c.city + sw::http::dayText(today - 1) + "</h3>"),
+                  std::string::npos)
+            << past;
+        EXPECT_NE(past.find(c.empty), std::string::npos) << past;
+        EXPECT_EQ(count(past, "<tr class=\"row"), 4u);
 
         for (const auto& [width, height] : {std::pair{1280, 1000}, std::pair{412, 900}}) {
             const auto file = screenshotDir / ("scores_" + c.language.substr(0, 2) + "_" +

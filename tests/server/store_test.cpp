@@ -223,6 +223,85 @@ TEST_P(StoreTest, ScoresKeepTheBestArrival) {
     });
 }
 
+// The runs' boards: each account's best ended run (the earlier of two equal scores), beside
+// the run it plays; the best ended runs of all days; every run of the day, running ones too;
+// an ended run keeps its score whatever is written after; each board at most its limit.
+TEST_P(StoreTest, TheBoardsOfRuns) {
+    std::int64_t a = 0, b = 0, c = 0, d = 0;
+    write({[&](store::Transaction& tx) {
+        a = *tx.createAccount("Anna", "anna", "h", "", 1);
+        b = *tx.createAccount("Bram", "bram", "h", "", 1);
+        c = *tx.createAccount("Cor", "cor", "h", "", 1);
+        d = *tx.createAccount("Dirk", "dirk", "h", "", 1);
+    }});
+    struct Step {
+        std::int64_t account;
+        store::RunUpdate run;
+        std::int64_t ms;
+    };
+    const std::int64_t today = 20'822;
+    const std::vector<Step> steps{
+        {a, {today - 2, 7000, 100, 1}, 10}, // Anna's best, reached first
+        {a, {today - 1, 7000, 100, 1}, 20}, //   the same score later
+        {a, {today - 1, 9999, 100, 1}, 21}, //   ended already: kept as it was
+        {a, {today, 3000, 37, 0}, 30},      //   the run she plays
+        {b, {today - 2, 8000, 100, 1}, 11}, {b, {today - 1, 0, 12, 2}, 12}, // died
+        {b, {today, 0, 4, 3}, 31},                                          // given up today
+        {c, {today, 5000, 0, 0}, 32},                                       // only a running run
+        {c, {today, 6000, 12, 0}, 33},                                      //   moved on
+        {d, {today - 1, 9000, 100, 1}, 13}, {d, {today, 100, 100, 1}, 40},
+        {d, {today, 50'000, 100, 1}, 41}, // ended already: kept as it was
+    };
+    for (const Step& step : steps)
+        ASSERT_EQ(
+            write({[&](store::Transaction& tx) { tx.recordRun(step.account, step.run, step.ms); }}),
+            std::vector<bool>{true});
+    const auto text = [](const std::vector<store::RunRow>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows)
+            out.push_back(r.name + " " + std::to_string(r.day) + " " + std::to_string(r.worth) +
+                          " " + std::to_string(r.trips) + " " + std::to_string(r.ended) +
+                          (r.playingTrips ? " playing " + std::to_string(*r.playingTrips) + " " +
+                                                std::to_string(r.playingWorth)
+                                          : ""));
+        return out;
+    };
+    const auto t = [&](std::int64_t day) { return std::to_string(day); };
+    read([&](store::Transaction& tx) {
+        const auto boards = tx.readBoards(today, 50);
+        EXPECT_EQ(
+            text(boards.accounts),
+            (std::vector<std::string>{"Dirk " + t(today - 1) + " 9000 100 1",
+                                      "Bram " + t(today - 2) + " 8000 100 1",
+                                      "Anna " + t(today - 2) + " 7000 100 1 playing 37 3000"}));
+        EXPECT_EQ(text(boards.best), (std::vector<std::string>{
+                                         "Dirk " + t(today - 1) + " 9000 100 1",
+                                         "Bram " + t(today - 2) + " 8000 100 1",
+                                         "Anna " + t(today - 2) + " 7000 100 1",
+                                         "Anna " + t(today - 1) + " 7000 100 1",
+                                         "Dirk " + t(today) + " 100 100 1",
+                                         "Bram " + t(today - 1) + " 0 12 2",
+                                         "Bram " + t(today) + " 0 4 3",
+                                     }));
+        EXPECT_EQ(text(boards.day), (std::vector<std::string>{"Cor " + t(today) + " 6000 12 0",
+                                                              "Anna " + t(today) + " 3000 37 0",
+                                                              "Dirk " + t(today) + " 100 100 1",
+                                                              "Bram " + t(today) + " 0 4 3"}));
+        EXPECT_EQ(text(tx.readBoards(today - 1, 50).day),
+                  (std::vector<std::string>{"Dirk " + t(today - 1) + " 9000 100 1",
+                                            "Anna " + t(today - 1) + " 7000 100 1",
+                                            "Bram " + t(today - 1) + " 0 12 2"}));
+        EXPECT_TRUE(tx.readBoards(today + 1, 50).day.empty());
+        const auto two = tx.readBoards(today, 2);
+        EXPECT_EQ(two.accounts.size(), 2u);
+        EXPECT_EQ(two.best.size(), 2u);
+        EXPECT_EQ(two.day.size(), 2u);
+        EXPECT_TRUE(tx.hasRun(c, today));
+        EXPECT_FALSE(tx.hasRun(c, today - 1));
+        EXPECT_TRUE(tx.hasRun(b, today - 1));
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 

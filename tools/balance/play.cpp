@@ -50,9 +50,11 @@ struct Buy {
 
 class Sim {
   public:
-    Sim(const RulesTable& rules, const Strategy& strategy, std::uint64_t seed)
+    Sim(const RulesTable& rules, const Strategy& strategy, std::uint64_t seed, std::int64_t day)
         : R(rules), S(strategy), server(seed * 2654435761ULL + 1), dice(seed * 40503ULL + 7),
-          choice(seed * 97ULL + 3), means(meanPrices(rules)) {
+          choice(seed * 97ULL + 3), means(meanPrices(rules)),
+          nowMs(day * 24 * 3600 * 1000 + 1'000'000) {
+        result.day = day;
         act("nieuwspel");
     }
 
@@ -79,7 +81,8 @@ class Sim {
     Random dice;
     Random choice;
     Means means;
-    std::int64_t nowMs = 1'000'000;
+    std::int64_t nowMs;
+    bool borrowed = false;
     GameResult result;
     std::array<int, drugCount> boughtIn{}; // district (1..8) the units came from
     std::int64_t lastFillCost = 0;
@@ -116,6 +119,7 @@ class Sim {
             const int a = std::min(from, game->district) - 1;
             const int b = std::max(from, game->district) - 1;
             if (a != b) result.routeProfit[static_cast<std::size_t>(a * 8 + b)] += profit;
+            result.drugProfit[i] += profit;
         }
     }
 
@@ -172,13 +176,18 @@ class Sim {
         return {best, bestBuys};
     }
 
-    bool allowed(int to) const {
-        if (to == game->district) return false;
-        if (S.shuttleA == 0) return true;
-        return to == S.shuttleA || to == S.shuttleB;
+    bool allowed(int to) const { return to != game->district; }
+
+    // The cycle's next district: the one after this one, or its first from elsewhere.
+    int nextOnCycle() const {
+        const auto& c = S.cycle;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            if (c[i] == game->district) return c[(i + 1) % c.size()];
+        return c.front();
     }
 
     int bestDestination(std::int64_t cash) const {
+        if (!S.cycle.empty()) return nextOnCycle();
         int best = 0;
         double bestValue = -1;
         for (int d = 1; d <= districtCount; ++d) {
@@ -193,7 +202,10 @@ class Sim {
     }
 
     bool groupFull() const { return game->prostitutes >= app_numbers::maxProstitutes; }
-    bool stillBorrowing() const { return S.borrowsToCap && (!S.prostitutes || !groupFull()); }
+    // A person pays the debt off once it leaves him money to trade with.
+    bool canRepay() const {
+        return S.repays && game->loan > 0 && game->cash >= game->loan + reserve();
+    }
     int gunsWanted() const { return std::min(S.guns, weaponLimit(R, *game)); }
 
     // Money to keep in the pocket for trading: enough for the last good fill, at least
@@ -204,16 +216,21 @@ class Sim {
         Game& x = g();
         const int here = x.district;
         if (here == app_numbers::loanSharkDistrict) {
-            const bool mayRepay = S.repays && !stillBorrowing();
-            if (mayRepay && x.loan > 0 && x.cash >= x.loan) act("betaalterug", "bedrag", 0);
-            if (stillBorrowing()) {
+            if (S.borrowsOnce && !borrowed) {
+                borrowed = true;
+                const std::int64_t before = x.loan;
                 while (act("leen", "bedrag", app_numbers::loanLarge).status == "ok") {
                 }
                 while (act("leen", "bedrag", app_numbers::loanSmall).status == "ok") {
                 }
+                result.borrowed += g().loan - before;
+            } else if (canRepay()) {
+                act("betaalterug", "bedrag", 0);
             }
         }
-        if (here == app_numbers::prostitutesDistrict && S.prostitutes && !groupFull()) {
+        // A person who repays pays his debt before he spends on a group.
+        const bool mayHire = !S.repays || x.loan == 0;
+        if (here == app_numbers::prostitutesDistrict && S.prostitutes && !groupFull() && mayHire) {
             const std::int64_t spare = g().cash - 10000;
             const std::int64_t n =
                 std::min<std::int64_t>(app_numbers::maxProstitutes - g().prostitutes,
@@ -228,7 +245,9 @@ class Sim {
             g().health < app_numbers::maxHealth && g().cash >= hospitalPrice())
             act("opereer");
         if (here == app_numbers::bankDistrict && S.banks) {
-            const std::int64_t keep = reserve();
+            // A debt to repay keeps its money in the pocket, from the bank if need be.
+            const std::int64_t keep =
+                reserve() + (S.repays && g().loan > 0 ? g().loan + g().loan / 5 : 0);
             if (g().cash > keep)
                 act("geldstorten", "bedrag", g().cash - keep);
             else if (g().bank > 0)
@@ -257,11 +276,11 @@ class Sim {
         } else if (hurt && S.banks && x.cash + x.bank >= hospitalPrice() && x.bank > 0 &&
                    x.district != app_numbers::bankDistrict) {
             to = app_numbers::bankDistrict;
-        } else if (S.repays && !stillBorrowing() && x.loan > 0 && x.cash >= x.loan + x.loan / 5 &&
+        } else if (canRepay() && x.cash >= x.loan + x.loan / 5 + reserve() &&
                    x.district != app_numbers::loanSharkDistrict) {
             to = app_numbers::loanSharkDistrict;
             keep = x.loan + x.loan / 5;
-        } else if (S.prostitutes && !groupFull() &&
+        } else if (S.prostitutes && !groupFull() && (!S.repays || x.loan == 0) &&
                    x.district != app_numbers::prostitutesDistrict &&
                    x.cash >= app_numbers::prostitutePrice + 10000) {
             to = app_numbers::prostitutesDistrict;
@@ -335,8 +354,17 @@ class Sim {
 
     void trip(int t) {
         nowMs += 20'000;
+        const Game before = g();
         const Answer moved = act("verplaats", "naarwijk", nextDistrict);
         if (moved.status != "ok") return;
+        // What the trip itself moved: the bank's interest, and the cash a rival or the loan
+        // shark's men took (his men also add to the debt beyond its interest).
+        result.interest += g().bank - before.bank;
+        const std::int64_t taken = std::max<std::int64_t>(0, before.cash - g().cash);
+        if (g().loan != loanAfterTrip(R, before.loan))
+            result.collected += taken;
+        else
+            result.robbed += taken;
         result.trips = t;
         for (const auto& e : moved.elements)
             if (e.name == "bericht" && !e.text.empty()) ++result.arrivalsWithEvent;
@@ -348,11 +376,13 @@ class Sim {
         const bool police = g().fight.opponent == Opponent::police;
         bool shoot = police ? S.shootsPolice : S.shootsRivals;
         if (S.random) shoot = choice.percent(50);
+        const int healthBefore = g().health;
         bots::Outcome out;
         std::int64_t end = nowMs;
         bots::playRunning(R, game, server, nowMs, shoot ? bots::Plan::shoot : bots::Plan::flee,
                           false, dice, out, end);
         nowMs = end + 3'000;
+        result.healthLost += healthBefore - std::max(0, game->health);
         if (game->health <= 0) {
             result.diedAtTrip = t;
             act("overleden");
@@ -371,15 +401,29 @@ class Sim {
 
 } // namespace
 
-Strategy shuttle(int a, int b) {
+Strategy cycle(const std::vector<int>& districts) {
     Strategy s;
-    s.name = "shuttle " + std::to_string(a) + "-" + std::to_string(b);
-    s.shuttleA = a;
-    s.shuttleB = b;
+    s.name = "cycle";
+    for (std::size_t i = 0; i < districts.size(); ++i)
+        s.name += (i == 0 ? " " : "-") + std::to_string(districts[i]);
+    s.cycle = districts;
     return s;
 }
 
-std::vector<Strategy> strategies(int shuttleA, int shuttleB) {
+std::vector<std::vector<int>> allCycles() {
+    std::vector<std::vector<int>> out;
+    for (int a = 1; a <= districtCount; ++a)
+        for (int b = a + 1; b <= districtCount; ++b) {
+            out.push_back({a, b});
+            for (int c = b + 1; c <= districtCount; ++c) {
+                out.push_back({a, b, c});
+                out.push_back({a, c, b});
+            }
+        }
+    return out;
+}
+
+std::vector<Strategy> strategies(const std::vector<int>& fixedCycle) {
     std::vector<Strategy> out;
     Strategy random;
     random.name = "random";
@@ -401,7 +445,7 @@ std::vector<Strategy> strategies(int shuttleA, int shuttleB) {
 
     Strategy tycoon;
     tycoon.name = "tycoon";
-    tycoon.borrowsToCap = true;
+    tycoon.borrowsOnce = true;
     tycoon.prostitutes = true;
     tycoon.guns = 12; // as many as the group lets him carry
     tycoon.shootsPolice = true;
@@ -411,16 +455,28 @@ std::vector<Strategy> strategies(int shuttleA, int shuttleB) {
 
     Strategy leech;
     leech.name = "leech";
-    leech.borrowsToCap = true;
+    leech.borrowsOnce = true;
     leech.repays = false;
     out.push_back(leech);
 
-    out.push_back(shuttle(shuttleA, shuttleB));
+    Strategy borrower;
+    borrower.name = "borrower";
+    borrower.borrowsOnce = true;
+    out.push_back(borrower);
+
+    // The careful trader who runs from rivals too.
+    Strategy runner = careful;
+    runner.name = "runner";
+    runner.shootsRivals = false;
+    out.push_back(runner);
+
+    out.push_back(cycle(fixedCycle));
     return out;
 }
 
-GameResult playGame(const RulesTable& rules, const Strategy& s, std::uint64_t seed, int trips) {
-    Sim sim{rules, s, seed};
+GameResult playGame(const RulesTable& rules, const Strategy& s, std::uint64_t seed, int trips,
+                    std::int64_t day) {
+    Sim sim{rules, s, seed, day};
     return sim.run(trips);
 }
 

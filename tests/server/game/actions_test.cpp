@@ -43,7 +43,7 @@ TEST(Actions, NewGameStatusByName) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"plaats", "1"},           {"typevervoer", "1"},
         {"geldcontant", "2000"},   {"geldbank", "0"},
-        {"lening", "5500"},        {"vervoerfiets", "nee"},
+        {"lening", "15000"},       {"vervoerfiets", "nee"},
         {"vervoerbrommer", "nee"}, {"vervoerauto", "nee"},
         {"vervoermotor", "nee"},   {"vervoersportauto", "nee"},
         {"gezondheid", "100"},     {"aantalhoeren", "0"},
@@ -326,13 +326,13 @@ TEST(Actions, TripAnswerAndInterest) {
     EXPECT_EQ(a.elements[1].name, "bericht");
     EXPECT_EQ(child(a, 4), "1234");
     EXPECT_EQ(child(a, 5), "77");
-    EXPECT_EQ(child(a, 6), "5775"); // 5500 + 5 %
+    EXPECT_EQ(child(a, 6), "15750"); // 15000 + 5 %
     EXPECT_EQ(child(a, 7), "64");
     EXPECT_EQ(drugsList(a, 0).size(), 11U);
     EXPECT_EQ(s.g().district, 7);
     s.g().fight = Fight{}; // whoever was met on the way
     a = s.act("verplaats", fields({{"naarwijk", "3"}}));
-    EXPECT_EQ(child(a, 6), "6064"); // 5775 * 1.05 = 6063.75
+    EXPECT_EQ(child(a, 6), "16538"); // 15750 * 1.05 = 16537.5, rounded half up
     // Interest is 5 % rounded half up; it stops at the money cap.
     EXPECT_EQ(loanAfterTrip(R, 0), 0);
     EXPECT_EQ(loanAfterTrip(R, 9), 9);   // 0.45
@@ -342,10 +342,24 @@ TEST(Actions, TripAnswerAndInterest) {
     EXPECT_EQ(loanAfterTrip(R, R.maxMoney - 1), R.maxMoney);
 }
 
-// The bank pays its interest on every trip, rounded down, up to the money cap.
+// The bank pays its interest on every trip, rounded down, never more than its most a trip,
+// up to the money cap.
 TEST(Actions, TheBankPaysInterestPerTrip) {
+    struct Case {
+        std::int64_t bank, most, after;
+    };
+    RulesTable capped = R;
+    capped.bankInterestPermillePerTrip = 5;
+    for (const Case& c : {Case{100'000, 1000, 100'500}, Case{200'000, 1000, 201'000},
+                          Case{200'200, 1000, 201'200}, Case{50'000'000, 1000, 50'001'000},
+                          Case{50'000'000, 0, 50'250'000}, Case{199, 1000, 199}}) {
+        capped.bankInterestMaxPerTrip = c.most;
+        EXPECT_EQ(bankAfterTrip(capped, c.bank), c.after) << c.bank << " " << c.most;
+    }
     EXPECT_EQ(bankAfterTrip(R, 0), 0);
-    EXPECT_EQ(bankAfterTrip(R, 100000), 100000 + 100000 * R.bankInterestPermillePerTrip / 1000);
+    EXPECT_EQ(bankAfterTrip(R, 100000),
+              100000 + std::min<std::int64_t>(R.bankInterestMaxPerTrip,
+                                              100000 * R.bankInterestPermillePerTrip / 1000));
     EXPECT_EQ(bankAfterTrip(R, 199), 199); // less than a unit of interest
     EXPECT_EQ(bankAfterTrip(R, R.maxMoney), R.maxMoney);
     EXPECT_EQ(bankAfterTrip(R, R.maxMoney - 1), R.maxMoney);
@@ -402,9 +416,12 @@ TEST(Actions, TheLoanSharksMenComeForAnOverdueDebt) {
         const Answer a = s.act("verplaats", fields({{"naarwijk", "4"}}));
         ASSERT_EQ(a.status, "ok") << c.what;
         const std::int64_t owed = loanAfterTrip(R, 10000);
-        const std::int64_t withFee = owed + percentOf(owed, R.enforcerFeePercent);
+        const std::int64_t withFee =
+            owed + std::min(R.enforcerFeeMax, percentOf(owed, R.enforcerFeePercent));
         const std::int64_t taken = c.come ? std::min(c.cash, withFee) : 0;
-        EXPECT_EQ(child(a, 4), std::to_string(c.cash - taken)) << c.what;
+        // What the debt left of the cash, they take a share of for their trouble.
+        const std::int64_t trouble = c.come ? percentOf(c.cash - taken, R.enforcerTakePercent) : 0;
+        EXPECT_EQ(child(a, 4), std::to_string(c.cash - taken - trouble)) << c.what;
         EXPECT_EQ(child(a, 6), std::to_string(c.come ? withFee - taken : owed)) << c.what;
         EXPECT_EQ(s.g().fight.running(), c.fight) << c.what;
         if (c.fight) {
@@ -808,9 +825,13 @@ TEST(Actions, TheTripAnswerTellsWhatWasLost) {
             EXPECT_EQ(named(a, "woekeraarmannen"), c.men ? "ja" : "nee") << c.what;
             EXPECT_EQ(named(a, "woekeraargenomen"), std::to_string(c.men ? taken : 0)) << c.what;
             if (c.men) {
+                // They take the debt with their fee, then a share of what is left.
                 const std::int64_t owed = loanAfterTrip(R, 10000);
-                const std::int64_t withFee = owed + percentOf(owed, R.enforcerFeePercent);
-                EXPECT_EQ(taken, std::min(c.cash, withFee)) << c.what;
+                std::int64_t fee = percentOf(owed, R.enforcerFeePercent);
+                if (R.enforcerFeeMax > 0) fee = std::min(fee, R.enforcerFeeMax);
+                const std::int64_t paid = std::min(c.cash, owed + fee);
+                const std::int64_t extra = percentOf(c.cash - paid, R.enforcerTakePercent);
+                EXPECT_EQ(taken, paid + extra) << c.what;
             }
             EXPECT_EQ(child(a, 6), std::to_string(s.g().loan)) << c.what;
         }

@@ -125,6 +125,41 @@ TEST(Fight, RivalShotsAndNoLoot) {
     EXPECT_EQ(s.act("sluitgevecht").status, "ok");
 }
 
+// A rival beaten in his fight gives back what he robbed at the meeting and the bounty on top;
+// one who robbed nothing (the loan shark's men, a game stored before) gives nothing.
+TEST(Fight, ABeatenRivalGivesBackWhatHeRobbedAndMore) {
+    struct Case {
+        std::int64_t cash, robbed;
+        int bountyPercent;
+        std::int64_t most; // of the bounty beyond the robbery
+        std::int64_t after;
+    };
+    for (const Case& c :
+         {Case{500, 1000, 50, 0, 2000}, Case{500, 999, 50, 0, 1999}, Case{500, 1000, 0, 0, 1500},
+          Case{500, 0, 50, 0, 500}, Case{R.maxMoney - 10, 1000, 50, 0, R.maxMoney},
+          Case{500, 100'000, 50, 10'000, 110'500}, Case{500, 10'000, 50, 10'000, 15'500}}) {
+        Session s{rivalFight(0, 1, 1), 3};
+        s.rules.rivalBountyPercent = c.bountyPercent;
+        s.rules.rivalBountyMax = c.most;
+        s.g().cash = c.cash;
+        s.g().fight.robbed = c.robbed;
+        const Answer a = shot(s, "speler");
+        ASSERT_EQ(a.status, "ok");
+        EXPECT_FALSE(s.g().fight.running());
+        EXPECT_EQ(s.g().cash, c.after) << c.robbed << " " << c.bountyPercent;
+    }
+    // The robbery at the meeting is what he keeps until then.
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Session s{plainGame(), seed};
+        s.g().cash = 100'000;
+        s.act("verplaats", fields({{"naarwijk", "2"}}));
+        const Fight& f = s.g().fight;
+        if (f.opponent != Opponent::rival) continue;
+        EXPECT_EQ(f.robbed, 100'000 - s.g().cash);
+        EXPECT_GT(f.robbed, 0);
+    }
+}
+
 // Every gun beyond the first adds to a hit on a rival, up to a cap.
 TEST(Fight, MoreGunsHitHarder) {
     const std::vector<std::pair<int, int>> cases{{1, 0},

@@ -51,9 +51,18 @@ std::string withLine(const Game& g, const std::string& key, const std::string& l
     return withLine(encodeGame(g), key, line);
 }
 
-// The game as version 3 of the format stored it: without the field version 4 added.
+// The game as version 4 of the format stored it: without the fields version 5 added.
+std::string asVersion4(const Game& g) {
+    std::string text = encodeGame(g);
+    for (const char* key : {"day", "scored", "runend", "fightrobbed"})
+        text = withLine(text, key, "");
+    text.replace(0, text.find('\n'), "straatwaarde-game 4");
+    return text;
+}
+
+// The game as version 3 of the format stored it: without the fields versions 4 and 5 added.
 std::string asVersion3(const Game& g) {
-    std::string text = withLine(g, "loansince", "");
+    std::string text = withLine(asVersion4(g), "loansince", "");
     text.replace(0, text.find('\n'), "straatwaarde-game 3");
     return text;
 }
@@ -105,7 +114,8 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
         {"words", "hello world"},
         {"header only", "straatwaarde-game 4\n"},
         {"old header only", "straatwaarde-game 1\n"},
-        {"other version", "straatwaarde-game 5" + good.substr(good.find('\n'))},
+        {"other version", "straatwaarde-game 6" + good.substr(good.find('\n'))},
+        {"version 4 with the new keys", "straatwaarde-game 4" + good.substr(good.find('\n'))},
         {"version 3 with the new key", "straatwaarde-game 3" + good.substr(good.find('\n'))},
         {"version 2 with the new keys", "straatwaarde-game 2" + good.substr(good.find('\n'))},
         {"old version without its own key", "straatwaarde-game 1" + good.substr(good.find('\n'))},
@@ -145,6 +155,10 @@ TEST(GameText, RejectsGarbageAndBrokenGames) {
         {"rival beyond full health",
          withLine(g, "fighthealth", "fighthealth=" + std::to_string(R.maxOpponentHealth() + 1))},
         {"debt older than the game", withLine(g, "loansince", "loansince=18")},
+        {"day before there were days", withLine(g, "day", "day=-2")},
+        {"scored without a day", withLine(g, "scored", "scored=1")},
+        {"run given up in a running game", withLine(g, "runend", "runend=3")},
+        {"run of no kind", withLine(g, "runend", "runend=-1")},
         {"unknown opponent", withLine(g, "fight", "fight=dragon")},
         {"rival without name", withLine(g, "fightname", "fightname=")},
         {"name with markup", withLine(g, "fightname", "fightname=<b>Kees</b>")},
@@ -218,6 +232,27 @@ TEST(GameText, ReadsTheThirdVersion) {
     EXPECT_EQ(*back, expected);
     // The current version keeps the clock as it stood.
     EXPECT_EQ(decodeGame(R, encodeGame(g)), g);
+}
+
+// A game of version 4 reads back as a game of no day: it rolls its own prices and is not
+// scored. A scored game of today's version keeps its day and its run as they stood.
+TEST(GameText, ReadsTheFourthVersion) {
+    const Game g = fightingGame();
+    const auto back = decodeGame(R, asVersion4(g));
+    ASSERT_TRUE(back.has_value()) << asVersion4(g);
+    EXPECT_EQ(*back, g);
+    EXPECT_EQ(back->day, -1);
+    EXPECT_FALSE(back->scored);
+    for (const RunEnd end : {RunEnd::running, RunEnd::complete, RunEnd::died}) {
+        Game scored = g;
+        scored.day = 20'820;
+        scored.scored = true;
+        scored.runEnd = end;
+        EXPECT_EQ(decodeGame(R, encodeGame(scored)), scored);
+        // The day stays when the game is not the day's scored run.
+        scored.scored = false;
+        EXPECT_EQ(decodeGame(R, encodeGame(scored)), scored);
+    }
 }
 
 TEST(GameText, MangledTextsNeverThrow) {

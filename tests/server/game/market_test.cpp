@@ -309,8 +309,38 @@ double fightRate(int transport, int prostitutes) {
         s.act("aangekomen");
         if (s.g().fight.running()) ++fights;
         s.g().fight = Fight{};
+        s.g().trips = 0; // the rate of a game's first trips, before the heat grows
     }
     return static_cast<double>(fights) / trips;
+}
+
+// The heat of the trips played and of the group grows the chance of a fight, in percent of
+// itself and up to its most; a table without fights stays without.
+TEST(Arrival, TheHeatGrowsWithTheTripsAndTheGroup) {
+    struct Case {
+        std::int64_t trips;
+        int prostitutes;
+        int fightChanceMax;
+        int expected;
+    };
+    RulesTable rules = R;
+    rules.heatTripsPerPercent = 10;
+    rules.heatPercentPerProstitute = 1;
+    rules.heatMaxPercent = 15;
+    rules.fightChanceByTransport = {30, 27, 25, 23, 21, 19};
+    rules.fightChancePerProstitute = 2;
+    const Case cases[] = {
+        {0, 0, 45, 30},   {9, 0, 45, 30},    {10, 0, 45, 30}, {70, 0, 45, 32},
+        {150, 0, 45, 34}, {900, 0, 45, 34},  {0, 5, 45, 42},  {100, 5, 45, 46},
+        {0, 10, 45, 49},  {900, 10, 45, 51}, {900, 10, 0, 0}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        rules.fightChanceMax = c.fightChanceMax;
+        Game g = plainGame();
+        g.trips = c.trips;
+        g.prostitutes = c.prostitutes;
+        EXPECT_EQ(arrivalFightChance(rules, g), c.expected) << c.trips << " " << c.prostitutes;
+    }
 }
 
 TEST(Arrival, FasterTransportMeetsFewerPeopleABiggerGroupMore) {
@@ -341,6 +371,111 @@ TEST(Market, NetWorthValuesTheStockHere) {
     EXPECT_EQ(netWorth(g), 140);
     g.loan = 500;
     EXPECT_EQ(netWorth(g), -330);
+}
+
+// The day of a moment: midnight in the rules' zone begins it, also before 1970.
+TEST(Market, TheDayBeginsAtMidnightInTheRulesZone) {
+    constexpr std::int64_t hour = 3600 * 1000;
+    constexpr std::int64_t day = 24 * hour;
+    struct Case {
+        int zoneMinutes;
+        std::int64_t nowMs;
+        std::int64_t day;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {0, day - 1, 0},
+        {0, day, 1},
+        {0, -1, -1},
+        {0, 20'820 * day + 13 * hour, 20'820},
+        {60, day - hour - 1, 0}, // 23:59:59.999 in Amsterdam's winter
+        {60, day - hour, 1},
+        {-300, 5 * hour - 1, -1}, // New York's winter: 23:59 the day before
+        {-300, 5 * hour, 0},
+    };
+    for (const Case& c : cases) {
+        RulesTable rules = R;
+        rules.dayZoneMinutes = c.zoneMinutes;
+        EXPECT_EQ(dayOf(rules, c.nowMs), c.day) << c.zoneMinutes << " " << c.nowMs;
+    }
+}
+
+// The daily city's prices come from a source of its own for each day, trip and district:
+// the game's own dice do not move them, and any other key gives other prices.
+TEST(Market, TheDailyCityKeepsItsPricesApartFromTheGamesDice) {
+    const auto pricesAt = [](std::int64_t day, std::int64_t trips, int district,
+                             std::uint64_t dice) {
+        Game g = plainGame();
+        g.day = day;
+        g.trips = trips;
+        g.district = district;
+        Random rng(dice);
+        const std::string message = rollArrivalPrices(R, g, rng, true).en;
+        return ::testing::PrintToString(g.prices) + message;
+    };
+    const std::string base = pricesAt(20'820, 37, 3, 1);
+    EXPECT_EQ(pricesAt(20'820, 37, 3, 999), base);
+    for (const std::string& other : {pricesAt(20'821, 37, 3, 1), pricesAt(20'820, 38, 3, 1),
+                                     pricesAt(20'820, 37, 4, 1), pricesAt(20'819, 37, 3, 1)})
+        EXPECT_NE(other, base);
+    RulesTable reseeded = R;
+    reseeded.citySeed = R.citySeed + 1;
+    Game g = plainGame();
+    g.day = 20'820;
+    g.trips = 37;
+    g.district = 3;
+    Random rng(1);
+    rollArrivalPrices(reseeded, g, rng, true);
+    EXPECT_NE(::testing::PrintToString(g.prices), base.substr(0, base.find(']') + 1));
+    // A game of no day rolls its own prices from its own dice.
+    EXPECT_NE(pricesAt(-1, 37, 3, 1), pricesAt(-1, 37, 3, 2));
+}
+
+// A scored run ends at the run's trips or at death, once; a game that is not the day's run
+// never ends one. The new game of a day is scored unless the day's run is taken.
+TEST(Market, ARunEndsOnceAtItsTripsOrAtDeath) {
+    struct Case {
+        bool scored;
+        RunEnd before;
+        std::int64_t trips;
+        int health;
+        RunEnd after;
+    };
+    const Case cases[] = {
+        {true, RunEnd::running, R.scoreTrips - 1, 50, RunEnd::running},
+        {true, RunEnd::running, R.scoreTrips, 50, RunEnd::complete},
+        {true, RunEnd::running, R.scoreTrips + 5, 50, RunEnd::complete},
+        {true, RunEnd::running, 3, 0, RunEnd::died},
+        {true, RunEnd::running, R.scoreTrips, 0, RunEnd::died},
+        {true, RunEnd::complete, R.scoreTrips + 1, 0, RunEnd::complete},
+        {true, RunEnd::died, R.scoreTrips + 1, 50, RunEnd::died},
+        {false, RunEnd::running, R.scoreTrips, 0, RunEnd::running},
+    };
+    for (const Case& c : cases) {
+        Game g = plainGame();
+        g.day = 5;
+        g.scored = c.scored;
+        g.runEnd = c.before;
+        g.trips = c.trips;
+        g.health = c.health;
+        settleRun(R, g);
+        EXPECT_EQ(g.runEnd, c.after) << c.trips << " " << c.health;
+        EXPECT_EQ(runScore(g), c.after == RunEnd::died ? 0 : netWorth(g));
+    }
+
+    Session s;
+    s.nowMs = 20'820LL * 24 * 3600 * 1000 + 1000;
+    EXPECT_EQ(named(s.act("nieuwspel"), "telt"), "ja");
+    EXPECT_EQ(s.g().day, 20'820);
+    EXPECT_TRUE(s.g().scored);
+    // The game at hand is the day's run: the next one is not, nor one the store says came
+    // after it; the next day's is.
+    EXPECT_EQ(named(s.act("nieuwspel"), "telt"), "nee");
+    s.nowMs += 24LL * 3600 * 1000;
+    Answer taken = act(s.rules, "nieuwspel", {}, s.game, s.rng, s.nowMs, NewGameTerms{true});
+    EXPECT_EQ(named(taken, "telt"), "nee");
+    EXPECT_EQ(named(s.act("nieuwspel"), "telt"), "ja");
+    EXPECT_EQ(s.g().day, 20'821);
 }
 
 } // namespace
