@@ -1,5 +1,7 @@
 #include "http/command_line.hpp"
 
+#include "store/sqlite_store.hpp"
+
 #include <charconv>
 #include <thread>
 
@@ -59,6 +61,12 @@ std::string usage() {
            "  --registrations-per-ip N\n"
            "                       accounts one client address may make an hour, its /24\n"
            "                       or /64 four times as many; 0 for no limit (default 50)\n"
+           "  --sqlite-cache MIB   SQLite's page caches together: half the writer's, half\n"
+           "                       shared by the I/O threads' readers; they should hold the\n"
+           "                       rows of the accounts that play, some 4 KiB each (default\n"
+           "                       an eighth of the memory, 256 to 16384; here " +
+           std::to_string(sw::store::SqliteStore::defaultCacheMiB()) +
+           ")\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
            "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
            "                       table (server/rules/default.toml has them all), the\n"
@@ -88,7 +96,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
             name != "--rules" && name != "--max-conns-per-ip" && name != "--web" &&
-            name != "--registrations-per-ip")
+            name != "--registrations-per-ip" && name != "--sqlite-cache")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -123,6 +131,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!limit)
                 return {std::nullopt, "--registrations-per-ip wants a number from 0 to 1000000"};
             options.registrationsPerAddress = *limit;
+        } else if (name == "--sqlite-cache") {
+            const auto mib =
+                wholeNumber(*value, static_cast<int>(sw::store::SqliteStore::minCacheMiB),
+                            static_cast<int>(sw::store::SqliteStore::maxCacheMiB));
+            if (!mib)
+                return {std::nullopt, "--sqlite-cache wants MiB from " +
+                                          std::to_string(sw::store::SqliteStore::minCacheMiB) +
+                                          " to " +
+                                          std::to_string(sw::store::SqliteStore::maxCacheMiB)};
+            options.sqliteCacheMiB = *mib;
         } else {
             const auto level = parseLogLevel(*value);
             if (!level) return {std::nullopt, "--log-level wants error, warn, info or debug"};

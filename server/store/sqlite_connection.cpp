@@ -20,11 +20,6 @@ void configureSqlite() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-// Page caches: the writer's holds a large batch's pages without spilling them into the log
-// before the commit; a reader's holds the hot accounts and games.
-constexpr const char* writerCache = "PRAGMA cache_size=-131072"; // 128 MiB
-constexpr const char* readerCache = "PRAGMA cache_size=-32768";  // 32 MiB
-
 // How long a connection waits for a lock another connection holds before its statement
 // fails with SQLITE_BUSY.
 constexpr auto busyWait = std::chrono::seconds(5);
@@ -44,7 +39,7 @@ int waitInShortSteps(void*, int attempt) {
 
 } // namespace
 
-sqlite3* openConnection(const std::string& path, bool writer) {
+sqlite3* openConnection(const std::string& path, bool writer, std::int64_t cacheKiB) {
     configureSqlite();
     sqlite3* db = nullptr;
     const int flags = (writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
@@ -64,7 +59,6 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             // process being killed at any point; a power cut or a crash of the machine may
             // lose the last commits, never the database.
             exec(db, "PRAGMA synchronous=NORMAL");
-            exec(db, writerCache);
             exec(db, "PRAGMA foreign_keys=ON");
             // Each job's savepoint keeps a statement journal; in memory, not in a file.
             exec(db, "PRAGMA temp_store=MEMORY");
@@ -75,8 +69,11 @@ sqlite3* openConnection(const std::string& path, bool writer) {
             exec(db, "PRAGMA journal_size_limit=" + std::to_string(SqliteStore::logBoundBytes));
         } else {
             exec(db, "PRAGMA query_only=1");
-            exec(db, readerCache);
         }
+        // The writer's cache holds a large batch's pages without spilling them into the log
+        // before the commit, and both hold the playing accounts' rows: a page not there is
+        // read from the file again, each time.
+        if (cacheKiB > 0) exec(db, "PRAGMA cache_size=-" + std::to_string(cacheKiB));
     } catch (...) {
         sqlite3_close(db);
         throw;

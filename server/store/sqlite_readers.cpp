@@ -18,7 +18,7 @@ SqliteStore::Reader& SqliteStore::threadReader() {
     if (Reader* reader = existingThreadReader()) return *reader;
     std::lock_guard lock(readersMutex_);
     auto& reader = readers_[std::this_thread::get_id()];
-    if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false));
+    if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false, readerCacheKiB_));
     cachedStore_ = id_;
     cachedReader_ = reader.get();
     return *reader;
@@ -82,6 +82,7 @@ void SqliteStore::endRead(Reader& reader) {
     reader.open = false;
     reader.commit.start().run();
     reader.commit.reset();
+    countCache(reader.db);
 }
 
 void SqliteStore::abandonRead(Reader& reader, const std::exception& why) {

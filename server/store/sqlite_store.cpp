@@ -4,6 +4,7 @@
 #include "store/sqlite_reader.hpp"
 #include "store/sqlite_statement.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
@@ -17,13 +18,26 @@ using sqlite::exec;
 using sqlite::migrate;
 using sqlite::openConnection;
 
-SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, ErrorLog errorLog)
+std::int64_t SqliteStore::defaultCacheMiB() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 256;
+    const std::int64_t memoryMiB = static_cast<std::int64_t>(pages) * pageSize / (1024 * 1024);
+    return std::clamp<std::int64_t>(memoryMiB / 8, 256, 16 * 1024);
+}
+
+SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, ErrorLog errorLog,
+                         std::int64_t cacheMiB)
     : path_(std::move(path)), maxBatch_(maxBatch < 1 ? 1 : maxBatch),
       errorLog_(std::move(errorLog)) {
+    if (cacheMiB <= 0) cacheMiB = defaultCacheMiB();
+    cacheMiB = std::clamp(cacheMiB, minCacheMiB, maxCacheMiB);
+    writerCacheKiB_ = cacheMiB * 1024 / 2;
+    readerCacheKiB_ = cacheMiB * 1024 / 2 / std::max(readers, 1);
     static std::atomic<std::uint64_t> stores{0};
     id_ = ++stores;
     const bool inMemory = path_ == ":memory:";
-    sqlite3* writer = openConnection(path_, true);
+    sqlite3* writer = openConnection(path_, true, writerCacheKiB_);
     try {
         migrate(writer);
     } catch (...) {
@@ -104,6 +118,19 @@ void SqliteStore::stop() {
 
 std::string SqliteStore::describe() const {
     return "sqlite:" + path_;
+}
+
+void SqliteStore::countCache(sqlite3* db) {
+    int hits = 0, misses = 0, high = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &hits, &high, 1);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 1);
+    cacheHits_.fetch_add(static_cast<std::uint64_t>(hits), std::memory_order_relaxed);
+    cacheMisses_.fetch_add(static_cast<std::uint64_t>(misses), std::memory_order_relaxed);
+}
+
+SqliteStore::CacheCounts SqliteStore::cacheCounts() const {
+    return {cacheHits_.load(std::memory_order_relaxed),
+            cacheMisses_.load(std::memory_order_relaxed)};
 }
 
 void SqliteStore::report(const std::string& message) const noexcept {

@@ -26,10 +26,13 @@ namespace sw::store {
 class SqliteStore final : public Store {
   public:
     // `path` ":memory:" keeps a private database in memory: reads then run on the writer.
-    // `readers` 0 sends the reads through the writer as well.
+    // `readers`: the threads expected to read at once, each with a connection of its own;
+    // 0 sends the reads through the writer as well.
+    // `cacheMiB`: the page caches of the writer (half) and of the readers (the other half,
+    // shared out among `readers`) together; 0 for defaultCacheMiB().
     // Opens the file, runs the migrations and starts the threads. Throws StoreError.
     explicit SqliteStore(std::string path, int readers = 4, std::size_t maxBatch = 512,
-                         ErrorLog errorLog = {});
+                         ErrorLog errorLog = {}, std::int64_t cacheMiB = 0);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -39,6 +42,21 @@ class SqliteStore final : public Store {
     void idle() override;
     void stop() override;
     std::string describe() const override;
+
+    // The page caches' default: an eighth of the machine's memory, from 256 MiB (when the
+    // memory is not known or small) to 16 GiB. The caches fill only as pages are read: what
+    // they should hold is the playing accounts' rows, a few KiB each.
+    static std::int64_t defaultCacheMiB();
+    static constexpr std::int64_t minCacheMiB = 16;
+    static constexpr std::int64_t maxCacheMiB = 1024 * 1024;
+
+    // Page reads of all the store's connections since it opened: found in a connection's
+    // own page cache, or read from the file (the operating system's cache or the disk).
+    struct CacheCounts {
+        std::uint64_t hits = 0;
+        std::uint64_t misses = 0;
+    };
+    CacheCounts cacheCounts() const;
 
     // The log file's bound: where the log is started again in any case (4 KiB pages).
     static constexpr long long logBoundBytes = 4 * 4096 * 4096LL;
@@ -77,8 +95,14 @@ class SqliteStore final : public Store {
     // `now`: whatever the log's length (after a write that failed for room).
     bool restartLog(sqlite3* db, bool now = false);
     void report(const std::string& message) const noexcept;
+    // Adds the connection's page cache counts since the last call to the store's (on the
+    // connection's own thread).
+    void countCache(sqlite3* db);
 
     std::string path_;
+    // Page cache sizes in KiB: the writer's and each reader's.
+    std::int64_t writerCacheKiB_ = 0;
+    std::int64_t readerCacheKiB_ = 0;
     std::size_t maxBatch_;
     ErrorLog errorLog_;
     JobQueue writes_;
@@ -107,6 +131,8 @@ class SqliteStore final : public Store {
     // is now (0 after a restart); both change under checkpointRunning_.
     std::atomic<int> logCopied_{0};
     bool checkpointStop_ = false;
+    std::atomic<std::uint64_t> cacheHits_{0};
+    std::atomic<std::uint64_t> cacheMisses_{0};
     bool stopped_ = false;
 };
 

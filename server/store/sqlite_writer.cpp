@@ -73,6 +73,7 @@ void SqliteStore::writerLoop(sqlite3* db) {
             s->reset();
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
+        countCache(db);
         restartLog(db);
     }
 }

@@ -232,10 +232,19 @@ class Store {
 // Called on a store thread; must not throw.
 using ErrorLog = std::function<void(const std::string& message)>;
 
+// How the server opens its store, beyond the address.
+struct StoreSettings {
+    // Threads that read from the store at once (SQLite keeps a connection for each).
+    int readers = 4;
+    // SQLite's page caches together, in MiB; 0 for SqliteStore::defaultCacheMiB().
+    std::int64_t sqliteCacheMiB = 0;
+};
+
 // Opens the store named by a --db value: "sqlite:PATH" (":memory:" for a private
 // in-memory database) or "postgresql://…" / "postgres://…". Runs the migrations.
 // Throws StoreError when it cannot.
-std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog = {});
+std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog = {},
+                                 StoreSettings settings = {});
 
 // The default --db value: an SQLite file in the user's data directory
 // ($XDG_DATA_HOME/straatwaarde/server.db or ~/.local/share/straatwaarde/server.db).
