@@ -180,10 +180,9 @@ std::string usage() {
            "                       once, so a big store is made only the first time\n"
            "  --store-accounts N   accounts in the --sqlite-file store (default --players);\n"
            "                       the players are spread evenly over them\n"
-           "  --sqlite-cache MIB   the SQLite store's page caches, as the server's option\n"
-           "                       (default the server's default; 256 is what it had\n"
-           "                       before the setting: 128 MiB for the writer, 32 MiB for\n"
-           "                       each of 4 readers)\n"
+           "  --sqlite-cache MIB   the SQLite writer's page cache, as the server's option\n"
+           "                       (default the server's default; 128 is what it had\n"
+           "                       before the setting)\n"
            "  --server PATH        the server program for --check-kill9 (default\n"
            "                       straatwaarde-server beside this program)\n"
            "  --help\n";

@@ -61,10 +61,9 @@ std::string usage() {
            "  --registrations-per-ip N\n"
            "                       accounts one client address may make an hour, its /24\n"
            "                       or /64 four times as many; 0 for no limit (default 50)\n"
-           "  --sqlite-cache MIB   SQLite's page caches together: half the writer's, half\n"
-           "                       shared by the I/O threads' readers; they should hold the\n"
-           "                       rows of the accounts that play, some 4 KiB each (default\n"
-           "                       an eighth of the memory, 256 to 16384; here " +
+           "  --sqlite-cache MIB   the SQLite writer's page cache; it should hold the rows of\n"
+           "                       the accounts that play, some 4 to 8 KiB each (default\n"
+           "                       an eighth of the memory, 128 to 16384; here " +
            std::to_string(sw::store::SqliteStore::defaultCacheMiB()) +
            ")\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"

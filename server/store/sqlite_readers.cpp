@@ -18,7 +18,8 @@ SqliteStore::Reader& SqliteStore::threadReader() {
     if (Reader* reader = existingThreadReader()) return *reader;
     std::lock_guard lock(readersMutex_);
     auto& reader = readers_[std::this_thread::get_id()];
-    if (!reader) reader = std::make_unique<Reader>(openConnection(path_, false, readerCacheKiB_));
+    if (!reader)
+        reader = std::make_unique<Reader>(openConnection(path_, false, readerCacheMiB * 1024));
     cachedStore_ = id_;
     cachedReader_ = reader.get();
     return *reader;

@@ -21,9 +21,9 @@ using sqlite::openConnection;
 std::int64_t SqliteStore::defaultCacheMiB() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) return 256;
+    if (pages <= 0 || pageSize <= 0) return 128;
     const std::int64_t memoryMiB = static_cast<std::int64_t>(pages) * pageSize / (1024 * 1024);
-    return std::clamp<std::int64_t>(memoryMiB / 8, 256, 16 * 1024);
+    return std::clamp<std::int64_t>(memoryMiB / 8, 128, 16 * 1024);
 }
 
 SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, ErrorLog errorLog,
@@ -32,8 +32,7 @@ SqliteStore::SqliteStore(std::string path, int readers, std::size_t maxBatch, Er
       errorLog_(std::move(errorLog)) {
     if (cacheMiB <= 0) cacheMiB = defaultCacheMiB();
     cacheMiB = std::clamp(cacheMiB, minCacheMiB, maxCacheMiB);
-    writerCacheKiB_ = cacheMiB * 1024 / 2;
-    readerCacheKiB_ = cacheMiB * 1024 / 2 / std::max(readers, 1);
+    writerCacheKiB_ = cacheMiB * 1024;
     static std::atomic<std::uint64_t> stores{0};
     id_ = ++stores;
     const bool inMemory = path_ == ":memory:";

@@ -28,8 +28,9 @@ class SqliteStore final : public Store {
     // `path` ":memory:" keeps a private database in memory: reads then run on the writer.
     // `readers`: the threads expected to read at once, each with a connection of its own;
     // 0 sends the reads through the writer as well.
-    // `cacheMiB`: the page caches of the writer (half) and of the readers (the other half,
-    // shared out among `readers`) together; 0 for defaultCacheMiB().
+    // `cacheMiB`: the writer's page cache; 0 for defaultCacheMiB(). The readers' caches stay
+    // small (readerCacheMiB): SQLite empties a reader's cache whenever it begins a read after
+    // another connection's commit, so under writes a large one is only more to empty.
     // Opens the file, runs the migrations and starts the threads. Throws StoreError.
     explicit SqliteStore(std::string path, int readers = 4, std::size_t maxBatch = 512,
                          ErrorLog errorLog = {}, std::int64_t cacheMiB = 0);
@@ -43,10 +44,12 @@ class SqliteStore final : public Store {
     void stop() override;
     std::string describe() const override;
 
-    // The page caches' default: an eighth of the machine's memory, from 256 MiB (when the
-    // memory is not known or small) to 16 GiB. The caches fill only as pages are read: what
-    // they should hold is the playing accounts' rows, a few KiB each.
+    // The writer's page cache by default: an eighth of the machine's memory, from 128 MiB
+    // (when the memory is not known or small) to 16 GiB. The cache fills only as pages are
+    // read: what it should hold is the playing accounts' rows, a few KiB each, which the
+    // writer reads for every action it commits.
     static std::int64_t defaultCacheMiB();
+    static constexpr std::int64_t readerCacheMiB = 32;
     static constexpr std::int64_t minCacheMiB = 16;
     static constexpr std::int64_t maxCacheMiB = 1024 * 1024;
 
@@ -100,9 +103,8 @@ class SqliteStore final : public Store {
     void countCache(sqlite3* db);
 
     std::string path_;
-    // Page cache sizes in KiB: the writer's and each reader's.
+    // The writer's page cache in KiB.
     std::int64_t writerCacheKiB_ = 0;
-    std::int64_t readerCacheKiB_ = 0;
     std::size_t maxBatch_;
     ErrorLog errorLog_;
     JobQueue writes_;
