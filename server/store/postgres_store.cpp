@@ -210,14 +210,22 @@ class PostgresTransaction final : public Transaction {
     // lock cannot take the nullable side of an outer join), as every account has one from
     // its creation on. Should one lack it, the reads one by one tell a missing game row
     // from a missing session.
-    std::optional<SessionGame> loadSessionGame(std::string_view sessionId,
-                                               bool forUpdate) override {
+    // Without the answers, their column (compressed and kept apart when long) is not read.
+    std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate,
+                                               bool withAnswers = true) override {
         static const std::string select =
             "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, s.last_used_ms, a.name, "
             "g.version, g.game, g.replies FROM sessions s JOIN accounts a ON a.id = s.account_id "
             "JOIN games g ON g.account_id = s.account_id WHERE s.id = $1";
         static const std::string locking = select + " FOR UPDATE OF g";
-        auto r = query(forUpdate ? locking : select, {std::string(sessionId)});
+        static const std::string bare =
+            "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, s.last_used_ms, a.name, "
+            "g.version, g.game, '' FROM sessions s JOIN accounts a ON a.id = s.account_id "
+            "JOIN games g ON g.account_id = s.account_id WHERE s.id = $1";
+        static const std::string bareLocking = bare + " FOR UPDATE OF g";
+        const std::string& sql =
+            withAnswers ? (forUpdate ? locking : select) : (forUpdate ? bareLocking : bare);
+        auto r = query(sql, {std::string(sessionId)});
         if (PQntuples(r.get()) == 0) return Transaction::loadSessionGame(sessionId, forUpdate);
         SessionGame found{SessionRow{text(r, 0, 0), integer(r, 0, 1), text(r, 0, 2),
                                      integer(r, 0, 3), integer(r, 0, 4)},

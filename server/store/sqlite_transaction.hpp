@@ -154,12 +154,21 @@ class SqliteTransaction final : public Transaction {
         insert.bind(answers).bind(nowMs).run();
     }
 
-    std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool) override {
-        auto& s = statement("SELECT s.id, s.account_id, s.pass_hash, s.created_ms, "
-                            "s.last_used_ms, a.name, g.version, g.game, g.replies, "
-                            "g.account_id IS NOT NULL FROM sessions s "
-                            "JOIN accounts a ON a.id = s.account_id "
-                            "LEFT JOIN games g ON g.account_id = s.account_id WHERE s.id = ?")
+    // Without the answers the row's later pages (the answers are its last column, and
+    // most of it) are not read at all.
+    std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool,
+                                               bool withAnswers = true) override {
+        auto& s = statement(withAnswers
+                                ? "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, "
+                                  "s.last_used_ms, a.name, g.version, g.game, g.replies, "
+                                  "g.account_id IS NOT NULL FROM sessions s "
+                                  "JOIN accounts a ON a.id = s.account_id "
+                                  "LEFT JOIN games g ON g.account_id = s.account_id WHERE s.id = ?"
+                                : "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, "
+                                  "s.last_used_ms, a.name, g.version, g.game, '', "
+                                  "g.account_id IS NOT NULL FROM sessions s "
+                                  "JOIN accounts a ON a.id = s.account_id "
+                                  "LEFT JOIN games g ON g.account_id = s.account_id WHERE s.id = ?")
                       .start()
                       .bind(sessionId);
         if (!s.step()) return std::nullopt;

@@ -119,7 +119,11 @@ class Transaction {
 
     // The session, its account's name and the account's game row, in one read where the
     // store can; nullopt when there is no such session. `forUpdate` as with loadGame().
-    virtual std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate) {
+    // Without `withAnswers` the row's kept answers may be left unread (and empty): they are
+    // most of the row, and a "status" has no use for them.
+    virtual std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate,
+                                                       bool withAnswers = true) {
+        (void)withAnswers;
         auto session = findSession(sessionId);
         if (!session) return std::nullopt;
         auto account = findAccountById(session->accountId);
@@ -236,7 +240,7 @@ using ErrorLog = std::function<void(const std::string& message)>;
 struct StoreSettings {
     // Threads that read from the store at once (SQLite keeps a connection for each).
     int readers = 4;
-    // SQLite's page caches together, in MiB; 0 for SqliteStore::defaultCacheMiB().
+    // The SQLite writer's page cache in MiB; 0 for SqliteStore::defaultCacheMiB().
     std::int64_t sqliteCacheMiB = 0;
 };
 
