@@ -61,6 +61,7 @@ class PostgresTransaction final : public Transaction {
     // Starts a transaction: its BEGIN goes out with the first statement.
     void begin(bool write) {
         commitSent_ = false;
+        lockedGame_ = -1;
         held_.clear();
         held_.push_back({write ? "BEGIN" : "BEGIN READ ONLY", {}});
     }
@@ -196,8 +197,16 @@ class PostgresTransaction final : public Transaction {
         row.answers = text(r, 0, 2);
         return row;
     }
+    // A row this transaction has locked is there until it ends: a plain UPDATE, which costs
+    // PostgreSQL less than an upsert's insert attempt on the key first.
     void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
                      std::string_view answers, std::int64_t nowMs) override {
+        if (accountId == lockedGame_) {
+            hold("UPDATE games SET game = $2, replies = $3, updated_ms = $4, "
+                 "version = version + 1 WHERE account_id = $1",
+                 {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+            return;
+        }
         hold("INSERT INTO games (account_id, game, replies, updated_ms) VALUES ($1, $2, $3, $4) "
              "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
              "replies = excluded.replies, updated_ms = excluded.updated_ms, "
@@ -233,6 +242,7 @@ class PostgresTransaction final : public Transaction {
         found.game->version = integer(r, 0, 6);
         if (!PQgetisnull(r.get(), 0, 7)) found.game->game = text(r, 0, 7);
         found.game->answers = text(r, 0, 8);
+        if (forUpdate) lockedGame_ = found.session.accountId;
         return found;
     }
 
@@ -359,6 +369,8 @@ class PostgresTransaction final : public Transaction {
     }
 
   private:
+    // The account whose game row this transaction holds locked (FOR UPDATE), or -1.
+    std::int64_t lockedGame_ = -1;
     using Params = std::vector<std::optional<std::string>>;
     struct Statement {
         std::string sql;

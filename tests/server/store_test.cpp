@@ -198,6 +198,32 @@ TEST_P(StoreTest, AGameRowReadsWithOrWithoutItsAnswers) {
         else
             read(check);
     }
+
+    // Written back after a locking read, and for an account without a row in the same
+    // transaction: both rows hold what was written, the first one a version further.
+    std::int64_t other = 0;
+    write({[&](store::Transaction& tx) {
+        other = *tx.createAccount("Els", "els", "h", "", 1);
+        tx.createSession(store::SessionRow{"e1", other, "p", 1, 1}, 5);
+    }});
+    rawExec("DELETE FROM games WHERE account_id = " + std::to_string(other));
+    ASSERT_EQ(write({[&](store::Transaction& tx) {
+                  ASSERT_TRUE(tx.loadSessionGame("d1", true, true));
+                  tx.saveGameRow(id, "game two", "answers two", 3);
+                  ASSERT_TRUE(tx.loadSessionGame("e1", true, false));
+                  tx.saveGameRow(other, "game of Els", "", 3);
+              }}),
+              std::vector<bool>{true});
+    read([&](store::Transaction& tx) {
+        const auto first = tx.loadSessionGame("d1", false);
+        ASSERT_TRUE(first && first->game);
+        EXPECT_EQ(first->game->game, "game two");
+        EXPECT_EQ(first->game->answers, "answers two");
+        EXPECT_EQ(first->game->version, 2);
+        const auto second = tx.loadSessionGame("e1", false);
+        ASSERT_TRUE(second && second->game);
+        EXPECT_EQ(second->game->game, "game of Els");
+    });
 }
 
 // The leaderboard keeps the best arrival (the first to reach a figure keeps it), the
