@@ -337,6 +337,10 @@ class GameServer {
         const auto* sqlite = dynamic_cast<const sw::store::SqliteStore*>(store_.get());
         return sqlite ? sqlite->cacheCounts() : sw::store::SqliteStore::CacheCounts{};
     }
+    sw::store::SqliteStore::LogRestarts logRestarts() const {
+        const auto* sqlite = dynamic_cast<const sw::store::SqliteStore*>(store_.get());
+        return sqlite ? sqlite->logRestarts() : sw::store::SqliteStore::LogRestarts{};
+    }
 
     static void pgExec(const std::string& url, const std::string& sql) {
         PGconn* conn = PQconnectdb(url.c_str());
@@ -586,6 +590,10 @@ struct Result {
     // The share of the SQLite store's page reads found in a connection's page cache, warm-up
     // included (negative: not measured).
     double cacheHits = -1;
+    // The SQLite log's restarts in the run (warm-up included), the writer's time in them
+    // and the longest restart since the store opened.
+    std::uint64_t restarts = 0;
+    double restartMs = 0, longestRestartMs = 0;
     std::uint64_t refused = 0, failed = 0;
     std::map<std::string, std::uint64_t> refusals;
 };
@@ -1288,6 +1296,9 @@ void printRow(const std::string& what, int connections, const Result& r) {
                 connections, r.perSecond, r.p50, r.p99, r.p999,
                 static_cast<unsigned long long>(r.refused),
                 static_cast<unsigned long long>(r.failed), r.cpuMicros, hits);
+    if (r.restarts > 0)
+        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms\n",
+                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs);
     for (const auto& [why, n] : r.refusals)
         std::printf("    refused at step %s: %llu\n", why.c_str(),
                     static_cast<unsigned long long>(n));
@@ -1435,12 +1446,18 @@ int main(int argc, char** argv) {
             if (!kept) players = makePlayers(server.port(), options.players, "speler");
             const auto measured = [&](Scenario scenario, int connections) {
                 const auto before = server.cacheCounts();
+                const auto restartsBefore = server.logRestarts();
                 Result r = runLoad(scenario, server.port(), players, connections, options,
                                    options.seconds, sequence);
                 const auto after = server.cacheCounts();
                 const auto hits = static_cast<double>(after.hits - before.hits);
                 const auto misses = static_cast<double>(after.misses - before.misses);
                 if (hits + misses > 0) r.cacheHits = hits / (hits + misses);
+                const auto restartsAfter = server.logRestarts();
+                r.restarts = restartsAfter.count - restartsBefore.count;
+                r.restartMs =
+                    static_cast<double>(restartsAfter.micros - restartsBefore.micros) / 1000;
+                r.longestRestartMs = static_cast<double>(restartsAfter.longestMicros) / 1000;
                 return r;
             };
             for (int c : {64, 1000})

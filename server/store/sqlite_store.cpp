@@ -132,6 +132,12 @@ SqliteStore::CacheCounts SqliteStore::cacheCounts() const {
             cacheMisses_.load(std::memory_order_relaxed)};
 }
 
+SqliteStore::LogRestarts SqliteStore::logRestarts() const {
+    return {restarts_.load(std::memory_order_relaxed),
+            restartMicros_.load(std::memory_order_relaxed),
+            longestRestartMicros_.load(std::memory_order_relaxed)};
+}
+
 void SqliteStore::report(const std::string& message) const noexcept {
     try {
         if (errorLog_) errorLog_(message);

@@ -61,6 +61,15 @@ class SqliteStore final : public Store {
     };
     CacheCounts cacheCounts() const;
 
+    // The log's restarts by the writer since the store opened, and the time the writer
+    // spent in them (copying the last pages, the syncs, waiting for the readers).
+    struct LogRestarts {
+        std::uint64_t count = 0;
+        std::uint64_t micros = 0;
+        std::uint64_t longestMicros = 0;
+    };
+    LogRestarts logRestarts() const;
+
     // The log file's bound: where the log is started again in any case (4 KiB pages).
     static constexpr long long logBoundBytes = 4 * 4096 * 4096LL;
 
@@ -82,14 +91,18 @@ class SqliteStore final : public Store {
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
     static constexpr int checkpointPages = 1000;
-    // Log pages past which the log is started again from its beginning (16 MiB of 4 KiB
+    // Log pages past which the log is started again from its beginning (48 MiB of 4 KiB
     // pages). A passive checkpoint cannot do that while readers keep coming, and the log
     // would grow without end under steady writes. Once the log is this long, the
     // checkpointer copies after every commit that leaves more than restartLag pages to
     // copy, and the writer, between batches, starts the log again when no more are left
     // and no checkpoint is under way: what it then copies and syncs itself is a few
-    // batches' worth, not the whole log's.
-    static constexpr int restartPages = 4096;
+    // batches' worth, not the whole log's. That still holds the writer up for two syncs
+    // (some 5 ms), whatever the log's length, so the log runs long before it: at 4096
+    // pages a writer under full load spent 4 % of its time there, with stalls up to
+    // 30-40 ms. The checkpointer keeps up behind the end of the log, so readers look up
+    // only its last pages, however long it is.
+    static constexpr int restartPages = 12288;
     static constexpr int restartLag = 512;
     // Log pages past which the writer starts the log again whatever is left to copy, and
     // waits for a checkpoint under way: the bound on the log when the disk cannot keep up.
@@ -135,6 +148,9 @@ class SqliteStore final : public Store {
     bool checkpointStop_ = false;
     std::atomic<std::uint64_t> cacheHits_{0};
     std::atomic<std::uint64_t> cacheMisses_{0};
+    std::atomic<std::uint64_t> restarts_{0};
+    std::atomic<std::uint64_t> restartMicros_{0};
+    std::atomic<std::uint64_t> longestRestartMicros_{0};
     bool stopped_ = false;
 };
 

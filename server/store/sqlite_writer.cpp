@@ -5,6 +5,7 @@
 #include "store/sqlite_transaction.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <sqlite3.h>
 #include <vector>
@@ -94,8 +95,18 @@ bool SqliteStore::restartLog(sqlite3* db, bool now) {
         return false;
     int logged = 0;
     int copied = 0;
+    const auto started = std::chrono::steady_clock::now();
     const int rc =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    const auto micros =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count());
+    restarts_.fetch_add(1, std::memory_order_relaxed);
+    restartMicros_.fetch_add(micros, std::memory_order_relaxed);
+    // Only the writer writes it.
+    if (micros > longestRestartMicros_.load(std::memory_order_relaxed))
+        longestRestartMicros_.store(micros, std::memory_order_relaxed);
     if (rc == SQLITE_OK) {
         logPages_ = 0;
         logCopied_ = 0;
