@@ -116,9 +116,15 @@ int serve(sw::http::CommandLine options) {
     try {
         const std::string db = options.db.empty() ? sw::store::defaultDatabaseSpec() : options.db;
         installFaultHandlers(db);
-        store = sw::store::openStore(db, [&logger](const std::string& message) {
-            logger.log(sw::http::LogLevel::error, "store: " + message);
-        });
+        sw::store::StoreSettings settings;
+        settings.readers = options.http.threads;
+        settings.sqliteCacheMiB = options.sqliteCacheMiB;
+        store = sw::store::openStore(
+            db,
+            [&logger](const std::string& message) {
+                logger.log(sw::http::LogLevel::error, "store: " + message);
+            },
+            settings);
     } catch (const std::exception& e) {
         logger.log(sw::http::LogLevel::error, std::string("cannot open the store: ") + e.what());
         return 1;

@@ -1,10 +1,11 @@
 // The game screen as a player sees it at 1280 x 720: both panels filled, the map's 135 hit
 // blocks and a travelling marker. One frame step of it, a tap on the map dispatched through
 // every block, and drawing it offscreen through the stage renderer against a bare SDL loop
-// that draws the same textures at the same places.
+// that draws the same textures and shapes at the same places.
 #include "app.hpp"
 #include "app/recording_platform.hpp"
 #include "display/screen_box.hpp"
+#include "display/shapes.hpp"
 #include "display/sprite.hpp"
 #include "display/text.hpp"
 #include "net/xml_tree.hpp"
@@ -17,10 +18,13 @@
 #include "support/offscreen_stage.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -122,8 +126,126 @@ void BM_RenderGameScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameScreen)->Unit(benchmark::kMillisecond);
 
+// A shape's triangles on the screen, worked out once for the bare loop: fill and outline of a
+// rectangle or rounded rectangle, the quads of a line's segments. Shapes on the game screen
+// are not turned, so the screen box's scale maps them.
+struct Shape {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    void quad(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint d, SDL_Color col) {
+        const int base = static_cast<int>(vertices.size());
+        for (const SDL_FPoint& p : {a, b, c, d})
+            vertices.push_back({p, col, {0.0f, 0.0f}});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    void box(float l, float t, float w, float h, SDL_Color col) {
+        quad({l, t}, {l + w, t}, {l + w, t + h}, {l, t + h}, col);
+    }
+    // A fan from the centre over the outline, as a convex polygon is filled.
+    void fan(const std::vector<SDL_FPoint>& outline, SDL_FPoint centre, SDL_Color col) {
+        const int base = static_cast<int>(vertices.size());
+        vertices.push_back({centre, col, {0.0f, 0.0f}});
+        for (const SDL_FPoint& p : outline)
+            vertices.push_back({p, col, {0.0f, 0.0f}});
+        const int n = static_cast<int>(outline.size());
+        for (int i = 0; i < n; ++i)
+            indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+    }
+    // The band between two outlines of as many points.
+    void ring(const std::vector<SDL_FPoint>& outer, const std::vector<SDL_FPoint>& inner,
+              SDL_Color col) {
+        const int n = static_cast<int>(outer.size());
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            quad(outer[i], outer[j], inner[j], inner[i], col);
+        }
+    }
+};
+
+SDL_Color sdlColor(sw::Color c, float alpha) {
+    const auto byte = [](float v) {
+        return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha)};
+}
+
+std::vector<SDL_FPoint> roundedOutline(float l, float t, float r, float b, float radius,
+                                       int segments) {
+    std::vector<SDL_FPoint> out;
+    const SDL_FPoint centres[4] = {{l + radius, t + radius},
+                                   {r - radius, t + radius},
+                                   {r - radius, b - radius},
+                                   {l + radius, b - radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const double start = std::numbers::pi * (1.0 + 0.5 * corner);
+        for (int i = 0; i <= segments; ++i) {
+            const double a = start + (std::numbers::pi / 2.0) * i / segments;
+            out.push_back({centres[corner].x + radius * static_cast<float>(std::cos(a)),
+                           centres[corner].y + radius * static_cast<float>(std::sin(a))});
+        }
+    }
+    return out;
+}
+
+// The shape of a rectangle, rounded rectangle or line leaf at its screen box.
+Shape shapeOf(const sw::Object& leaf, const sw::ScreenBox& box) {
+    Shape shape;
+    const sw::Bounds local = leaf.localBounds();
+    const float scale = local.width > 0.0f ? box.width / local.width : 1.0f;
+    const float l = box.centre.x - box.width / 2;
+    const float t = box.centre.y - box.height / 2;
+    const float w = box.width;
+    const float h = box.height;
+    const SDL_Color fill = sdlColor(leaf.fillColor(), box.alpha);
+    const SDL_Color stroke = sdlColor(leaf.strokeColor(), box.alpha);
+    const float sw = std::min({leaf.strokeWidth() * scale, w / 2.0f, h / 2.0f});
+    if (leaf.kind() == sw::Kind::rect) {
+        shape.box(l, t, w, h, fill);
+        if (sw > 0.0f) {
+            shape.box(l, t, w, sw, stroke);
+            shape.box(l, t + h - sw, w, sw, stroke);
+            shape.box(l, t + sw, sw, h - 2 * sw, stroke);
+            shape.box(l + w - sw, t + sw, sw, h - 2 * sw, stroke);
+        }
+    } else if (leaf.kind() == sw::Kind::roundedRect) {
+        const auto& rr = static_cast<const sw::RoundedRect&>(leaf);
+        const float radius = std::clamp(rr.cornerRadius() * scale, 0.0f, std::min(w, h) / 2.0f);
+        const int segments = std::clamp(static_cast<int>(std::ceil(radius / 2.0f)), 2, 16);
+        const auto outer = roundedOutline(l, t, l + w, t + h, radius, segments);
+        shape.fan(outer, {box.centre.x, box.centre.y}, fill);
+        if (sw > 0.0f)
+            shape.ring(outer,
+                       roundedOutline(l + sw, t + sw, l + w - sw, t + h - sw,
+                                      std::max(radius - sw, 0.0f), segments),
+                       stroke);
+    } else if (leaf.kind() == sw::Kind::line) {
+        const auto& line = static_cast<const sw::Line&>(leaf);
+        const auto& pts = line.points();
+        const float half = std::max(line.strokeWidth() * scale, 1.0f) / 2.0f;
+        // The points are relative to the first; the local box starts half a stroke before.
+        const auto place = [&](sw::Vec2 p) {
+            return sw::Vec2{l + (p.x - local.left) * scale, t + (p.y - local.top) * scale};
+        };
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const sw::Vec2 a = place(pts[i]);
+            const sw::Vec2 b = place(pts[i + 1]);
+            const float dx = b.x - a.x;
+            const float dy = b.y - a.y;
+            const float len = std::hypot(dx, dy);
+            if (len <= 0.0f) continue;
+            const float nx = -dy / len * half;
+            const float ny = dx / len * half;
+            shape.quad({a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny},
+                       {a.x - nx, a.y - ny}, sdlColor(line.strokeColor(), box.alpha));
+        }
+    }
+    return shape;
+}
+
 // The same leaves drawn with plain SDL calls: each image, sprite frame and text texture at its
-// screen box, turned and faded as the stage has it.
+// screen box, turned and faded as the stage has it, and each rectangle, rounded rectangle and
+// line as triangles worked out beforehand.
 void BM_RenderGameScreenBareSdl(benchmark::State& state) {
     GameScreen g(true);
     auto& s = g.screen;
@@ -135,8 +257,11 @@ void BM_RenderGameScreenBareSdl(benchmark::State& state) {
         SDL_FRect dst{};
         double angle = 0.0;
         Uint8 alpha = 255;
+        // A shape instead of a texture: an index into `shapes`, or -1.
+        int shape = -1;
     };
     std::vector<Draw> draws;
+    std::vector<Shape> shapes;
     std::vector<std::shared_ptr<sw::Object>> bladeren;
     const std::function<void(const sw::Group&)> verzamel = [&](const sw::Group& groep) {
         for (const auto& kind : groep.children()) {
@@ -162,6 +287,14 @@ void BM_RenderGameScreenBareSdl(benchmark::State& state) {
         } else if (blad->kind() == sw::Kind::text) {
             const auto& t = static_cast<const sw::Text&>(*blad);
             d.texture = s.texts.get(t.font(), t.fontSize(), t.color(), t.align(), t.text()).texture;
+        } else if (blad->kind() == sw::Kind::rect || blad->kind() == sw::Kind::roundedRect ||
+                   blad->kind() == sw::Kind::line) {
+            Shape shape = shapeOf(*blad, box);
+            if (shape.indices.empty()) continue;
+            d.shape = static_cast<int>(shapes.size());
+            shapes.push_back(std::move(shape));
+            draws.push_back(d);
+            continue;
         } else {
             continue;
         }
@@ -172,10 +305,19 @@ void BM_RenderGameScreenBareSdl(benchmark::State& state) {
         draws.push_back(d);
     }
     SDL_Renderer* r = s.display.renderer();
+    // Shapes blend as the stage renderer's do.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (const Draw& d : draws) {
+            if (d.shape >= 0) {
+                const Shape& shape = shapes[static_cast<std::size_t>(d.shape)];
+                SDL_RenderGeometry(r, nullptr, shape.vertices.data(),
+                                   static_cast<int>(shape.vertices.size()), shape.indices.data(),
+                                   static_cast<int>(shape.indices.size()));
+                continue;
+            }
             SDL_SetTextureAlphaMod(d.texture, d.alpha);
             const SDL_Rect* src = d.heel ? nullptr : &d.src;
             if (d.angle == 0.0)
@@ -186,6 +328,7 @@ void BM_RenderGameScreenBareSdl(benchmark::State& state) {
         SDL_RenderFlush(r);
     }
     state.counters["drawn"] = static_cast<double>(draws.size());
+    state.counters["shapes"] = static_cast<double>(shapes.size());
 }
 BENCHMARK(BM_RenderGameScreenBareSdl)->Unit(benchmark::kMillisecond);
 

@@ -71,6 +71,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -148,6 +149,13 @@ struct Options {
     std::vector<tcp::endpoint> targets;
     bool faults = false;
     std::string faultCommand;
+    // Accounts that play in the status, buy and trip runs.
+    int players = 1000;
+    // A SQLite store kept between runs (empty: a fresh one in a temporary folder), with at
+    // least storeAccounts accounts made in it directly, of which `players` play.
+    std::string sqliteFile;
+    int storeAccounts = 0;
+    std::int64_t sqliteCacheMiB = 0; // 0: the store's default
     bool wants(const std::string& run) const {
         return ("," + runs + ",").find("," + run + ",") != std::string::npos;
     }
@@ -180,6 +188,17 @@ std::string usage() {
            "  --accounts N         accounts written to at once by --check-kill9 (default 64)\n"
            "  --db URL             the PostgreSQL store (postgresql://...) of the runs and\n"
            "                       the check; a schema of its own is made and dropped\n"
+           "  --players N          accounts that play in the status, buy and trip runs\n"
+           "                       (default 1000)\n"
+           "  --sqlite-file PATH   the SQLite runs on this store, kept afterwards (default\n"
+           "                       a fresh one in a temporary folder); the accounts are\n"
+           "                       written into it directly, copies of one played game,\n"
+           "                       once, so a big store is made only the first time\n"
+           "  --store-accounts N   accounts in the --sqlite-file store (default --players);\n"
+           "                       the players are spread evenly over them\n"
+           "  --sqlite-cache MIB   the SQLite writer's page cache, as the server's option\n"
+           "                       (default the server's default; 128 is what it had\n"
+           "                       before the setting)\n"
            "  --server PATH        the server program for --check-kill9 (default\n"
            "                       straatwaarde-server beside this program)\n"
            "  --target HOST:PORT   run status, buy and trip against servers already\n"
@@ -290,7 +309,8 @@ struct Player {
 class GameServer {
   public:
     GameServer(const std::string& store, int threads, sw::protocol::PasswordCost cost,
-               int hashThreads, const std::string& pgUrl) {
+               int hashThreads, const std::string& pgUrl, const std::string& sqliteFile = {},
+               std::int64_t cacheMiB = 0) {
         if (store == "postgresql") {
             schema_ = "bench_" + sw::protocol::randomToken(10);
             for (char& c : schema_)
@@ -300,11 +320,15 @@ class GameServer {
             const std::string url = pgUrl + (pgUrl.find('?') == std::string::npos ? "?" : "&") +
                                     "options=-csearch_path%3D" + schema_;
             store_ = std::make_unique<sw::store::PostgresStore>(url); // the server's pool
+        } else if (!sqliteFile.empty()) {
+            store_ = std::make_unique<sw::store::SqliteStore>(sqliteFile, threads, 512,
+                                                              sw::store::ErrorLog{}, cacheMiB);
         } else {
             dir_ = std::filesystem::temp_directory_path() /
                    ("straatwaarde-bench-" + sw::protocol::randomToken(8));
             std::filesystem::create_directories(dir_);
-            store_ = std::make_unique<sw::store::SqliteStore>((dir_ / "server.db").string());
+            store_ = std::make_unique<sw::store::SqliteStore>(
+                (dir_ / "server.db").string(), threads, 512, sw::store::ErrorLog{}, cacheMiB);
         }
         hashes_ = std::make_unique<sw::protocol::HashPool>(hashThreads, 4096);
         sw::protocol::DispatcherOptions options;
@@ -333,6 +357,15 @@ class GameServer {
         if (logFile_) std::fclose(logFile_);
     }
     std::uint16_t port() const { return server_->port(); }
+    // The SQLite store's page cache counts (zero on PostgreSQL).
+    sw::store::SqliteStore::CacheCounts cacheCounts() const {
+        const auto* sqlite = dynamic_cast<const sw::store::SqliteStore*>(store_.get());
+        return sqlite ? sqlite->cacheCounts() : sw::store::SqliteStore::CacheCounts{};
+    }
+    sw::store::SqliteStore::LogRestarts logRestarts() const {
+        const auto* sqlite = dynamic_cast<const sw::store::SqliteStore*>(store_.get());
+        return sqlite ? sqlite->logRestarts() : sw::store::SqliteStore::LogRestarts{};
+    }
 
     static void pgExec(const std::string& url, const std::string& sql) {
         PGconn* conn = PQconnectdb(url.c_str());
@@ -576,10 +609,17 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
 };
 
 struct Result {
-    double perSecond = 0, p50 = 0, p99 = 0;
+    double perSecond = 0, p50 = 0, p99 = 0, p999 = 0;
     // The server threads' CPU time per counted request (or trip, or login) in the measured
     // time: what a request costs, whatever else the machine is doing.
     double cpuMicros = 0;
+    // The share of the SQLite store's page reads found in a connection's page cache, warm-up
+    // included (negative: not measured).
+    double cacheHits = -1;
+    // The SQLite log's restarts in the run (warm-up included), the writer's time in them
+    // and the longest restart since the store opened.
+    std::uint64_t restarts = 0;
+    double restartMs = 0, longestRestartMs = 0;
     std::uint64_t refused = 0, failed = 0;
     std::map<std::string, std::uint64_t> refusals;
 };
@@ -652,6 +692,7 @@ Result runLoad(Scenario scenario, std::vector<tcp::endpoint> endpoints,
             static_cast<double>(cpuUntil - cpuFrom) / 1000.0 / static_cast<double>(done);
     result.p50 = percentile(all, 0.50);
     result.p99 = percentile(all, 0.99);
+    result.p999 = percentile(all, 0.999);
     return result;
 }
 
@@ -886,6 +927,163 @@ std::vector<Player> makePlayers(const tcp::endpoint& to, int count, const std::s
 
 std::vector<Player> makePlayers(std::uint16_t port, int count, const std::string& prefix) {
     return makePlayers(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), count, prefix);
+}
+
+// The accounts of a --sqlite-file store: "bulkN", each with one session and a copy of one
+// game played through the server (its stored answers too), so that every row is as large
+// as a played one. They are written straight into the file, since registering a million
+// accounts through Argon2id would take an hour.
+constexpr const char* bulkText = "bulktekst";
+
+std::string bulkSession(int index) {
+    char id[40];
+    std::snprintf(id, sizeof id, "bulk%028d", index);
+    return id;
+}
+
+void sqliteExec(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw std::runtime_error(sql + ": " + text);
+    }
+}
+
+// Makes the file's accounts up to `wanted` (the first time) and gives `count` players
+// spread evenly over them; prints the rows' mean sizes.
+std::vector<Player> bulkPlayers(const std::string& file, int wanted, int count) {
+    sqlite3* db = nullptr;
+    const auto close = [&] { sqlite3_close(db); };
+    int have = 0;
+    {
+        // Opening the store once makes its schema; a model game is played through it.
+        GameServer server("sqlite", 1, {1, 8192}, 1, {}, file);
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+            throw std::runtime_error("cannot open " + file);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts WHERE name LIKE 'bulk%'", -1, &st,
+                           nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) have = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (have < wanted) {
+            std::printf("writing accounts %d to %d into %s\n", have, wanted - 1, file.c_str());
+            std::fflush(stdout);
+            auto model = makePlayers(server.port(), 1, "model" + sw::protocol::randomToken(6));
+            SyncClient client(server.port());
+            const Player& p = model.front();
+            const std::string envelope =
+                "versie=1.13&name=" + p.name + "&pass=" + p.pass + "&sessie=" + p.session;
+            // Trades until the account keeps as many answers as a played one does.
+            int drug = 1, kept = 0;
+            bool holding = false;
+            for (int i = 0; i < 200 && kept < 12; ++i) {
+                const std::string answer =
+                    client.post("actie=" + std::string(holding ? "verkoopdrugs" : "koopdrugs") +
+                                "&" + envelope + "&drugsnummer=" + std::to_string(drug) +
+                                "&aantal=1&verzoekid=m" + std::to_string(i));
+                if (statusOf(answer) == "ok") {
+                    holding = !holding;
+                    ++kept;
+                } else if (!holding)
+                    drug = drug % 11 + 1;
+            }
+            // Every copy of the model game has its market: the players trade what it did.
+            sqlite3* note = nullptr;
+            sqlite3_open(file.c_str(), &note);
+            sqliteExec(note, "CREATE TABLE IF NOT EXISTS bench_model (drug INTEGER NOT NULL)");
+            sqliteExec(note, "DELETE FROM bench_model");
+            sqliteExec(note, "INSERT INTO bench_model VALUES (" + std::to_string(drug) + ")");
+            sqlite3_close(note);
+        }
+    }
+    if (have < wanted) {
+        sqliteExec(db, "PRAGMA cache_size=-1048576");
+        sqliteExec(db, "BEGIN IMMEDIATE");
+        sqliteExec(db, "CREATE TEMP TABLE model AS SELECT a.password_hash, g.game, g.replies "
+                       "FROM accounts a JOIN games g ON g.account_id = a.id WHERE a.name LIKE "
+                       "'model%' ORDER BY a.id DESC LIMIT 1");
+        sqlite3_stmt* account = nullptr;
+        sqlite3_stmt* session = nullptr;
+        sqlite3_stmt* game = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO accounts (name, name_key, password_hash, created_request, "
+                           "created_ms) SELECT ?1, ?1, password_hash, '', 0 FROM model",
+                           -1, &account, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO sessions (id, account_id, pass_hash, created_ms, "
+                           "last_used_ms) VALUES (?, last_insert_rowid(), ?, 0, 0)",
+                           -1, &session, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO games (account_id, game, replies, updated_ms) SELECT "
+                           "?, game, replies, 0 FROM model",
+                           -1, &game, nullptr);
+        if (!account || !session || !game) {
+            const std::string why = sqlite3_errmsg(db);
+            close();
+            throw std::runtime_error("preparing the bulk accounts: " + why);
+        }
+        for (int i = have; i < wanted; ++i) {
+            const std::string name = "bulk" + std::to_string(i);
+            const std::string id = bulkSession(i);
+            const std::string hash =
+                sw::protocol::sha256Hex(sw::protocol::md5Hex(std::string(bulkText) + id));
+            sqlite3_bind_text(account, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 2, hash.c_str(), -1, SQLITE_TRANSIENT);
+            bool ok = sqlite3_step(account) == SQLITE_DONE;
+            sqlite3_bind_int64(game, 1, sqlite3_last_insert_rowid(db));
+            ok = ok && sqlite3_step(session) == SQLITE_DONE;
+            ok = ok && sqlite3_step(game) == SQLITE_DONE;
+            for (auto* st : {account, session, game})
+                sqlite3_reset(st);
+            if (!ok) {
+                const std::string why = sqlite3_errmsg(db);
+                for (auto* st : {account, session, game})
+                    sqlite3_finalize(st);
+                close();
+                throw std::runtime_error("writing the bulk accounts: " + why);
+            }
+        }
+        for (auto* st : {account, session, game})
+            sqlite3_finalize(st);
+        sqliteExec(db, "COMMIT");
+        have = wanted;
+    }
+    // Sessions not used for a while have run out: the bulk ones count as used just now.
+    sqliteExec(db, "UPDATE sessions SET last_used_ms = CAST((julianday('now') - 2440587.5) * "
+                   "86400000 AS INTEGER), created_ms = CAST((julianday('now') - 2440587.5) * "
+                   "86400000 AS INTEGER) WHERE id LIKE 'bulk%'");
+    sqliteExec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_stmt* sizes = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT avg(length(game)), avg(length(replies)) FROM games WHERE "
+                       "account_id = (SELECT id FROM accounts WHERE name = 'bulk1')",
+                       -1, &sizes, nullptr);
+    if (sizes && sqlite3_step(sizes) == SQLITE_ROW)
+        std::printf("%s: %d accounts, %d playing; a game row holds %.0f bytes of game and "
+                    "%.0f of stored answers\n",
+                    file.c_str(), have, count, sqlite3_column_double(sizes, 0),
+                    sqlite3_column_double(sizes, 1));
+    sqlite3_finalize(sizes);
+    int drug = 1;
+    sqlite3_stmt* model = nullptr;
+    sqlite3_prepare_v2(db, "SELECT drug FROM bench_model", -1, &model, nullptr);
+    if (model && sqlite3_step(model) == SQLITE_ROW) drug = sqlite3_column_int(model, 0);
+    sqlite3_finalize(model);
+    close();
+    std::vector<Player> players(static_cast<std::size_t>(count));
+    const int stride = std::max(1, have / count);
+    for (int j = 0; j < count; ++j) {
+        Player& p = players[static_cast<std::size_t>(j)];
+        const int index = j * stride;
+        p.name = "bulk" + std::to_string(index);
+        p.session = bulkSession(index);
+        p.pass = sw::protocol::md5Hex(std::string(bulkText) + p.session);
+        p.drug = drug;
+    }
+    return players;
 }
 
 struct IdleResult {
@@ -1318,9 +1516,15 @@ tcp::endpoint parseTarget(const std::string& text) {
 }
 
 void printRow(const std::string& what, int connections, const Result& r) {
-    std::printf("%-28s %6d %11.0f %9.2f %9.2f %8llu %7llu %8.1f\n", what.c_str(), connections,
-                r.perSecond, r.p50, r.p99, static_cast<unsigned long long>(r.refused),
-                static_cast<unsigned long long>(r.failed), r.cpuMicros);
+    char hits[16] = "-";
+    if (r.cacheHits >= 0) std::snprintf(hits, sizeof hits, "%.1f", 100 * r.cacheHits);
+    std::printf("%-28s %6d %11.0f %9.2f %9.2f %9.2f %8llu %7llu %8.1f %7s\n", what.c_str(),
+                connections, r.perSecond, r.p50, r.p99, r.p999,
+                static_cast<unsigned long long>(r.refused),
+                static_cast<unsigned long long>(r.failed), r.cpuMicros, hits);
+    if (r.restarts > 0)
+        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms\n",
+                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs);
     for (const auto& [why, n] : r.refusals)
         std::printf("    refused at step %s: %llu\n", why.c_str(),
                     static_cast<unsigned long long>(n));
@@ -1365,6 +1569,14 @@ std::optional<Options> parse(int argc, char** argv) {
             o.checkAccounts = std::stoi(value());
         else if (a == "--db")
             o.db = value();
+        else if (a == "--players")
+            o.players = std::stoi(value());
+        else if (a == "--sqlite-file")
+            o.sqliteFile = std::filesystem::absolute(value()).string();
+        else if (a == "--sqlite-cache")
+            o.sqliteCacheMiB = std::stoll(value());
+        else if (a == "--store-accounts")
+            o.storeAccounts = std::stoi(value());
         else if (a == "--server")
             o.binary = std::filesystem::absolute(value()).string();
         else if (a == "--target")
@@ -1376,6 +1588,8 @@ std::optional<Options> parse(int argc, char** argv) {
         else
             throw std::runtime_error("unknown option " + a);
     }
+    if (o.storeAccounts < o.players) o.storeAccounts = o.players;
+    if (o.players < 1) throw std::runtime_error("--players wants a positive number");
     if (o.rate > 0 && !o.runsGiven) o.runs = "rate";
     if (o.wants("rate") && o.rate <= 0) throw std::runtime_error("the rate run needs --rate N");
     if (o.rateConnections < 1 || o.rounds < 1 || o.checkAccounts < 1 || o.seconds <= 0)
@@ -1478,8 +1692,8 @@ int main(int argc, char** argv) {
                 options.serverThreads, options.clientThreads, std::thread::hardware_concurrency(),
                 options.seconds);
     std::atomic<std::uint64_t> sequence{0};
-    std::printf("%-28s %6s %11s %9s %9s %8s %7s %8s\n", "run", "conns", "per second", "p50 ms",
-                "p99 ms", "refused", "errors", "cpu us");
+    std::printf("%-28s %6s %11s %9s %9s %9s %8s %7s %8s %7s\n", "run", "conns", "per second",
+                "p50 ms", "p99 ms", "p99.9 ms", "refused", "errors", "cpu us", "cache%");
     try {
         if (options.wants("bare")) {
             BareServer bare(options.serverThreads);
@@ -1494,28 +1708,41 @@ int main(int argc, char** argv) {
                 !options.wants("idle") && !options.wants("rate"))
                 break;
             // Light hashing for the setup; the login run below pays the real price.
-            GameServer server(store, options.serverThreads, {1, 8192}, 4, pgUrl);
-            auto players = makePlayers(server.port(), options.accounts, "speler");
+            const bool kept = store == "sqlite" && !options.sqliteFile.empty();
+            std::vector<Player> players;
+            if (kept)
+                players = bulkPlayers(options.sqliteFile, options.storeAccounts, options.players);
+            GameServer server(store, options.serverThreads, {1, 8192}, 4, pgUrl,
+                              kept ? options.sqliteFile : std::string(), options.sqliteCacheMiB);
+            if (!kept) players = makePlayers(server.port(), options.players, "speler");
+            const auto measured = [&](Scenario scenario, int connections) {
+                const auto before = server.cacheCounts();
+                const auto restartsBefore = server.logRestarts();
+                Result r = runLoad(scenario, server.port(), players, connections, options,
+                                   options.seconds, sequence);
+                const auto after = server.cacheCounts();
+                const auto hits = static_cast<double>(after.hits - before.hits);
+                const auto misses = static_cast<double>(after.misses - before.misses);
+                if (hits + misses > 0) r.cacheHits = hits / (hits + misses);
+                const auto restartsAfter = server.logRestarts();
+                r.restarts = restartsAfter.count - restartsBefore.count;
+                r.restartMs =
+                    static_cast<double>(restartsAfter.micros - restartsBefore.micros) / 1000;
+                r.longestRestartMs = static_cast<double>(restartsAfter.longestMicros) / 1000;
+                return r;
+            };
             for (int c : {64, 1000})
                 if (options.wants("status"))
-                    printRow(store + " status", c,
-                             runLoad(Scenario::status, server.port(), players, c, options,
-                                     options.seconds, sequence));
+                    printRow(store + " status", c, measured(Scenario::status, c));
             for (int c : {64, 1000})
                 if (options.wants("buy"))
-                    printRow(store + " buy or sell one unit", c,
-                             runLoad(Scenario::buy, server.port(), players, c, options,
-                                     options.seconds, sequence));
+                    printRow(store + " buy or sell one unit", c, measured(Scenario::buy, c));
             for (int c : {64, 1000})
                 if (options.wants("trip"))
-                    printRow(store + " trip (2 or 3 requests)", c,
-                             runLoad(Scenario::trip, server.port(), players, c, options,
-                                     options.seconds, sequence));
+                    printRow(store + " trip (2 or 3 requests)", c, measured(Scenario::trip, c));
             // As in play: each game row now keeps its last answers beside the game.
             if (options.wants("status") && (options.wants("buy") || options.wants("trip")))
-                printRow(store + " status after play", 64,
-                         runLoad(Scenario::status, server.port(), players, 64, options,
-                                 options.seconds, sequence));
+                printRow(store + " status after play", 64, measured(Scenario::status, 64));
             if (options.wants("rate")) {
                 const RateResult r =
                     runRate(server.port(), players, options.rateConnections, options, sequence);

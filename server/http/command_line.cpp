@@ -1,5 +1,7 @@
 #include "http/command_line.hpp"
 
+#include "store/sqlite_store.hpp"
+
 #include <charconv>
 #include <thread>
 
@@ -63,6 +65,11 @@ std::string usage() {
            "                       none): a connection from it may begin with a PROXY\n"
            "                       protocol line (version 1) naming the client, whose\n"
            "                       address then counts for every per-address limit\n"
+           "  --sqlite-cache MIB   the SQLite writer's page cache; it should hold the rows of\n"
+           "                       the accounts that play, some 4 to 8 KiB each (default\n"
+           "                       an eighth of the memory, 128 to 16384; here " +
+           std::to_string(sw::store::SqliteStore::defaultCacheMiB()) +
+           ")\n"
            "  --log-level LEVEL    error, warn, info or debug (default info)\n"
            "  --rules FILE         the game's rules from a TOML file: any keys of the rules\n"
            "                       table (server/rules/default.toml has them all), the\n"
@@ -92,7 +99,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (name != "--listen" && name != "--db" && name != "--threads" && name != "--log-level" &&
             name != "--rules" && name != "--max-conns-per-ip" && name != "--web" &&
-            name != "--registrations-per-ip" && name != "--trusted-proxy")
+            name != "--registrations-per-ip" && name != "--trusted-proxy" &&
+            name != "--sqlite-cache")
             return {std::nullopt, "unknown option " + name};
         if (!value) {
             if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -131,6 +139,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!limit)
                 return {std::nullopt, "--registrations-per-ip wants a number from 0 to 1000000"};
             options.registrationsPerAddress = *limit;
+        } else if (name == "--sqlite-cache") {
+            const auto mib =
+                wholeNumber(*value, static_cast<int>(sw::store::SqliteStore::minCacheMiB),
+                            static_cast<int>(sw::store::SqliteStore::maxCacheMiB));
+            if (!mib)
+                return {std::nullopt, "--sqlite-cache wants MiB from " +
+                                          std::to_string(sw::store::SqliteStore::minCacheMiB) +
+                                          " to " +
+                                          std::to_string(sw::store::SqliteStore::maxCacheMiB)};
+            options.sqliteCacheMiB = *mib;
         } else {
             const auto level = parseLogLevel(*value);
             if (!level) return {std::nullopt, "--log-level wants error, warn, info or debug"};

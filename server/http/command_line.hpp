@@ -18,6 +18,8 @@ struct CommandLine {
     // Accounts one client address may make an hour, its network four times as many; 0 for
     // no limit.
     int registrationsPerAddress = 50;
+    // The SQLite writer's page cache in MiB; 0 for the default from the machine's memory.
+    std::int64_t sqliteCacheMiB = 0;
     bool help = false;
 };
 

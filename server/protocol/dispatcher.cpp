@@ -168,11 +168,11 @@ void Dispatcher::handle(std::string_view body, std::string_view clientAddress, R
 }
 
 std::optional<store::SessionGame> Dispatcher::liveSession(Transaction& tx, const Call& call,
-                                                          bool writing) const {
+                                                          bool writing, bool withAnswers) const {
     const std::string_view id = field(call.fields, "sessie");
     const std::string_view pass = field(call.fields, "pass");
     if (!validRequestId(id) || !validDigest(pass)) return std::nullopt;
-    auto found = tx.loadSessionGame(id, writing);
+    auto found = tx.loadSessionGame(id, writing, withAnswers);
     if (!found || call.nowMs - found->session.lastUsedMs > options_.sessionLifetimeMs)
         return std::nullopt;
     if (accountNameKey(found->accountName) != accountNameKey(field(call.fields, "name")))
@@ -186,8 +186,15 @@ std::optional<store::SessionGame> Dispatcher::liveSession(Transaction& tx, const
 // what the writer has to do (touch the session, write the new game and the answer),
 // worked out on the game at a known version.
 bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) const {
+    // A "status" neither looks for a kept answer nor keeps one, and the kept answers are
+    // most of a game row: it reads the row without them.
+    return runSessionAction(tx, call, writing, call.action != "status");
+}
+
+bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
+                                  bool withAnswers) const {
     call.plan = {};
-    auto found = liveSession(tx, call, writing);
+    auto found = liveSession(tx, call, writing, withAnswers);
     if (!found) {
         call.status = std::string(status::session);
         call.body = writeStatus(status::session);
@@ -256,6 +263,9 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing) con
     if (statuses && answer.status == status::ok && !answer.gameChanged)
         statuses->keep(session.accountId, *row->game, call.body);
     if (!answer.gameChanged) return !call.plan.touch;
+    // The row is written back whole, its kept answers too: read them first (the same seed
+    // gives the same answer).
+    if (!withAnswers) return runSessionAction(tx, call, writing, true);
 
     auto encoded = game ? std::optional<std::string>(sw::game::encodeGame(*game)) : std::nullopt;
     auto score = scoreUpdate(call.action, answer, game);

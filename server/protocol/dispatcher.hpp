@@ -152,9 +152,10 @@ class Dispatcher {
     void createAccount(const CallPtr& call);
     bool overRegistrationBudget(store::Transaction& tx, const Call& call, bool lock) const;
     bool runSessionAction(store::Transaction& tx, Call& call, bool writing) const;
+    bool runSessionAction(store::Transaction& tx, Call& call, bool writing, bool withAnswers) const;
     void commitPlan(store::Transaction& tx, Call& call) const;
     std::optional<store::SessionGame> liveSession(store::Transaction& tx, const Call& call,
-                                                  bool writing) const;
+                                                  bool writing, bool withAnswers = true) const;
     void issueSession(store::Transaction& tx, Call& call, bool registration) const;
 
     store::Store& store_;

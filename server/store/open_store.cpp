@@ -6,11 +6,13 @@
 
 namespace sw::store {
 
-std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog) {
+std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog,
+                                 StoreSettings settings) {
     if (address.starts_with("sqlite:")) {
         const std::string path(address.substr(7));
         if (path.empty()) throw StoreError("--db sqlite: needs a path");
-        return std::make_unique<SqliteStore>(path, 4, 512, std::move(errorLog));
+        return std::make_unique<SqliteStore>(path, settings.readers < 1 ? 1 : settings.readers, 512,
+                                             std::move(errorLog), settings.sqliteCacheMiB);
     }
     if (address.starts_with("postgresql://") || address.starts_with("postgres://"))
         return std::make_unique<PostgresStore>(

@@ -61,6 +61,7 @@ class PostgresTransaction final : public Transaction {
     // Starts a transaction: its BEGIN goes out with the first statement.
     void begin(bool write) {
         commitSent_ = false;
+        lockedGame_ = -1;
         held_.clear();
         held_.push_back({write ? "BEGIN" : "BEGIN READ ONLY", {}});
     }
@@ -196,8 +197,16 @@ class PostgresTransaction final : public Transaction {
         row.answers = text(r, 0, 2);
         return row;
     }
+    // A row this transaction has locked is there until it ends: a plain UPDATE, which costs
+    // PostgreSQL less than an upsert's insert attempt on the key first.
     void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
                      std::string_view answers, std::int64_t nowMs) override {
+        if (accountId == lockedGame_) {
+            hold("UPDATE games SET game = $2, replies = $3, updated_ms = $4, "
+                 "version = version + 1 WHERE account_id = $1",
+                 {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+            return;
+        }
         hold("INSERT INTO games (account_id, game, replies, updated_ms) VALUES ($1, $2, $3, $4) "
              "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
              "replies = excluded.replies, updated_ms = excluded.updated_ms, "
@@ -210,14 +219,22 @@ class PostgresTransaction final : public Transaction {
     // lock cannot take the nullable side of an outer join), as every account has one from
     // its creation on. Should one lack it, the reads one by one tell a missing game row
     // from a missing session.
-    std::optional<SessionGame> loadSessionGame(std::string_view sessionId,
-                                               bool forUpdate) override {
+    // Without the answers, their column (compressed and kept apart when long) is not read.
+    std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate,
+                                               bool withAnswers = true) override {
         static const std::string select =
             "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, s.last_used_ms, a.name, "
             "g.version, g.game, g.replies FROM sessions s JOIN accounts a ON a.id = s.account_id "
             "JOIN games g ON g.account_id = s.account_id WHERE s.id = $1";
         static const std::string locking = select + " FOR UPDATE OF g";
-        auto r = query(forUpdate ? locking : select, {std::string(sessionId)});
+        static const std::string bare =
+            "SELECT s.id, s.account_id, s.pass_hash, s.created_ms, s.last_used_ms, a.name, "
+            "g.version, g.game, '' FROM sessions s JOIN accounts a ON a.id = s.account_id "
+            "JOIN games g ON g.account_id = s.account_id WHERE s.id = $1";
+        static const std::string bareLocking = bare + " FOR UPDATE OF g";
+        const std::string& sql =
+            withAnswers ? (forUpdate ? locking : select) : (forUpdate ? bareLocking : bare);
+        auto r = query(sql, {std::string(sessionId)});
         if (PQntuples(r.get()) == 0) return Transaction::loadSessionGame(sessionId, forUpdate);
         SessionGame found{SessionRow{text(r, 0, 0), integer(r, 0, 1), text(r, 0, 2),
                                      integer(r, 0, 3), integer(r, 0, 4)},
@@ -225,6 +242,7 @@ class PostgresTransaction final : public Transaction {
         found.game->version = integer(r, 0, 6);
         if (!PQgetisnull(r.get(), 0, 7)) found.game->game = text(r, 0, 7);
         found.game->answers = text(r, 0, 8);
+        if (forUpdate) lockedGame_ = found.session.accountId;
         return found;
     }
 
@@ -388,6 +406,8 @@ class PostgresTransaction final : public Transaction {
     }
 
   private:
+    // The account whose game row this transaction holds locked (FOR UPDATE), or -1.
+    std::int64_t lockedGame_ = -1;
     using Params = std::vector<std::optional<std::string>>;
     struct Statement {
         std::string sql;

@@ -26,10 +26,14 @@ namespace sw::store {
 class SqliteStore final : public Store {
   public:
     // `path` ":memory:" keeps a private database in memory: reads then run on the writer.
-    // `readers` 0 sends the reads through the writer as well.
+    // `readers`: the threads expected to read at once, each with a connection of its own;
+    // 0 sends the reads through the writer as well.
+    // `cacheMiB`: the writer's page cache; 0 for defaultCacheMiB(). The readers' caches stay
+    // small (readerCacheMiB): SQLite empties a reader's cache whenever it begins a read after
+    // another connection's commit, so under writes a large one is only more to empty.
     // Opens the file, runs the migrations and starts the threads. Throws StoreError.
     explicit SqliteStore(std::string path, int readers = 4, std::size_t maxBatch = 512,
-                         ErrorLog errorLog = {});
+                         ErrorLog errorLog = {}, std::int64_t cacheMiB = 0);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -39,6 +43,32 @@ class SqliteStore final : public Store {
     void idle() override;
     void stop() override;
     std::string describe() const override;
+
+    // The writer's page cache by default: an eighth of the machine's memory, from 128 MiB
+    // (when the memory is not known or small) to 16 GiB. The cache fills only as pages are
+    // read: what it should hold is the playing accounts' rows, a few KiB each, which the
+    // writer reads for every action it commits.
+    static std::int64_t defaultCacheMiB();
+    static constexpr std::int64_t readerCacheMiB = 32;
+    static constexpr std::int64_t minCacheMiB = 16;
+    static constexpr std::int64_t maxCacheMiB = 1024 * 1024;
+
+    // Page reads of all the store's connections since it opened: found in a connection's
+    // own page cache, or read from the file (the operating system's cache or the disk).
+    struct CacheCounts {
+        std::uint64_t hits = 0;
+        std::uint64_t misses = 0;
+    };
+    CacheCounts cacheCounts() const;
+
+    // The log's restarts by the writer since the store opened, and the time the writer
+    // spent in them (copying the last pages, the syncs, waiting for the readers).
+    struct LogRestarts {
+        std::uint64_t count = 0;
+        std::uint64_t micros = 0;
+        std::uint64_t longestMicros = 0;
+    };
+    LogRestarts logRestarts() const;
 
     // The log file's bound: where the log is started again in any case (4 KiB pages).
     static constexpr long long logBoundBytes = 4 * 4096 * 4096LL;
@@ -61,14 +91,18 @@ class SqliteStore final : public Store {
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
     // Log pages after a commit that call for a checkpoint (SQLite's own default).
     static constexpr int checkpointPages = 1000;
-    // Log pages past which the log is started again from its beginning (16 MiB of 4 KiB
+    // Log pages past which the log is started again from its beginning (48 MiB of 4 KiB
     // pages). A passive checkpoint cannot do that while readers keep coming, and the log
     // would grow without end under steady writes. Once the log is this long, the
     // checkpointer copies after every commit that leaves more than restartLag pages to
     // copy, and the writer, between batches, starts the log again when no more are left
     // and no checkpoint is under way: what it then copies and syncs itself is a few
-    // batches' worth, not the whole log's.
-    static constexpr int restartPages = 4096;
+    // batches' worth, not the whole log's. That still holds the writer up for two syncs
+    // (some 5 ms), whatever the log's length, so the log runs long before it: at 4096
+    // pages a writer under full load spent 4 % of its time there, with stalls up to
+    // 30-40 ms. The checkpointer keeps up behind the end of the log, so readers look up
+    // only its last pages, however long it is.
+    static constexpr int restartPages = 12288;
     static constexpr int restartLag = 512;
     // Log pages past which the writer starts the log again whatever is left to copy, and
     // waits for a checkpoint under way: the bound on the log when the disk cannot keep up.
@@ -77,8 +111,13 @@ class SqliteStore final : public Store {
     // `now`: whatever the log's length (after a write that failed for room).
     bool restartLog(sqlite3* db, bool now = false);
     void report(const std::string& message) const noexcept;
+    // Adds the connection's page cache counts since the last call to the store's (on the
+    // connection's own thread).
+    void countCache(sqlite3* db);
 
     std::string path_;
+    // The writer's page cache in KiB.
+    std::int64_t writerCacheKiB_ = 0;
     std::size_t maxBatch_;
     ErrorLog errorLog_;
     JobQueue writes_;
@@ -107,6 +146,11 @@ class SqliteStore final : public Store {
     // is now (0 after a restart); both change under checkpointRunning_.
     std::atomic<int> logCopied_{0};
     bool checkpointStop_ = false;
+    std::atomic<std::uint64_t> cacheHits_{0};
+    std::atomic<std::uint64_t> cacheMisses_{0};
+    std::atomic<std::uint64_t> restarts_{0};
+    std::atomic<std::uint64_t> restartMicros_{0};
+    std::atomic<std::uint64_t> longestRestartMicros_{0};
     bool stopped_ = false;
 };
 

@@ -149,7 +149,11 @@ class Transaction {
 
     // The session, its account's name and the account's game row, in one read where the
     // store can; nullopt when there is no such session. `forUpdate` as with loadGame().
-    virtual std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate) {
+    // Without `withAnswers` the row's kept answers may be left unread (and empty): they are
+    // most of the row, and a "status" has no use for them.
+    virtual std::optional<SessionGame> loadSessionGame(std::string_view sessionId, bool forUpdate,
+                                                       bool withAnswers = true) {
+        (void)withAnswers;
         auto session = findSession(sessionId);
         if (!session) return std::nullopt;
         auto account = findAccountById(session->accountId);
@@ -269,10 +273,19 @@ class Store {
 // Called on a store thread; must not throw.
 using ErrorLog = std::function<void(const std::string& message)>;
 
+// How the server opens its store, beyond the address.
+struct StoreSettings {
+    // Threads that read from the store at once (SQLite keeps a connection for each).
+    int readers = 4;
+    // The SQLite writer's page cache in MiB; 0 for SqliteStore::defaultCacheMiB().
+    std::int64_t sqliteCacheMiB = 0;
+};
+
 // Opens the store named by a --db value: "sqlite:PATH" (":memory:" for a private
 // in-memory database) or "postgresql://…" / "postgres://…". Runs the migrations.
 // Throws StoreError when it cannot.
-std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog = {});
+std::unique_ptr<Store> openStore(std::string_view address, ErrorLog errorLog = {},
+                                 StoreSettings settings = {});
 
 // The default --db value: an SQLite file in the user's data directory
 // ($XDG_DATA_HOME/straatwaarde/server.db or ~/.local/share/straatwaarde/server.db).

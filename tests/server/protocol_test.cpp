@@ -61,7 +61,8 @@ TEST(FormTest, FieldOfAnAbsentNameIsEmpty) {
 TEST(CommandLineTest, ReadsEveryOption) {
     const auto parsed = sw::http::parseCommandLine(
         {"--listen", "0.0.0.0:9000", "--db=sqlite:/tmp/x.db", "--threads", "3", "--log-level",
-         "debug", "--max-conns-per-ip", "0", "--web", "client/web", "--registrations-per-ip", "7"});
+         "debug", "--max-conns-per-ip", "0", "--web", "client/web", "--registrations-per-ip", "7",
+         "--sqlite-cache=2048"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->http.host, "0.0.0.0");
     EXPECT_EQ(parsed.options->http.port, 9000);
@@ -71,6 +72,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(parsed.options->http.maxConnectionsPerAddress, 0u);
     EXPECT_EQ(parsed.options->http.webDir, "client/web");
     EXPECT_EQ(parsed.options->registrationsPerAddress, 7);
+    EXPECT_EQ(parsed.options->sqliteCacheMiB, 2048);
 
     const auto v6 = sw::http::parseCommandLine({"--listen", "[::1]:0"});
     ASSERT_TRUE(v6.options);
@@ -86,6 +88,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(defaults.options->http.maxConnectionsPerAddress, 256u);
     EXPECT_TRUE(defaults.options->http.webDir.empty());
     EXPECT_TRUE(defaults.options->http.trustedProxies.empty());
+    EXPECT_EQ(defaults.options->sqliteCacheMiB, 0);
 
     const auto proxies =
         sw::http::parseCommandLine({"--trusted-proxy", "127.0.0.2", "--trusted-proxy=::1/128"});
@@ -186,6 +189,9 @@ TEST(CommandLineTest, RefusesBadInput) {
         {"--trusted-proxy", "10.0.0.0/33"},
         {"--trusted-proxy", "balancer"},
         {"--trusted-proxy"},
+        {"--sqlite-cache", "8"},
+        {"--sqlite-cache", "lots"},
+        {"--sqlite-cache", "2000000"},
     };
     for (const auto& args : bad) {
         const auto parsed = sw::http::parseCommandLine(args);

@@ -165,6 +165,67 @@ TEST_P(StoreTest, AWriteThatFailsLateRollsItsJobBack) {
                   std::vector<bool>{true});
 }
 
+// A game row read without its kept answers has the same session, account, game and
+// version, and no answers; read with them, the answers too; both in and out of a write.
+TEST_P(StoreTest, AGameRowReadsWithOrWithoutItsAnswers) {
+    std::int64_t id = 0;
+    write({[&](store::Transaction& tx) {
+        id = *tx.createAccount("Dirk", "dirk", "h", "", 1);
+        tx.createSession(store::SessionRow{"d1", id, "p", 1, 1}, 5);
+        tx.saveGameRow(id, "game text", std::string(5000, 'a'), 2);
+    }});
+    struct Case {
+        bool writing;
+        bool withAnswers;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        const auto check = [&](store::Transaction& tx) {
+            const auto found = tx.loadSessionGame("d1", c.writing, c.withAnswers);
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->session.accountId, id);
+            EXPECT_EQ(found->accountName, "Dirk");
+            ASSERT_TRUE(found->game);
+            EXPECT_EQ(found->game->game, "game text");
+            EXPECT_EQ(found->game->version, 1);
+            EXPECT_EQ(found->game->answers, c.withAnswers ? std::string(5000, 'a') : "");
+            EXPECT_FALSE(tx.loadSessionGame("d2", c.writing, c.withAnswers));
+        };
+        SCOPED_TRACE(std::string(c.writing ? "writing" : "reading") +
+                     (c.withAnswers ? " with answers" : " without answers"));
+        if (c.writing)
+            write({check});
+        else
+            read(check);
+    }
+
+    // Written back after a locking read, and for an account without a row in the same
+    // transaction: both rows hold what was written, the first one a version further.
+    std::int64_t other = 0;
+    write({[&](store::Transaction& tx) {
+        other = *tx.createAccount("Els", "els", "h", "", 1);
+        tx.createSession(store::SessionRow{"e1", other, "p", 1, 1}, 5);
+    }});
+    rawExec("DELETE FROM games WHERE account_id = " + std::to_string(other));
+    ASSERT_EQ(write({[&](store::Transaction& tx) {
+                  ASSERT_TRUE(tx.loadSessionGame("d1", true, true));
+                  tx.saveGameRow(id, "game two", "answers two", 3);
+                  ASSERT_TRUE(tx.loadSessionGame("e1", true, false));
+                  tx.saveGameRow(other, "game of Els", "", 3);
+              }}),
+              std::vector<bool>{true});
+    read([&](store::Transaction& tx) {
+        const auto first = tx.loadSessionGame("d1", false);
+        ASSERT_TRUE(first && first->game);
+        EXPECT_EQ(first->game->game, "game two");
+        EXPECT_EQ(first->game->answers, "answers two");
+        EXPECT_EQ(first->game->version, 2);
+        const auto second = tx.loadSessionGame("e1", false);
+        ASSERT_TRUE(second && second->game);
+        EXPECT_EQ(second->game->game, "game of Els");
+    });
+}
+
 // The leaderboard keeps the best arrival (the first to reach a figure keeps it), the
 // running game's figures, and lists only accounts that have arrived somewhere.
 TEST_P(StoreTest, ScoresKeepTheBestArrival) {
