@@ -15,6 +15,9 @@ inline constexpr int drugCount = 11;
 inline constexpr int districtCount = 8;
 inline constexpr int transportCount = 6;
 
+// The guided tour trades drug tutorialDrug: the market's and the keypad's steps open its row.
+inline constexpr int tutorialDrug = 11;
+
 // Transport, by position 1..6: shoes, bicycle, scooter, car, motorcycle, sports car.
 inline constexpr std::array<std::int64_t, transportCount> transportPrice{
     {0, 800, 2000, 5000, 10000, 100000}};
@@ -63,7 +66,8 @@ inline constexpr int weaponBase = 2;
 // shotChancePerTarget x the officers (or the rival's prostitutes); a hit on a rival with
 // prostitutes strikes him himself when a second roll is not below directHitRoll. A flight
 // succeeds when a roll is below 100 - (fleeChanceBase + fleeChancePerProstitute x the
-// player's prostitutes), and after a failed one the app waits fleeWaitMs.
+// player's prostitutes), and after a shot or a failed flight the app waits fleeWaitMs before
+// its button works again.
 inline constexpr int shotChanceBase = 50;
 inline constexpr int shotChancePerTarget = 4;
 inline constexpr int directHitRoll = 75;
@@ -82,7 +86,8 @@ struct HeldNumber {
     std::string_view key;
     std::int64_t value;
 };
-inline constexpr std::array<HeldNumber, 26> heldNumbers{{
+inline constexpr std::array<HeldNumber, 27> heldNumbers{{
+    {"tutorialDrug", tutorialDrug},
     {"loanSharkDistrict", loanSharkDistrict},
     {"prostitutesDistrict", prostitutesDistrict},
     {"bankDistrict", bankDistrict},

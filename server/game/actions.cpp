@@ -157,7 +157,7 @@ Answer tutorialPrices(Turn& t) {
     const RulesTable& R = t.rules;
     Game& g = t.game;
     const auto stap = t.text("stap");
-    const std::size_t drug = at(R.tutorialDrug);
+    const std::size_t drug = at(app_numbers::tutorialDrug);
     if (stap == "1") {
         if (g.tutorial.stap >= 1) return done({drugsElement(g)}, false);
         const std::int64_t rolled =

@@ -179,7 +179,6 @@ const std::vector<Number>& numbers() {
         {"playerDamagePerExtraWeapon", &R::playerDamagePerExtraWeapon, 0, 1000},
         {"playerDamageWeaponBonusMax", &R::playerDamageWeaponBonusMax, 0, 1000},
         {"claimDoubtExponent", &R::claimDoubtExponent, 1, 300},
-        {"tutorialDrug", &R::tutorialDrug, 1, drugCount},
         {"tutorialPriceLo", &R::tutorialPriceLo, 1, intMax},
         {"tutorialPriceHi", &R::tutorialPriceHi, 1, intMax},
         {"tutorialUnits", &R::tutorialUnits, 1, 1000},
@@ -322,6 +321,9 @@ void checkTogether(const RulesTable& r) {
     orderedPair("tutorialProfitPercentLo", r.tutorialProfitPercentLo, "tutorialProfitPercentHi",
                 r.tutorialProfitPercentHi);
     orderedPair("startHealth", r.startHealth, "maxHealth", app_numbers::maxHealth);
+    // The app's shoot button works again fleeWaitMs after a shot: a longer reload would
+    // refuse the honest player's next shot.
+    orderedPair("reloadMs", r.reloadMs, "fleeWaitMs", app_numbers::fleeWaitMs);
     orderedPair("startCash", r.startCash, "maxMoney", r.maxMoney);
     orderedPair("startBank", r.startBank, "maxMoney", r.maxMoney);
     orderedPair("startLoan", r.startLoan, "maxMoney", r.maxMoney);

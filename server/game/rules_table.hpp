@@ -236,10 +236,9 @@ struct RulesTable {
     // chance of so many successes falls below 10^-claimDoubtExponent.
     int claimDoubtExponent = 10;
 
-    // Guided tour: stap 1 puts drug 11 on sale cheaply enough for tutorialUnits units from
+    // Guided tour: stap 1 puts the tour's drug (app_numbers::tutorialDrug) on sale cheaply enough for tutorialUnits units from
     // the cash in hand, yet never below tutorialPriceLo (the drug's own lowest price); stap 2,
     // after a trip, asks this many percent of stap 1's price.
-    int tutorialDrug = 11;
     std::int64_t tutorialPriceLo = 300;
     std::int64_t tutorialPriceHi = 500;
     int tutorialUnits = 3;

@@ -1,6 +1,7 @@
 #include "scn_gamescreen/tutorial/poort.hpp"
 
 #include "app.hpp"
+#include "app_numbers/numbers.hpp"
 #include "display/factory.hpp"
 #include "lagen.hpp"
 #include "scn_gamescreen/places/bank.hpp"
@@ -13,7 +14,7 @@ namespace sw::client {
 namespace {
 
 // The tour's drug, the one its keypad steps buy and sell.
-constexpr int tourDrug = 11;
+constexpr int tourDrug = app_numbers::tutorialDrug;
 // The hand pointer is 281 : 525.
 constexpr float handVerhouding = 525.0f / 281.0f;
 

@@ -125,6 +125,8 @@ TEST(RulesFile, RefusesWhatCannotBePlayed) {
         {"enforcerChance = 101\n", "enforcerChance"},
         {"fightAwayDamageLo = 50\nfightAwayDamageHi = 40\n", "fightAwayDamageLo"},
         {"fightAwayCashPercent = 101\n", "fightAwayCashPercent"},
+        // The app lets the player shoot again after its wait; a longer reload refuses him.
+        {"reloadMs = 5001\n", "reloadMs"},
         // The default events soar Cocaine (hi 12000) to 30000, past this maxPrice.
         {"maxPrice = 12000\n", "maxPrice"},
         {"drugs = [" + std::string(12, ' ') + "]\n", "a list of 11 entries"},
