@@ -116,15 +116,7 @@ TEST_P(MeldingTest, AnActionRefusedForAFightElsewhereOpensThatFight) {
                  if (prijs && *prijs > 0 && *prijs <= spelStaat().geldContant) drug = i;
              }
              ASSERT_NE(drug, 0);
-             const Vec2 koop = testing::koopKnop(s, drug);
-             s.tik(koop.x, koop.y);
-             s.frame();
-             ASSERT_TRUE(s.spel().hoofd.numpadAan);
-             const Vec2 een = testing::numpadToetsPlek(s, "1");
-             s.tik(een.x, een.y);
-             s.frame();
-             const Vec2 ok = testing::numpadToetsPlek(s, "ok");
-             s.tik(ok.x, ok.y);
+             ASSERT_TRUE(testing::koopMetToetsen(s, drug, {"1", "ok"}));
          }},
         {"a trip",
          [](TestSpel& s) {
@@ -191,15 +183,7 @@ TEST_P(MeldingTest, ARefusalForStaleFiguresShowsTheCurrentOnes) {
     EXPECT_EQ(spelStaat().geldContant, contant);
 
     // The keypad still offers what the old cash paid for; the server says it is not there.
-    const Vec2 koop = testing::koopKnop(s, drug);
-    s.tik(koop.x, koop.y);
-    s.frame();
-    ASSERT_TRUE(s.spel().hoofd.numpadAan);
-    const Vec2 een = testing::numpadToetsPlek(s, "1");
-    s.tik(een.x, een.y);
-    s.frame();
-    const Vec2 ok = testing::numpadToetsPlek(s, "ok");
-    s.tik(ok.x, ok.y);
+    ASSERT_TRUE(testing::koopMetToetsen(s, drug, {"1", "ok"}));
     testing::wachtTotRust(s);
     ASSERT_TRUE(s.draaiTotDat([&] { return spelStaat().geldContant == contant - stuks * prijs; }))
         << s.debug();

@@ -76,6 +76,19 @@ Vec2 numpadToetsPlek(TestSpel& spel, const std::string& label) {
     return {};
 }
 
+bool koopMetToetsen(TestSpel& spel, int drug, std::initializer_list<const char*> toetsen) {
+    const Vec2 koop = koopKnop(spel, drug);
+    spel.tik(koop.x, koop.y);
+    spel.frame();
+    if (!spel.spel().hoofd.numpadAan) return false;
+    for (const char* toets : toetsen) {
+        const Vec2 plek = numpadToetsPlek(spel, toets);
+        spel.tik(plek.x, plek.y);
+        spel.frame();
+    }
+    return true;
+}
+
 Vec2 vervoerKnop(const TestSpel& spel, int positie) {
     return {static_cast<float>(positie) * 1.1f * spel.w() / 17.0f, 4.0f / 16.0f * spel.h()};
 }

@@ -7,6 +7,7 @@
 #include "net/xml_tree.hpp"
 #include "support/test_spel.hpp"
 
+#include <initializer_list>
 #include <optional>
 
 namespace sw::client::testing {
@@ -26,6 +27,9 @@ Vec2 koopKnop(const TestSpel& spel, int drug);
 Vec2 verkoopKnop(const TestSpel& spel, int drug);
 // A key of the numeric keypad by its label ("0"-"9", "c", "ok", "annuleren", "max").
 Vec2 numpadToetsPlek(TestSpel& spel, const std::string& label);
+// In the open market: the buy button of drug 1-11, then the keypad's given keys ("1", "ok");
+// false when the keypad did not open. It does not wait for the answer.
+bool koopMetToetsen(TestSpel& spel, int drug, std::initializer_list<const char*> toetsen);
 // The transport button at position 1-6 in the open status panel.
 Vec2 vervoerKnop(const TestSpel& spel, int positie);
 
