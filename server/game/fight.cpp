@@ -176,12 +176,17 @@ bool maybeSendEnforcers(const RulesTable& R, Game& g, Random& rng, std::int64_t 
     if (!loanOverdue(R, g) || !rng.percent(R.enforcerChance)) return false;
     std::int64_t fee = percentOf(g.loan, R.enforcerFeePercent);
     if (R.enforcerFeeMax > 0) fee = std::min(fee, R.enforcerFeeMax);
+    // A debt beyond what he would lend against gets a beating even when it is paid.
+    const bool beyondLending = g.loan > app_numbers::loanRefusedAbove;
     g.loan = std::min(R.maxMoney, g.loan + fee);
     const std::int64_t taken = std::min(g.cash, g.loan);
     g.cash -= taken;
     g.loan -= taken;
     g.cash -= percentOf(g.cash, R.enforcerTakePercent); // and something for their trouble
-    if (g.loan == 0) return true;                       // paid in full: they leave it at that
+    if (g.loan == 0) { // paid in full: they leave it at that, or at a beating
+        if (beyondLending) g.health = std::max(1, g.health - R.enforcerBeating);
+        return true;
+    }
     Fight f;
     f.opponent = Opponent::rival;
     f.name = R.enforcerName;

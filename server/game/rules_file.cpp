@@ -196,6 +196,7 @@ const std::vector<Number>& numbers() {
         {"heatMaxPercent", &R::heatMaxPercent, 0, percent},
         {"enforcerFeeMax", &R::enforcerFeeMax, 0, anyAmount},
         {"enforcerTakePercent", &R::enforcerTakePercent, 0, percent},
+        {"enforcerBeating", &R::enforcerBeating, 0, app_numbers::maxHealth},
         {"rivalBountyMax", &R::rivalBountyMax, 0, anyAmount},
     };
     return list;

@@ -275,6 +275,10 @@ struct RulesTable {
     std::int64_t enforcerFeeMax = 50'000;
     // Of the cash left once the debt is paid, they take this share for their trouble.
     int enforcerTakePercent = 30;
+    // Men who collect in full a debt beyond what he lends against (loanRefusedAbove) leave
+    // the player this much health the poorer, never below 1: money the trade soon earns back,
+    // so a loan left to them would cost little else.
+    int enforcerBeating = 20;
     // A beaten rival's bounty, beyond what he robbed, is at most this much (0: no most), so
     // that beating rivals does not grow with the cash carried as interest would.
     std::int64_t rivalBountyMax = 10'000;

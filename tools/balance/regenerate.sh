@@ -1,7 +1,7 @@
 #!/bin/sh
-# Regenerates the measured tables of docs/balance.md: plays the balance tool on the three
-# rules tables (the first round's, the one before the last round, the built-in one) and puts
-# its output between the markers of the document, leaving the text around them alone.
+# Regenerates the measured tables of docs/balance.md: plays the balance tool on the four
+# rules tables (the first round's, the two rounds' after it, the built-in one) and puts its
+# output between the markers of the document, leaving the text around them alone.
 #
 #   tools/balance/regenerate.sh [BUILD_DIR]    (default: build; the tool must be built)
 #
@@ -27,7 +27,7 @@ trap 'rm -f "$tables" "$next"' EXIT
 cd "$root"
 "$tool" --games "${GAMES:-1000}" --threads "${THREADS:-4}" \
     --rules tools/balance/before.toml --rules tools/balance/previous.toml \
-    --rules server/rules/default.toml >"$tables"
+    --rules tools/balance/runs.toml --rules server/rules/default.toml >"$tables"
 awk -v begin="$begin" -v end="$end" -v tables="$tables" '
     $0 == begin { print; print ""; while ((getline line < tables) > 0) print line; skip = 1; next }
     $0 == end { skip = 0 }

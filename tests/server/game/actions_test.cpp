@@ -451,6 +451,44 @@ TEST(Actions, TheLoanSharksMenComeForAnOverdueDebt) {
     EXPECT_FALSE(loanOverdue(R, s.g()));
 }
 
+// Men who collect in full a debt beyond what the loan shark lends against leave a beating
+// behind, never a fatal one; a smaller debt paid, or a debt they must fight for, costs none.
+TEST(Actions, TheLoanSharksMenBeatAPlayerWhoseBigDebtTheyCollect) {
+    const std::int64_t beyond = app_numbers::loanRefusedAbove; // the trip's interest lifts it over
+    struct Case {
+        const char* what;
+        std::int64_t loan;
+        std::int64_t cash;
+        int health;
+        bool fight;
+        int healthAfter;
+    };
+    const std::vector<Case> cases{
+        {"big debt paid", beyond, 1'000'000, 100, false, 75},
+        {"big debt, beaten to the last point", beyond, 1'000'000, 20, false, 1},
+        {"big debt, short of cash", beyond, 3000, 100, true, 100},
+        {"debt he still lends against, paid", 10000, 1'000'000, 100, false, 100},
+    };
+    for (const auto& c : cases) {
+        Session s{plainGame(), 5};
+        s.rules.enforcerChance = 100;
+        s.rules.enforcerBeating = 25;
+        s.rules.fightChanceByTransport.fill(0);
+        s.g().loan = c.loan;
+        s.g().loanSince = 0;
+        s.g().trips = s.rules.loanDueTrips;
+        s.g().cash = c.cash;
+        s.g().health = c.health;
+        const Answer a = s.act("verplaats", fields({{"naarwijk", "4"}}));
+        ASSERT_EQ(a.status, "ok") << c.what;
+        EXPECT_EQ(named(a, "woekeraarmannen"), "ja") << c.what;
+        EXPECT_EQ(s.g().fight.running(), c.fight) << c.what;
+        EXPECT_EQ(s.g().loan == 0, !c.fight) << c.what;
+        EXPECT_EQ(s.g().health, c.healthAfter) << c.what;
+        EXPECT_EQ(child(a, 7), std::to_string(c.healthAfter)) << c.what;
+    }
+}
+
 TEST(Actions, ArrivalAnswerByName) {
     Session s{plainGame()};
     s.g().prostitutes = 2;
