@@ -176,6 +176,8 @@ Taaltabel tabelEn() {
          op({"The loan shark's men took $ ", " from you. You still owe $ ", "."})},
         {"melding_mannenbetaald",
          op({"The loan shark's men took $ ", " from you. Your debt is paid off."})},
+        {"melding_mannenklappen",
+         op({"For a debt that big they gave you a beating too: ", " % of your health."})},
         {"melding_elders", t("Your game changed on another device. This is how it stands now.")},
 
         // Arms dealer.

@@ -173,6 +173,8 @@ Taaltabel tabelNl() {
          op({"De mannen van de woekeraar pakten je € ", " af. Je schuld is nog € ", "."})},
         {"melding_mannenbetaald",
          op({"De mannen van de woekeraar pakten je € ", " af. Je schuld is afgelost."})},
+        {"melding_mannenklappen",
+         op({"Voor zo'n grote schuld kreeg je ook een pak slaag: ", " % van je gezondheid."})},
         {"melding_elders",
          t("Je spel is op een ander apparaat veranderd. Zo staat het er nu voor.")},
 

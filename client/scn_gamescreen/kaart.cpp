@@ -158,6 +158,7 @@ struct Aankomst {
     std::string bericht;
     bool mannen = false;
     long long mannenGenomen = 0;
+    long long mannenKlappen = 0; // health their beating cost
     long long beroofd = 0;
 };
 
@@ -173,6 +174,8 @@ Aankomst leesAankomst(const net::XmlElement& root) {
     aankomst.mannen = mannen && mannen->text == "ja";
     if (const auto v = leesGetal(root, "woekeraargenomen"); v && *v > 0)
         aankomst.mannenGenomen = *v;
+    if (const auto v = leesGetal(root, "woekeraarklappen"); v && *v > 0)
+        aankomst.mannenKlappen = *v;
     if (const auto v = leesGetal(root, "beroofd"); v && *v > 0) aankomst.beroofd = *v;
     return aankomst;
 }
@@ -187,6 +190,8 @@ void meldAankomst(const Aankomst& aankomst) {
     const long long schuld = spelStaat().geldLening;
     toonMelding(schuld > 0 ? l.tekst("melding_mannen", {aankomst.mannenGenomen, schuld})
                            : l.tekst("melding_mannenbetaald", {aankomst.mannenGenomen}));
+    if (aankomst.mannenKlappen > 0)
+        toonMelding(l.tekst("melding_mannenklappen", {aankomst.mannenKlappen}));
 }
 
 void aangekomen(const Aankomst& aankomst) {

@@ -67,6 +67,7 @@ Answer move(Turn& t) {
     g.letters.clear(); // the last fight's screen is gone
     if (g.tutorial.stap == 1) g.tutorial.travelled = true;
     const std::int64_t cashBefore = g.cash;
+    const int healthBefore = g.health;
     bool enforcers = false;
     if (!sheltered) {
         enforcers = maybeSendEnforcers(R, g, t.rng, t.nowMs);
@@ -76,14 +77,15 @@ Answer move(Turn& t) {
     const std::int64_t taken = cashBefore - g.cash;
     // The first seven children are what every app reads by position; what came later
     // follows them: the event's Dutch line, the rival's take, and the men's visit with
-    // what they took (the debt that is left is `lening`).
+    // what they took (the debt that is left is `lening`) and the health their beating cost.
     return done({numberElement("plaats", g.district), textElement("bericht", message.en),
                  numberElement("geldcontant", g.cash), numberElement("geldbank", g.bank),
                  numberElement("lening", g.loan), numberElement("gezondheid", g.health),
                  drugsElement(g), textElement("berichtnl", message.nl),
                  numberElement("beroofd", enforcers ? 0 : taken),
                  textElement("woekeraarmannen", enforcers ? "ja" : "nee"),
-                 numberElement("woekeraargenomen", enforcers ? taken : 0)},
+                 numberElement("woekeraargenomen", enforcers ? taken : 0),
+                 numberElement("woekeraarklappen", enforcers ? healthBefore - g.health : 0)},
                 true);
 }
 

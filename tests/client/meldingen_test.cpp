@@ -255,6 +255,25 @@ TEST_P(MeldingTest, TheLoanSharksMenSayWhatTheyTookAndWhatIsOwed) {
     EXPECT_TRUE(vechtStaat().open);
 }
 
+TEST_P(MeldingTest, TheMenWhoCollectABigDebtSayWhatTheirBeatingCost) {
+    begin("enforcers_beat.toml");
+    TestSpel& s = *spel;
+    const long long voor = spelStaat().geldContant;
+    const int gezond = spelStaat().gezondheid;
+    const int doel = spelStaat().plaats == 2 ? 3 : 2;
+    ASSERT_TRUE(testing::reisNaar(s, doel));
+    const auto status = testing::serverStatus(s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(leesGetal(*status, "lening"), 0);
+    const long long genomen = voor - leesGetal(*status, "geldcontant").value_or(0);
+    const long long klappen = gezond - leesGetal(*status, "gezondheid").value_or(gezond);
+    ASSERT_GT(klappen, 0);
+    for (const std::string& verwacht : {s.spel().lang.tekst("melding_mannenbetaald", {genomen}),
+                                        s.spel().lang.tekst("melding_mannenklappen", {klappen})})
+        EXPECT_TRUE(meldt(verwacht)) << verwacht << " among " << lijst(meldingen());
+    EXPECT_FALSE(vechtStaat().open);
+}
+
 // The real program at the browser test's phone size, in both languages: a trip that meets a
 // price event and a rival shows both notices over the fight screen, and one that meets the
 // loan shark's men shows theirs, each on the screen and readable, in the dump and the

@@ -53,7 +53,7 @@ std::set<std::string> verwachteSleutels() {
         "woekeraar_blij", "woekeraar_waarschuw", "woekeraar_goed",
         // notices
         "melding_beroofd", "melding_rivaal", "melding_mannen", "melding_mannenbetaald",
-        "melding_elders",
+        "melding_mannenklappen", "melding_elders",
         // arms dealer
         "wapens_kies", "wapens_uitverkocht", "wapens_nietmeer", "wapens_geld", "wapens_wapenkopen",
         "wapens_wapenuitverkocht",
@@ -147,11 +147,11 @@ TEST(Translations, BothTablesHoldTheSameKeys) {
     for (const auto& sleutel : introRegelSleutels()) {
         verwacht.insert(sleutel);
     }
-    ASSERT_EQ(verwacht.size(), 238u);
+    ASSERT_EQ(verwacht.size(), 239u);
 
     const Tabellen tabellen;
-    EXPECT_EQ(tabellen.en.size(), 238u);
-    EXPECT_EQ(tabellen.nl.size(), 238u);
+    EXPECT_EQ(tabellen.en.size(), 239u);
+    EXPECT_EQ(tabellen.nl.size(), 239u);
     EXPECT_EQ(sleutelsVan(tabellen.en), verwacht);
     EXPECT_EQ(sleutelsVan(tabellen.nl), verwacht);
 }
@@ -186,8 +186,9 @@ TEST(Translations, TheSameOperationsWithTheirValueCounts) {
                                                           {"login_naamlengte", 2},
                                                           {"melding_beroofd", 2},
                                                           {"melding_mannen", 2},
-                                                          {"melding_mannenbetaald", 1}};
-    ASSERT_EQ(operaties.size(), 30u);
+                                                          {"melding_mannenbetaald", 1},
+                                                          {"melding_mannenklappen", 1}};
+    ASSERT_EQ(operaties.size(), 31u);
 
     const Tabellen tabellen;
     for (const Taaltabel* tabel : {&tabellen.en, &tabellen.nl}) {
@@ -308,7 +309,7 @@ TEST(Translations, ActiveTableIsEnglishWithTheChosenLanguageOverIt) {
     Taaltabel half = tabelNl();
     half.erase("alert_nee");
     const Taaltabel taal = bouwTaal(tabelEn(), half);
-    EXPECT_EQ(taal.size(), 238u);
+    EXPECT_EQ(taal.size(), 239u);
     EXPECT_EQ(taal.at("alert_nee").stukken.front(), "No");
     EXPECT_EQ(taal.at("alert_ja").stukken.front(), "Ja");
     EXPECT_EQ(log.str(), "");

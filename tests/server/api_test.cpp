@@ -621,7 +621,7 @@ TEST_P(LossesApiTest, TheTripAnswerTellsItsLossesAfterTheChildrenTheAppReads) {
         EXPECT_EQ(names, (std::vector<std::string>{"status", "plaats", "bericht", "geldcontant",
                                                    "geldbank", "lening", "gezondheid", "drugs",
                                                    "berichtnl", "beroofd", "woekeraarmannen",
-                                                   "woekeraargenomen"}));
+                                                   "woekeraargenomen", "woekeraarklappen"}));
         EXPECT_EQ(moved->child(4), after->named("geldcontant"));
         EXPECT_EQ(moved->child(6), after->named("lening"));
         EXPECT_FALSE(moved->child(3).empty());

@@ -486,6 +486,7 @@ TEST(Actions, TheLoanSharksMenBeatAPlayerWhoseBigDebtTheyCollect) {
         EXPECT_EQ(s.g().loan == 0, !c.fight) << c.what;
         EXPECT_EQ(s.g().health, c.healthAfter) << c.what;
         EXPECT_EQ(child(a, 7), std::to_string(c.healthAfter)) << c.what;
+        EXPECT_EQ(named(a, "woekeraarklappen"), std::to_string(c.health - c.healthAfter)) << c.what;
     }
 }
 
@@ -826,7 +827,7 @@ TEST(Actions, TheTripAnswerTellsWhatWasLost) {
     const std::vector<std::string> first{"plaats", "bericht",    "geldcontant", "geldbank",
                                          "lening", "gezondheid", "drugs"};
     const std::vector<std::string> added{"berichtnl", "beroofd", "woekeraarmannen",
-                                         "woekeraargenomen"};
+                                         "woekeraargenomen", "woekeraarklappen"};
     for (const auto& c : cases) {
         for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             Session s{plainGame(), seed};
