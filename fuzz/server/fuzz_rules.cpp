@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 81> keys{"startDistrict",
+constexpr std::array<std::string_view, 82> keys{"startDistrict",
                                                 "startCash",
                                                 "startBank",
                                                 "startLoan",
