@@ -1186,6 +1186,25 @@ struct Answered {
     bool write = false; // "ok": the game changed, and the answer is kept for a retry
 };
 
+// The newest writes of an account's log whose answers the server still keeps for sure. It
+// keeps a session's newest 4 answers of requests that changed the game, and refusals change
+// it too (a refused flight books its claim, a fight's actions play the opponent's rounds
+// first, any action ends a fight left alone), so each refusal may have pushed an older
+// write out; so may the request on its way when the server died. Of the newest 3 answers
+// that may be kept, the writes are checked. Only a trip or a trade refused in a fight
+// ("gevecht") is refused before anything is played.
+std::vector<const Answered*> keptWrites(const std::vector<Answered>& log) {
+    std::vector<const Answered*> writes;
+    int places = 3;
+    for (auto it = log.rbegin(); it != log.rend() && places > 0; ++it) {
+        if (!it->write && statusOf(it->answer) == "gevecht") continue;
+        --places;
+        if (it->write) writes.push_back(&*it);
+    }
+    std::reverse(writes.begin(), writes.end());
+    return writes;
+}
+
 // One account's writes, on a connection of its own, until the server goes away: a trip
 // (fleeing a fight) and one unit bought and sold, over and over; a new game when this one
 // refuses everything (it ended).
@@ -1234,11 +1253,10 @@ struct CheckCounts {
 };
 
 // A round: write load on every account, SIGKILL at a random moment, a restart on the same
-// store, and each account's newest answered writes sent again. A write that reached the
-// store has its answer kept there and comes back the same; one that was lost is applied
-// anew and answers otherwise. The store keeps 4 answers per session; the request that was
-// on its way when the server died may have been stored too, so the newest 3 are retried.
-// They stand for the older ones: the game row is written whole, in order.
+// store, and each account's newest answered writes sent again (keptWrites()). A write that
+// reached the store has its answer kept there and comes back the same; one that was lost is
+// applied anew and answers otherwise. They stand for the older ones: the game row is
+// written whole, in order.
 CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
                       const std::function<std::unique_ptr<ServerProcess>()>& restart,
                       std::vector<Player>& players, std::atomic<std::uint64_t>& sequence,
@@ -1258,25 +1276,22 @@ CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
     CheckCounts counts;
     int shown = 0;
     for (std::size_t i = 0; i < players.size(); ++i) {
-        std::vector<const Answered*> writes;
         for (const Answered& a : logs[i]) {
             ++counts.answered;
-            if (a.write) writes.push_back(&a);
+            if (a.write) ++counts.writes;
         }
-        counts.writes += writes.size();
         SyncClient client(server->port(), static_cast<int>(i));
-        const std::size_t from = writes.size() > 3 ? writes.size() - 3 : 0;
-        for (std::size_t w = from; w < writes.size(); ++w) {
+        for (const Answered* write : keptWrites(logs[i])) {
             ++counts.retried;
-            const std::string again = client.post(writes[w]->request);
-            if (again == writes[w]->answer) {
+            const std::string again = client.post(write->request);
+            if (again == write->answer) {
                 ++counts.verified;
                 continue;
             }
             ++counts.lost;
             if (shown++ < 3)
                 std::printf("    lost: %s\n      answered %s\n      now      %s\n",
-                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+                            write->request.c_str(), write->answer.c_str(), again.c_str());
         }
     }
     return counts;
@@ -1471,20 +1486,17 @@ bool runFaults(const Options& options, std::atomic<std::uint64_t>& sequence) {
         all.gaveUp += c.gaveUp;
         all.longestMs = std::max(all.longestMs, c.longestMs);
         // The newest writes stand for the older ones (the game row is written whole).
-        std::vector<const Answered*> writes;
-        for (const Answered& a : c.log)
-            if (a.write) writes.push_back(&a);
         SyncClient client(to, static_cast<int>(i));
-        for (std::size_t w = writes.size() > 3 ? writes.size() - 3 : 0; w < writes.size(); ++w) {
-            const std::string again = client.post(writes[w]->request);
-            if (again == writes[w]->answer) {
+        for (const Answered* write : keptWrites(c.log)) {
+            const std::string again = client.post(write->request);
+            if (again == write->answer) {
                 ++verified;
                 continue;
             }
             ++lost;
             if (shown++ < 3)
                 std::printf("    lost: %s\n      answered %s\n      now      %s\n",
-                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+                            write->request.c_str(), write->answer.c_str(), again.c_str());
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
