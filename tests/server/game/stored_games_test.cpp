@@ -208,5 +208,52 @@ TEST(StoredGames, EveryGameActLeavesReadsBack) {
     }
 }
 
+// Rules tables with money up to the largest amount a field takes and without a most on the
+// loan shark's fee or on a rival's bounty: ten times a debt or a take near maxMoney is more
+// than the largest number there is, and the sum must stop at maxMoney instead of wrapping
+// round to a debt paid off or cash lost.
+TEST(StoredGames, SumsPastTheLargestNumberStopAtMaxMoney) {
+    const std::string most = "maxMoney = 999999999999999999\n";
+    {
+        const ParsedRules parsed =
+            parseRules(most + "loanDueTrips = 0\nenforcerChance = 100\n"
+                              "enforcerFeePercent = 1000\nenforcerFeeMax = 0\n");
+        ASSERT_TRUE(parsed.rules) << parsed.error;
+        const RulesTable& rules = *parsed.rules;
+        Game g = plainGame();
+        g.loan = rules.maxMoney;
+        g.cash = 1000;
+        Session s(g);
+        s.rules = rules;
+        ASSERT_EQ(s.act("verplaats", fields({{"naarwijk", "2"}})).status, "ok");
+        EXPECT_EQ(s.g().loan, rules.maxMoney - 1000) << "the men take the cash towards the debt";
+        EXPECT_EQ(s.g().cash, 0);
+        EXPECT_EQ(s.g().fight.name, rules.enforcerName);
+        EXPECT_TRUE(isValid(rules, s.g()));
+    }
+    {
+        const ParsedRules parsed =
+            parseRules(most + "rivalBountyPercent = 1000\nrivalBountyMax = 0\n");
+        ASSERT_TRUE(parsed.rules) << parsed.error;
+        const RulesTable& rules = *parsed.rules;
+        Session s;
+        s.rules = rules;
+        Game g = plainGame();
+        g.weapons = 1;
+        g.cash = 0;
+        g.fight.opponent = Opponent::rival;
+        g.fight.name = "Mo Mes";
+        g.fight.weapons = 1;
+        g.fight.health = 1;
+        g.fight.robbed = 950'000'000'000'000'000;
+        g.fight.lastRoundMs = g.fight.openMs = s.nowMs;
+        s.game = g;
+        ASSERT_EQ(s.act("schiet", fields({{"raak", "speler"}})).status, "ok");
+        ASSERT_FALSE(s.g().fight.running());
+        EXPECT_EQ(s.g().cash, rules.maxMoney);
+        EXPECT_TRUE(isValid(rules, s.g()));
+    }
+}
+
 } // namespace
 } // namespace sw::game::test
