@@ -255,5 +255,18 @@ TEST(StoredGames, SumsPastTheLargestNumberStopAtMaxMoney) {
     }
 }
 
+// A server clock before 1970 gives no day, and a new game without a day is not a scored run
+// (the reader refuses one that says it is).
+TEST(StoredGames, ANewGameOnAClockBefore1970IsNotScored) {
+    for (const std::int64_t nowMs : {std::int64_t{-1}, std::int64_t{-86'400'000 * 3LL}}) {
+        Session s;
+        s.nowMs = nowMs;
+        ASSERT_EQ(s.act("nieuwspel").status, "ok") << nowMs;
+        EXPECT_EQ(s.g().day, -1) << nowMs;
+        EXPECT_FALSE(s.g().scored) << nowMs;
+        EXPECT_TRUE(decodeGame(R, encodeGame(s.g()))) << nowMs;
+    }
+}
+
 } // namespace
 } // namespace sw::game::test
