@@ -23,9 +23,10 @@
 // each request's latency counted from the time it was due.
 //
 // --check-kill9 starts the real program (straatwaarde-server) as a child on a SQLite file,
-// and on PostgreSQL when --db names one, kills it with SIGKILL in the middle of trips and
-// purchases, restarts it on the same store and sends each account's newest answered writes
-// again: an answer that went out was stored, so the same answer must come back.
+// and on PostgreSQL when --db or the variables above name one, kills it with SIGKILL in the
+// middle of trips and purchases, restarts it on the same store and sends each account's
+// newest answered writes again: an answer that went out was stored, so the same answer must
+// come back.
 //
 // --target HOST:PORT (repeatable, loopback only) points the status, buy and trip runs at
 // servers already running, such as those of scripts/cluster or its balancer's plain-HTTP
@@ -179,7 +180,8 @@ std::string usage() {
            "                       due; prints p50, p99, p99.9 and how many went out late\n"
            "  --rate-conns N       connections of the open loop (default 256)\n"
            "  --check-kill9        instead of the runs: start the server program on a\n"
-           "                       SQLite file (and on --db when it names PostgreSQL), put\n"
+           "                       SQLite file and on PostgreSQL (as the runs: --db or the\n"
+           "                       variables above; --store picks one of them), put\n"
            "                       trips and purchases on it, SIGKILL it mid-load, restart\n"
            "                       it on the same store and send the answered writes again:\n"
            "                       each must come back as answered, not applied twice\n"
@@ -1653,9 +1655,13 @@ int main(int argc, char** argv) {
         std::atomic<std::uint64_t> sequence{0};
         bool clean = true;
         try {
-            clean = checkKill9("sqlite", options, options.binary, sequence);
-            if (!options.db.empty())
-                clean = checkKill9("postgresql", options, options.binary, sequence) && clean;
+            options.db = pgUrl;
+            for (const std::string& store : stores) {
+                if (store == "postgresql" && pgUrl.empty())
+                    throw std::runtime_error("the check on postgresql needs --db or "
+                                             "STRAATWAARDE_TEST_PG");
+                clean = checkKill9(store, options, options.binary, sequence) && clean;
+            }
         } catch (const std::exception& e) {
             std::cerr << "server_load: " << e.what() << "\n";
             return 1;
