@@ -1194,12 +1194,14 @@ struct Answered {
 // first, any action ends a fight left alone), so each refusal may have pushed an older
 // write out; so may the request on its way when the server died. Of the newest 3 answers
 // that may be kept, the writes are checked. Only a trip or a trade refused in a fight
-// ("gevecht") is refused before anything is played.
+// ("gevecht") is refused before anything is played, and a store that failed ("storing")
+// kept nothing.
 std::vector<const Answered*> keptWrites(const std::vector<Answered>& log) {
     std::vector<const Answered*> writes;
     int places = 3;
     for (auto it = log.rbegin(); it != log.rend() && places > 0; ++it) {
-        if (!it->write && statusOf(it->answer) == "gevecht") continue;
+        const std::string status = it->write ? "ok" : statusOf(it->answer);
+        if (status == "gevecht" || status == "storing") continue;
         --places;
         if (it->write) writes.push_back(&*it);
     }
@@ -1251,14 +1253,15 @@ void writeLoad(std::uint16_t port, Player& p, int index, std::atomic<std::uint64
 }
 
 struct CheckCounts {
-    std::uint64_t answered = 0, writes = 0, retried = 0, verified = 0, lost = 0;
+    std::uint64_t answered = 0, writes = 0, storing = 0, retried = 0, verified = 0, lost = 0;
 };
 
 // A round: write load on every account, SIGKILL at a random moment, a restart on the same
 // store, and each account's newest answered writes sent again (keptWrites()). A write that
 // reached the store has its answer kept there and comes back the same; one that was lost is
 // applied anew and answers otherwise. They stand for the older ones: the game row is
-// written whole, in order.
+// written whole, in order. The store never fails here, so an answer "storing" (such as every
+// request of an account whose stored game cannot be read gets) fails the round too.
 CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
                       const std::function<std::unique_ptr<ServerProcess>()>& restart,
                       std::vector<Player>& players, std::atomic<std::uint64_t>& sequence,
@@ -1281,6 +1284,7 @@ CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
         for (const Answered& a : logs[i]) {
             ++counts.answered;
             if (a.write) ++counts.writes;
+            if (statusOf(a.answer) == "storing") ++counts.storing;
         }
         SyncClient client(server->port(), static_cast<int>(i));
         for (const Answered* write : keptWrites(logs[i])) {
@@ -1299,7 +1303,7 @@ CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
     return counts;
 }
 
-// Returns false when a round lost an answered write.
+// Returns false when a round lost an answered write or answered "storing".
 bool checkKill9(const std::string& store, const Options& options, const std::string& binary,
                 std::atomic<std::uint64_t>& sequence) {
     const auto dir = std::filesystem::temp_directory_path() /
@@ -1327,15 +1331,16 @@ bool checkKill9(const std::string& store, const Options& options, const std::str
         std::mt19937 random(std::random_device{}());
         for (int round = 1; round <= options.rounds; ++round) {
             const CheckCounts c = killRound(server, start, players, sequence, options, random);
-            std::printf("%s kill -9 round %d: answered %llu (writes %llu), retried %llu, "
-                        "verified %llu, lost %llu\n",
+            std::printf("%s kill -9 round %d: answered %llu (writes %llu, storing %llu), "
+                        "retried %llu, verified %llu, lost %llu\n",
                         store.c_str(), round, static_cast<unsigned long long>(c.answered),
                         static_cast<unsigned long long>(c.writes),
+                        static_cast<unsigned long long>(c.storing),
                         static_cast<unsigned long long>(c.retried),
                         static_cast<unsigned long long>(c.verified),
                         static_cast<unsigned long long>(c.lost));
             std::fflush(stdout);
-            if (c.lost > 0) clean = false;
+            if (c.lost > 0 || c.storing > 0) clean = false;
         }
     } catch (...) {
         if (!schema.empty()) GameServer::pgExec(options.db, "DROP SCHEMA " + schema + " CASCADE");
