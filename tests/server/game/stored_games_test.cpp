@@ -35,6 +35,8 @@ class Dice {
 // (at once on arrival, and again and again, the way a retrying or a cheating app does) or
 // every hit.
 enum class Style { any, claimsFlights, claimsHits };
+constexpr std::array<const char*, 3> styleNames{"any action", "claims every flight",
+                                                "claims every hit"};
 
 // How far the server's clock moves before the next request: at once (a retry, a double
 // tap), about the app's waits (the flight's, the reload, the opponent's rounds, the away
@@ -142,7 +144,7 @@ struct Case {
 };
 
 TEST(StoredGames, EveryGameActLeavesReadsBack) {
-    const std::array<Case, 7> cases{{
+    const std::array<Case, 8> cases{{
         {"built-in rules", "", 40, 3000},
         {"every trip a fight",
          "fightChanceByTransport = [100, 100, 100, 100, 100, 100]\n"
@@ -165,6 +167,12 @@ TEST(StoredGames, EveryGameActLeavesReadsBack) {
         {"small limits",
          "maxMoney = 200000\nmaxPrice = 30000\nmaxTrips = 40\n"
          "startCash = 150000\neventChance = 100\n",
+         30, 3000},
+        {"money at the largest amount",
+         "maxMoney = 999999999999999999\nstartCash = 999999999999990000\n"
+         "startLoan = 999999999999990000\nloanDueTrips = 0\nenforcerChance = 50\n"
+         "enforcerFeePercent = 1000\nenforcerFeeMax = 0\nrivalBountyPercent = 1000\n"
+         "rivalBountyMax = 0\nrivalRobPercentLo = 100\nrivalRobPercentHi = 100\n",
          30, 3000},
     }};
     for (const Case& c : cases) {
@@ -196,8 +204,8 @@ TEST(StoredGames, EveryGameActLeavesReadsBack) {
                 const std::string text = encodeGame(*s.game);
                 const std::optional<Game> back = decodeGame(rules, text);
                 if (isValid(rules, *s.game) && back && *back == *s.game) continue;
-                ADD_FAILURE() << c.name << ", seed " << seed << " (style "
-                              << static_cast<int>(style) << "), action " << i
+                ADD_FAILURE() << c.name << ", seed " << seed << " ("
+                              << styleNames[static_cast<std::size_t>(style)] << "), action " << i
                               << ": the game cannot be read back\nbefore:\n"
                               << before << "after:\n"
                               << text << "the last actions:" << describe(recent);
