@@ -23,9 +23,10 @@
 // each request's latency counted from the time it was due.
 //
 // --check-kill9 starts the real program (straatwaarde-server) as a child on a SQLite file,
-// and on PostgreSQL when --db names one, kills it with SIGKILL in the middle of trips and
-// purchases, restarts it on the same store and sends each account's newest answered writes
-// again: an answer that went out was stored, so the same answer must come back.
+// and on PostgreSQL when --db or the variables above name one, kills it with SIGKILL in the
+// middle of trips and purchases, restarts it on the same store and sends each account's
+// newest answered writes again: an answer that went out was stored, so the same answer must
+// come back.
 //
 // --target HOST:PORT (repeatable, loopback only) points the status, buy and trip runs at
 // servers already running, such as those of scripts/cluster or its balancer's plain-HTTP
@@ -179,7 +180,8 @@ std::string usage() {
            "                       due; prints p50, p99, p99.9 and how many went out late\n"
            "  --rate-conns N       connections of the open loop (default 256)\n"
            "  --check-kill9        instead of the runs: start the server program on a\n"
-           "                       SQLite file (and on --db when it names PostgreSQL), put\n"
+           "                       SQLite file and on PostgreSQL (as the runs: --db or the\n"
+           "                       variables above; --store picks one of them), put\n"
            "                       trips and purchases on it, SIGKILL it mid-load, restart\n"
            "                       it on the same store and send the answered writes again:\n"
            "                       each must come back as answered, not applied twice\n"
@@ -1186,6 +1188,27 @@ struct Answered {
     bool write = false; // "ok": the game changed, and the answer is kept for a retry
 };
 
+// The newest writes of an account's log whose answers the server still keeps for sure. It
+// keeps a session's newest 4 answers of requests that changed the game, and refusals change
+// it too (a refused flight books its claim, a fight's actions play the opponent's rounds
+// first, any action ends a fight left alone), so each refusal may have pushed an older
+// write out; so may the request on its way when the server died. Of the newest 3 answers
+// that may be kept, the writes are checked. Only a trip or a trade refused in a fight
+// ("gevecht") is refused before anything is played, and a store that failed ("storing")
+// kept nothing.
+std::vector<const Answered*> keptWrites(const std::vector<Answered>& log) {
+    std::vector<const Answered*> writes;
+    int places = 3;
+    for (auto it = log.rbegin(); it != log.rend() && places > 0; ++it) {
+        const std::string status = it->write ? "ok" : statusOf(it->answer);
+        if (status == "gevecht" || status == "storing") continue;
+        --places;
+        if (it->write) writes.push_back(&*it);
+    }
+    std::reverse(writes.begin(), writes.end());
+    return writes;
+}
+
 // One account's writes, on a connection of its own, until the server goes away: a trip
 // (fleeing a fight) and one unit bought and sold, over and over; a new game when this one
 // refuses everything (it ended).
@@ -1230,15 +1253,15 @@ void writeLoad(std::uint16_t port, Player& p, int index, std::atomic<std::uint64
 }
 
 struct CheckCounts {
-    std::uint64_t answered = 0, writes = 0, retried = 0, verified = 0, lost = 0;
+    std::uint64_t answered = 0, writes = 0, storing = 0, retried = 0, verified = 0, lost = 0;
 };
 
 // A round: write load on every account, SIGKILL at a random moment, a restart on the same
-// store, and each account's newest answered writes sent again. A write that reached the
-// store has its answer kept there and comes back the same; one that was lost is applied
-// anew and answers otherwise. The store keeps 4 answers per session; the request that was
-// on its way when the server died may have been stored too, so the newest 3 are retried.
-// They stand for the older ones: the game row is written whole, in order.
+// store, and each account's newest answered writes sent again (keptWrites()). A write that
+// reached the store has its answer kept there and comes back the same; one that was lost is
+// applied anew and answers otherwise. They stand for the older ones: the game row is
+// written whole, in order. The store never fails here, so an answer "storing" (such as every
+// request of an account whose stored game cannot be read gets) fails the round too.
 CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
                       const std::function<std::unique_ptr<ServerProcess>()>& restart,
                       std::vector<Player>& players, std::atomic<std::uint64_t>& sequence,
@@ -1258,31 +1281,29 @@ CheckCounts killRound(std::unique_ptr<ServerProcess>& server,
     CheckCounts counts;
     int shown = 0;
     for (std::size_t i = 0; i < players.size(); ++i) {
-        std::vector<const Answered*> writes;
         for (const Answered& a : logs[i]) {
             ++counts.answered;
-            if (a.write) writes.push_back(&a);
+            if (a.write) ++counts.writes;
+            if (statusOf(a.answer) == "storing") ++counts.storing;
         }
-        counts.writes += writes.size();
         SyncClient client(server->port(), static_cast<int>(i));
-        const std::size_t from = writes.size() > 3 ? writes.size() - 3 : 0;
-        for (std::size_t w = from; w < writes.size(); ++w) {
+        for (const Answered* write : keptWrites(logs[i])) {
             ++counts.retried;
-            const std::string again = client.post(writes[w]->request);
-            if (again == writes[w]->answer) {
+            const std::string again = client.post(write->request);
+            if (again == write->answer) {
                 ++counts.verified;
                 continue;
             }
             ++counts.lost;
             if (shown++ < 3)
                 std::printf("    lost: %s\n      answered %s\n      now      %s\n",
-                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+                            write->request.c_str(), write->answer.c_str(), again.c_str());
         }
     }
     return counts;
 }
 
-// Returns false when a round lost an answered write.
+// Returns false when a round lost an answered write or answered "storing".
 bool checkKill9(const std::string& store, const Options& options, const std::string& binary,
                 std::atomic<std::uint64_t>& sequence) {
     const auto dir = std::filesystem::temp_directory_path() /
@@ -1310,15 +1331,16 @@ bool checkKill9(const std::string& store, const Options& options, const std::str
         std::mt19937 random(std::random_device{}());
         for (int round = 1; round <= options.rounds; ++round) {
             const CheckCounts c = killRound(server, start, players, sequence, options, random);
-            std::printf("%s kill -9 round %d: answered %llu (writes %llu), retried %llu, "
-                        "verified %llu, lost %llu\n",
+            std::printf("%s kill -9 round %d: answered %llu (writes %llu, storing %llu), "
+                        "retried %llu, verified %llu, lost %llu\n",
                         store.c_str(), round, static_cast<unsigned long long>(c.answered),
                         static_cast<unsigned long long>(c.writes),
+                        static_cast<unsigned long long>(c.storing),
                         static_cast<unsigned long long>(c.retried),
                         static_cast<unsigned long long>(c.verified),
                         static_cast<unsigned long long>(c.lost));
             std::fflush(stdout);
-            if (c.lost > 0) clean = false;
+            if (c.lost > 0 || c.storing > 0) clean = false;
         }
     } catch (...) {
         if (!schema.empty()) GameServer::pgExec(options.db, "DROP SCHEMA " + schema + " CASCADE");
@@ -1471,20 +1493,17 @@ bool runFaults(const Options& options, std::atomic<std::uint64_t>& sequence) {
         all.gaveUp += c.gaveUp;
         all.longestMs = std::max(all.longestMs, c.longestMs);
         // The newest writes stand for the older ones (the game row is written whole).
-        std::vector<const Answered*> writes;
-        for (const Answered& a : c.log)
-            if (a.write) writes.push_back(&a);
         SyncClient client(to, static_cast<int>(i));
-        for (std::size_t w = writes.size() > 3 ? writes.size() - 3 : 0; w < writes.size(); ++w) {
-            const std::string again = client.post(writes[w]->request);
-            if (again == writes[w]->answer) {
+        for (const Answered* write : keptWrites(c.log)) {
+            const std::string again = client.post(write->request);
+            if (again == write->answer) {
                 ++verified;
                 continue;
             }
             ++lost;
             if (shown++ < 3)
                 std::printf("    lost: %s\n      answered %s\n      now      %s\n",
-                            writes[w]->request.c_str(), writes[w]->answer.c_str(), again.c_str());
+                            write->request.c_str(), write->answer.c_str(), again.c_str());
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -1641,9 +1660,13 @@ int main(int argc, char** argv) {
         std::atomic<std::uint64_t> sequence{0};
         bool clean = true;
         try {
-            clean = checkKill9("sqlite", options, options.binary, sequence);
-            if (!options.db.empty())
-                clean = checkKill9("postgresql", options, options.binary, sequence) && clean;
+            options.db = pgUrl;
+            for (const std::string& store : stores) {
+                if (store == "postgresql" && pgUrl.empty())
+                    throw std::runtime_error("the check on postgresql needs --db or "
+                                             "STRAATWAARDE_TEST_PG");
+                clean = checkKill9(store, options, options.binary, sequence) && clean;
+            }
         } catch (const std::exception& e) {
             std::cerr << "server_load: " << e.what() << "\n";
             return 1;

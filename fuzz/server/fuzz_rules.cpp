@@ -4,8 +4,8 @@
 //
 // An input is read as: a count N, then N settings of 10 bytes (setting() below), then the
 // actions, 4 bytes each (the action, then three bytes that give every field its value and
-// move the clock on). corpus/fuzz_rules/ holds inputs that reach the money limits and the
-// price events.
+// move the clock on or back). corpus/fuzz_rules/ holds inputs that reach the money limits and
+// the price events.
 
 #include "app_numbers/numbers.hpp"
 #include "game/actions.hpp"
@@ -113,6 +113,9 @@ constexpr std::array<std::string_view, 23> actions{
     "opereer",     "huurhoer",      "leen",      "betaalterug",  "koopwapen",   "geldstorten",
     "geldopnemen", "gevechtstatus", "schiet",    "vlucht",       "sluitgevecht"};
 
+// A shot's claimed outcome: a miss, or a hit on each kind of target.
+constexpr std::array<std::string_view, 4> hits{"", "politie", "speler", "hoer"};
+
 void check(bool condition) {
     if (!condition) std::abort();
 }
@@ -180,14 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {"bedrag", amount(R, game ? &*game : nullptr, v2)},
             {"vervoer", std::to_string(1 + v1 % 6)},
             {"id", std::to_string(v2 % 6)},
-            {"raak", v3 % 3 == 0   ? "ja"
-                     : v3 % 3 == 1 ? "nee"
-                                   : ""},
+            {"raak", std::string{hits[v3 % hits.size()]}},
             {"gevlucht", v1 & 1 ? "ja" : "nee"},
             {"stap", v2 & 1 ? "1" : "2"},
             {"intro", v3 & 1 ? "ja" : ""},
         };
-        nowMs += static_cast<std::int64_t>(v1) * 137;
+        // On, by up to 35 s (past the flight's wait, the reload and the away time), or back
+        // a little, as another server's clock may be.
+        nowMs +=
+            v3 & 0x40 ? -static_cast<std::int64_t>(v2) * 41 : static_cast<std::int64_t>(v1) * 137;
         sw::game::act(R, actions[a % actions.size()], fields, game, rng, nowMs);
         if (!game) continue;
         check(sw::game::isValid(R, *game));

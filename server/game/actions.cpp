@@ -401,7 +401,9 @@ Answer act(const RulesTable& rules, std::string_view actie, const Fields& fields
         const std::optional<Game> old = game;
         const std::int64_t today = dayOf(rules, nowMs);
         game = newGame(rules, rng, today);
-        game->scored = !terms.runTaken && !(old && old->scored && old->day == today);
+        // A clock before 1970 has no day, and a game without a day is not scored.
+        game->scored =
+            game->day >= 0 && !terms.runTaken && !(old && old->scored && old->day == today);
         if (old) {
             game->shots = old->shots;
             game->directHits = old->directHits;

@@ -178,7 +178,8 @@ bool maybeSendEnforcers(const RulesTable& R, Game& g, Random& rng, std::int64_t 
     if (R.enforcerFeeMax > 0) fee = std::min(fee, R.enforcerFeeMax);
     // A debt beyond what he would lend against gets a beating even when it is paid.
     const bool beyondLending = g.loan > app_numbers::loanRefusedAbove;
-    g.loan = std::min(R.maxMoney, g.loan + fee);
+    // Without a most, a fee of a debt near maxMoney can pass the largest number there is.
+    g.loan = fee > R.maxMoney - g.loan ? R.maxMoney : g.loan + fee;
     const std::int64_t taken = std::min(g.cash, g.loan);
     g.cash -= taken;
     g.loan -= taken;
@@ -340,7 +341,8 @@ Answer shoot(Turn& t) {
     if (beaten && f.robbed > 0) {
         std::int64_t more = percentOf(f.robbed, R.rivalBountyPercent);
         if (R.rivalBountyMax > 0) more = std::min(more, R.rivalBountyMax);
-        const std::int64_t back = f.robbed + more;
+        // Without a most, the bounty on a take near maxMoney can pass the largest number.
+        const std::int64_t back = more > R.maxMoney - f.robbed ? R.maxMoney : f.robbed + more;
         g.cash = back > R.maxMoney - g.cash ? R.maxMoney : g.cash + back;
     }
     if (beaten) endFight(R, g, t.nowMs);
