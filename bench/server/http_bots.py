@@ -170,7 +170,8 @@ class Bot:
         self.borrowed = False
         self.last_fill_cost = 0
         self.g = None
-        self.result = {"died": 0, "worth": {}, "fights": 0, "refused": 0, "trips": 0}
+        self.result = {"died": 0, "worth": {}, "fights": 0, "refused": 0, "trips": 0,
+                       "late": []}
 
     def status(self):
         st, xml = self.c.act("status")
@@ -350,6 +351,9 @@ class Bot:
                         raak = "hoer" if direct and g.rival_prostitutes > 0 else "speler"
                 self.act("schiet", raak=raak)
                 next_move = time.monotonic() + 5.0 + 0.2  # the rules' reload, and a touch
+            # How late the answer came against the app's own pace (a busy bench, a slow
+            # server): every late second gives the opponent rounds the tool's bots do not meet.
+            self.result["late"].append(time.monotonic() - when)
             g = self.status()
             if g.health <= 0:
                 return "died"
@@ -620,6 +624,11 @@ def main():
         differ = sum(1 for r in ours if kept.get(r["name"]) != r["worth"][last])
         print("run scores the server kept that differ from the bots' count: %d of %d" %
               (differ, len(ours)))
+    late = sorted(x for s in names for r in done[s] for x in r["late"])
+    if late:
+        print("fight moves and polls answered behind the app's pace: mean %.0f ms, p99 %.0f ms, "
+              "most %.0f ms" % (1000 * sum(late) / len(late), 1000 * quantile(late, 0.99),
+                                1000 * late[-1]))
     refused = sum(r["refused"] for s in names for r in done[s])
     print("claims the server did not believe: %d" % refused)
     return 0 if not errors and not unfinished else 1
