@@ -621,9 +621,13 @@ def main():
     if proc is not None:
         # The server scores the run itself; its figure must be the bots' own.
         ours = [r for s in names for r in done[s]]
-        differ = sum(1 for r in ours if kept.get(r["name"]) != r["worth"][last])
-        print("run scores the server kept that differ from the bots' count: %d of %d" %
-              (differ, len(ours)))
+        differ = [r for r in ours if kept.get(r["name"]) != r["worth"][last]]
+        print("run scores the server kept that differ from the bots' count: %d of %d "
+              "(%d of them died in the last trip's fight)" %
+              (len(differ), len(ours), sum(1 for r in differ if r["died"] == last)))
+        for r in differ[:3]:
+            print("  %s: the bots' %d, the server's %s, died at trip %d" %
+                  (r["name"], r["worth"][last], kept.get(r["name"]), r["died"]))
     late = sorted(x for s in names for r in done[s] for x in r["late"])
     if late:
         print("fight moves and polls answered behind the app's pace: mean %.0f ms, p99 %.0f ms, "
