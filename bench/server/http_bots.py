@@ -446,6 +446,9 @@ def kept_runs(db):
 
 
 def start_server(binary, threads):
+    if not os.access(binary, os.X_OK):
+        sys.exit("no server at %s: build it (cmake --build build -j 4 --target "
+                 "straatwaarde-server) or name it with --server" % binary)
     folder = tempfile.mkdtemp(prefix="straatwaarde-httpbots-")
     proc = subprocess.Popen([binary, "--listen", "127.0.0.1:0", "--db",
                              "sqlite:" + os.path.join(folder, "server.db"), "--threads",
@@ -530,7 +533,7 @@ def main():
             r["name"] = client.env["name"]
             with lock:
                 results[strategy].append(r)
-        except Refused as e:
+        except Exception as e:  # a game that broke off counts as failed, never as played
             with lock:
                 errors.append("%s %d: %s" % (strategy, i, e))
         finally:
