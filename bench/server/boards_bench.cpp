@@ -20,12 +20,12 @@
 namespace {
 
 const char* usage =
-    "Usage: boards_bench [--accounts N] [--days N] [--reads N] [--db SPEC]\n"
+    "Usage: boards_bench [--accounts N] [--days N] [--reads N] [--db STORE]\n"
     "\n"
     "  --accounts N   accounts, each with one run a day (default 2000)\n"
     "  --days N       days of runs (default 30)\n"
     "  --reads N      reads of the boards timed (default 50)\n"
-    "  --db SPEC      the store (default: a fresh SQLite file in the temporary folder; a\n"
+    "  --db STORE     the store (default: a fresh SQLite file in the temporary folder; a\n"
     "                 PostgreSQL database must be empty, such as a fresh test schema)\n"
     "\n"
     "Prints the median and the slowest read of the three boards of the last day.\n";
