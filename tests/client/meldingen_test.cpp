@@ -80,15 +80,10 @@ class MeldingTest : public ::testing::TestWithParam<std::string> {
     // Another device acts on the same game: a request through the same channel whose answer
     // this screen does not take in.
     void elders(Verzoek verzoek) {
-        bool beantwoord = false;
-        const auto klaar = [&beantwoord](const net::XmlElement* root, const std::string& tekst) {
-            EXPECT_TRUE(root && root->childText(1) == "ok") << tekst;
-            beantwoord = true;
-            closeWachtklok();
-        };
-        askServer(
-            std::move(verzoek), [klaar](const net::XmlElement& root) { klaar(&root, ""); }, klaar);
-        ASSERT_TRUE(spel->draaiTotDat([&] { return beantwoord; })) << server->log();
+        const auto root = testing::vraagServer(*spel, std::move(verzoek));
+        closeWachtklok();
+        ASSERT_TRUE(root) << server->log();
+        EXPECT_EQ(root->childText(1), "ok");
     }
 
     // The game goes before its documents folder and its server.

@@ -129,6 +129,10 @@ bool reisNaar(TestSpel& spel, int wijk) {
 }
 
 std::optional<net::XmlElement> serverStatus(TestSpel& spel) {
+    return vraagServer(spel, {{"actie", "status"}});
+}
+
+std::optional<net::XmlElement> vraagServer(TestSpel& spel, Verzoek verzoek) {
     // Shared with the handlers, which may outlive a wait that gives up.
     struct Antwoord {
         std::optional<net::XmlElement> root;
@@ -136,7 +140,7 @@ std::optional<net::XmlElement> serverStatus(TestSpel& spel) {
     };
     auto antwoord = std::make_shared<Antwoord>();
     askServer(
-        {{"actie", "status"}},
+        std::move(verzoek),
         [antwoord](const net::XmlElement& root) {
             antwoord->root = root;
             antwoord->klaar = true;

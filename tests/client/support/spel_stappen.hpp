@@ -4,6 +4,7 @@
 // close the panels, buy and sell through the keypad, travel. Each finds its control where the
 // layout puts it and waits until the screen has settled.
 
+#include "net.hpp"
 #include "net/xml_tree.hpp"
 #include "support/test_spel.hpp"
 
@@ -42,5 +43,7 @@ bool reisNaar(TestSpel& spel, int wijk);
 
 // The server's own view of the game: a "status" sent through the game's request channel.
 std::optional<net::XmlElement> serverStatus(TestSpel& spel);
+// Any request through the same channel; its answer, or nothing when it failed.
+std::optional<net::XmlElement> vraagServer(TestSpel& spel, Verzoek verzoek);
 
 } // namespace sw::client::testing
