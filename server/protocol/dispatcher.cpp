@@ -205,14 +205,16 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
     const bool stale = call.nowMs - session.lastUsedMs >= options_.sessionTouchMs;
     if (stale && writing) tx.touchSession(session.id, call.nowMs);
     call.plan.ready = !writing;
-    call.plan.sessionId = session.id;
-    call.plan.touch = stale && !writing;
+    call.plan.write.accountId = session.accountId;
+    call.plan.write.sessionId = session.id;
+    call.plan.write.touch = stale && !writing;
+    call.plan.write.nowMs = call.nowMs;
 
     if (!sw::game::isGameAction(call.action)) {
         const std::string_view s = call.action == "checklogin" ? status::ok : status::unknown;
         call.status = std::string(s);
         call.body = writeStatus(s);
-        return !call.plan.touch;
+        return !call.plan.write.touch;
     }
 
     // The game row is read (and locked) whole, so a repeated request id waits for the
@@ -227,11 +229,11 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
                 previous->fingerprint != requestFingerprint(call.fields)) {
                 call.status = std::string(status::reused);
                 call.body = writeStatus(status::reused);
-                return !call.plan.touch;
+                return !call.plan.write.touch;
             }
             call.status = statusOf(previous->answer);
             call.body = std::move(previous->answer);
-            return !call.plan.touch;
+            return !call.plan.write.touch;
         }
     }
     // "status" on a game as this thread answered it last time gets the same answer.
@@ -241,7 +243,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
         if (const std::string* known = statuses->find(session.accountId, *row->game)) {
             call.status = std::string(status::ok);
             call.body = *known;
-            return !call.plan.touch;
+            return !call.plan.write.touch;
         }
     }
     std::optional<sw::game::Game> game;
@@ -262,7 +264,7 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
     call.body = writeAnswer(answer);
     if (statuses && answer.status == status::ok && !answer.gameChanged)
         statuses->keep(session.accountId, *row->game, call.body);
-    if (!answer.gameChanged) return !call.plan.touch;
+    if (!answer.gameChanged) return !call.plan.write.touch;
     // The row is written back whole, its kept answers too: read them first (the same seed
     // gives the same answer).
     if (!withAnswers) return runSessionAction(tx, call, writing, true);
@@ -277,11 +279,11 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
                                          requestFingerprint(call.fields));
     if (!writing) {
         call.plan.writeGame = true;
-        call.plan.game = std::move(encoded);
-        call.plan.version = version;
-        call.plan.score = score;
-        call.plan.runs = std::move(runs);
-        call.plan.answers = std::move(answers);
+        call.plan.write.game = std::move(encoded);
+        call.plan.write.version = version;
+        call.plan.write.score = score;
+        call.plan.write.runs = std::move(runs);
+        call.plan.write.answers = std::move(answers);
         return false;
     }
     tx.saveGameRow(session.accountId, encoded, answers, call.nowMs);
@@ -291,31 +293,20 @@ bool Dispatcher::runSessionAction(Transaction& tx, Call& call, bool writing,
     return true;
 }
 
-// The writer's part of a session action. When the game is still at the version the plan
-// was made on, writing the plan is all that is left; otherwise (another request came
-// between, or the session went) the action runs again from the start on the state as it
-// is now, with the same random seed.
+// The writer's part of a session action. A plan that writes the game goes to the store's
+// writePlan(): when the game is still at the version the plan was made on, writing the plan
+// is all that is left (the same version also means no other request with this id was
+// answered since, and the kept answers are the ones the plan added to). Otherwise (another
+// request came between, or the session went) the action runs again from the start on the
+// state as it is now, with the same random seed. A plan that only notes the session's use
+// checks that the session is still there.
 void Dispatcher::commitPlan(Transaction& tx, Call& call) const {
     const Plan& plan = call.plan;
-    const auto version =
-        plan.ready ? tx.sessionGameVersion(plan.sessionId, true) : std::optional<std::int64_t>();
-    if (!version) {
+    if (!plan.ready || !tx.sessionGameVersion(plan.write.sessionId, true)) {
         runSessionAction(tx, call, true);
         return;
     }
-    if (plan.writeGame) {
-        if (*version != plan.version) {
-            runSessionAction(tx, call, true);
-            return;
-        }
-        // The same version also means no other request with this id was answered since, and
-        // the kept answers are the ones the plan added to.
-        tx.saveGameRow(call.accountId, plan.game, plan.answers, call.nowMs);
-        if (plan.score) tx.recordScore(call.accountId, *plan.score, call.nowMs);
-        for (const auto& run : plan.runs)
-            tx.recordRun(call.accountId, run, call.nowMs);
-    }
-    if (plan.touch) tx.touchSession(plan.sessionId, call.nowMs);
+    if (plan.write.touch) tx.touchSession(plan.write.sessionId, call.nowMs);
 }
 
 void Dispatcher::sessionAction(const CallPtr& call) {
@@ -323,16 +314,8 @@ void Dispatcher::sessionAction(const CallPtr& call) {
         if (!committed) return finish(call, status::failure);
         finish(call);
     };
-    // A store that would rather not split the work runs a game action that may change the
-    // game in one write transaction, the game row locked from the first read.
-    if (store_.prefersOneWrite() && sw::game::isGameAction(call->action) &&
-        call->action != "status") {
-        store_.write(
-            {[this, call](Transaction& tx) { runSessionAction(tx, *call, true); }, written});
-        return;
-    }
-    // Most requests only read ("status", refusals, repeats); they stay off the writer, and
-    // those that change the game do the rules' work before they reach it.
+    // Most requests only read ("status", refusals, repeats); they stay off the writes, and
+    // those that change the game do the rules' work before they write.
     auto needsWrite = std::make_shared<bool>(false);
     store_.read(
         {[this, call, needsWrite](Transaction& tx) {
@@ -341,6 +324,13 @@ void Dispatcher::sessionAction(const CallPtr& call) {
          [this, call, needsWrite, written](bool ok) {
              if (!ok) return finish(call, status::failure);
              if (!*needsWrite) return finish(call);
+             if (call->plan.ready && call->plan.writeGame) {
+                 store_.writePlan(
+                     std::move(call->plan.write),
+                     [this, call](Transaction& tx) { runSessionAction(tx, *call, true); },
+                     written);
+                 return;
+             }
              store_.write({[this, call](Transaction& tx) { commitPlan(tx, *call); }, written});
          }});
 }

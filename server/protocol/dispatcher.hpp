@@ -126,15 +126,9 @@ class Dispatcher {
   private:
     // What a read transaction worked out for the writer.
     struct Plan {
-        bool ready = false; // made by a read transaction
-        std::string sessionId;
-        bool touch = false; // the session's last use is to be written
-        bool writeGame = false;
-        std::optional<std::string> game;         // the new game, nullopt when it ended
-        std::int64_t version = -1;               // the game's version the plan was made on
-        std::optional<store::ScoreUpdate> score; // what the leaderboard keeps of the write
-        std::vector<store::RunUpdate> runs;      // the scored runs the write moves on
-        std::string answers;                     // the kept answers with this one added
+        bool ready = false;     // made by a read transaction
+        bool writeGame = false; // else at most the session's last use is written
+        store::GameWrite write;
     };
     struct Call;
     using CallPtr = std::shared_ptr<Call>;

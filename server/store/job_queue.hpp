@@ -37,6 +37,30 @@ template <class Item> class WorkQueue {
         return batch;
     }
 
+    // Blocks as take() does and hands out the first job; when `together` holds for it, also
+    // the jobs it holds for among the next `look` queued, up to `max` in all, so that like
+    // jobs can share a transaction.
+    template <class Together>
+    std::vector<Item> take(std::size_t max, std::size_t look, Together together) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
+        std::vector<Item> batch;
+        if (jobs_.empty()) return batch;
+        batch.push_back(std::move(jobs_.front()));
+        jobs_.pop_front();
+        if (!together(batch.front())) return batch;
+        for (auto it = jobs_.begin(); it != jobs_.end() && look > 0 && batch.size() < max;
+             --look) {
+            if (!together(*it)) {
+                ++it;
+                continue;
+            }
+            batch.push_back(std::move(*it));
+            it = jobs_.erase(it);
+        }
+        return batch;
+    }
+
     // Jobs already queued are still handed out; new ones are refused.
     void close() {
         {

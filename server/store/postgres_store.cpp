@@ -58,22 +58,27 @@ class PostgresTransaction final : public Transaction {
         return roundTrip([&] { return PQsendQuery(conn_, sql); });
     }
 
-    // Starts a transaction: its BEGIN goes out with the first statement.
+    // Starts a job. A write's BEGIN goes out with its first statement. A read sends none:
+    // each of its statements is a transaction of its own, which saves PostgreSQL a BEGIN
+    // and a COMMIT (and the COMMIT's round trip) on every read; the reads that matter are
+    // one statement, and a write checks again what a read worked out.
     void begin(bool write) {
+        write_ = write;
+        open_ = false;
         commitSent_ = false;
         lockedGame_ = -1;
         held_.clear();
-        held_.push_back({write ? "BEGIN" : "BEGIN READ ONLY", {}});
     }
-    // Sends what is held back with the COMMIT. A transaction that sent nothing has nothing
+    // Sends what is held back with the COMMIT. A job that opened no transaction has nothing
     // to commit.
     void commit() {
-        if (held_.size() == 1 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
-            held_.clear();
+        if (!open_) {
+            if (!held_.empty()) pipeline();
             return;
         }
         held_.push_back({"COMMIT", {}});
         commitSent_ = true;
+        open_ = false;
         Result r = pipeline();
         // COMMIT of a transaction that failed answers ROLLBACK, not an error.
         if (std::string_view(PQcmdStatus(r.get())) != "COMMIT" ||
@@ -97,6 +102,7 @@ class PostgresTransaction final : public Transaction {
     // dropped; a transaction whose BEGIN never went out needs no ROLLBACK.
     void rollback() noexcept {
         held_.clear();
+        open_ = false;
         if (lost_ || PQstatus(conn_) != CONNECTION_OK) return;
         const auto state = PQtransactionStatus(conn_);
         if (state != PQTRANS_INTRANS && state != PQTRANS_INERROR) return;
@@ -212,6 +218,50 @@ class PostgresTransaction final : public Transaction {
              "replies = excluded.replies, updated_ms = excluded.updated_ms, "
              "version = games.version + 1",
              {std::to_string(accountId), encoded, std::string(answers), std::to_string(nowMs)});
+    }
+
+    // The write of a plan, as the first thing a write job does, is one statement and its own
+    // transaction: the game row is written only at the version the plan was made on and
+    // while the session is there, and the leaderboard, the run and the session's last use
+    // only with it. A plan with two runs (a new game that gives one up) is rare and takes
+    // the long way.
+    bool saveGameRowAt(const GameWrite& w) override {
+        if (!write_ || open_ || !held_.empty() || w.runs.size() > 1)
+            return Transaction::saveGameRowAt(w);
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
+            throw StoreError("sql: no connection to postgresql");
+        held_.push_back(planStatement(w));
+        // Sent, it may have been kept although no answer comes.
+        commitSent_ = true;
+        return planWritten(pipeline(), w);
+    }
+    // Several plans' writes (none with two runs) in one transaction of one round trip:
+    // whether each was written. Written in the order of their accounts, so that two such
+    // transactions never wait for each other's rows crosswise.
+    std::vector<bool> saveGameRowsAt(const std::vector<const GameWrite*>& plans) {
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
+            throw StoreError("sql: no connection to postgresql");
+        std::vector<std::size_t> order(plans.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            return plans[x]->accountId < plans[y]->accountId;
+        });
+        held_.clear();
+        held_.push_back({"BEGIN", {}});
+        for (const std::size_t i : order)
+            held_.push_back(planStatement(*plans[i]));
+        held_.push_back({"COMMIT", {}});
+        commitSent_ = true;
+        std::vector<Result> answers;
+        Result end = pipeline(&answers);
+        if (std::string_view(PQcmdStatus(end.get())) != "COMMIT" ||
+            PQtransactionStatus(conn_) != PQTRANS_IDLE || answers.size() != plans.size() + 1)
+            throw StoreError("commit: the transaction was rolled back");
+        std::vector<bool> written(plans.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            written[order[k]] = planWritten(answers[k + 1], *plans[order[k]]);
+        return written;
     }
 
     // One read: the session, its account and the account's game row with the answers kept
@@ -408,27 +458,88 @@ class PostgresTransaction final : public Transaction {
   private:
     // The account whose game row this transaction holds locked (FOR UPDATE), or -1.
     std::int64_t lockedGame_ = -1;
+    bool write_ = false; // the job may write
+    bool open_ = false;  // a BEGIN went out (or is held) and no COMMIT yet
     using Params = std::vector<std::optional<std::string>>;
     struct Statement {
         std::string sql;
         Params params;
     };
 
+    // A plan's write as one statement: a plain UPDATE, or with anything beside the game row
+    // an UPDATE in a WITH whose other parts write only when it did, and count what it wrote.
+    static bool planAlone(const GameWrite& w) { return !w.score && w.runs.empty() && !w.touch; }
+    static bool planWritten(const Result& r, const GameWrite& w) {
+        return planAlone(w) ? changed(r) > 0 : integer(r, 0, 0) > 0;
+    }
+    static Statement planStatement(const GameWrite& w) {
+        Params params{std::to_string(w.accountId), w.game, w.answers, std::to_string(w.nowMs),
+                      std::to_string(w.version), w.sessionId};
+        const bool alone = planAlone(w);
+        std::string sql = std::string(alone ? "" : "WITH g AS (") +
+                          "UPDATE games SET game = $2, replies = $3, updated_ms = $4, "
+                          "version = version + 1 WHERE account_id = $1 AND version = $5 AND "
+                          "EXISTS (SELECT 1 FROM sessions WHERE id = $6 AND account_id = $1)";
+        if (alone) return {std::move(sql), std::move(params)};
+        sql += " RETURNING account_id)";
+        // Typed: PostgreSQL takes a parameter in a SELECT's list for text otherwise.
+        const auto param = [&](std::optional<std::string> value, const char* type = "::bigint") {
+            params.push_back(std::move(value));
+            return "$" + std::to_string(params.size()) + type;
+        };
+        if (w.touch)
+            sql += ", t AS (UPDATE sessions SET last_used_ms = $4 WHERE id = $6 AND "
+                   "EXISTS (SELECT 1 FROM g))";
+        if (w.score) {
+            const auto& u = *w.score;
+            const bool best = u.arrival && u.worth;
+            const auto number = [](std::int64_t n) { return std::optional(std::to_string(n)); };
+            const std::optional<std::string> none;
+            std::string values = "account_id, ";
+            values += param(best ? number(*u.worth) : none) + ", ";
+            values += param(best ? number(u.trips) : none) + ", ";
+            values += param(best ? number(w.nowMs) : none) + ", ";
+            values += param(u.worth ? number(*u.worth) : none) + ", ";
+            values += param(u.worth ? number(u.trips) : none) + ", $4::bigint";
+            sql += ", s AS (" + scoreUpsert(values, "g") + ")";
+        }
+        for (const auto& run : w.runs) {
+            std::string values = "account_id, " + param(std::to_string(run.day)) + ", ";
+            values += param(std::to_string(run.worth)) + ", ";
+            values += param(std::to_string(run.trips)) + ", ";
+            values += param(std::to_string(run.ended), "::integer") + ", $4::bigint";
+            sql += ", r AS (" + runUpsert(values, "g") + ")";
+        }
+        sql += " SELECT count(*) FROM g";
+        return {std::move(sql), std::move(params)};
+    }
+
     // Parameters go separately from the SQL text, as text; nullopt is NULL. The statement
     // goes out with what is held back, and its answer is returned.
     Result query(const std::string& sql, const Params& params) {
+        open();
         held_.push_back({sql, params});
         return pipeline();
     }
     // A write whose answer is not read: it goes out with the next statement.
-    void hold(const std::string& sql, const Params& params) { held_.push_back({sql, params}); }
+    void hold(const std::string& sql, const Params& params) {
+        open();
+        held_.push_back({sql, params});
+    }
+    // A write job's first statement goes out after a BEGIN.
+    void open() {
+        if (!write_ || open_) return;
+        held_.push_back({"BEGIN", {}});
+        open_ = true;
+    }
 
     // Sends the held-back statements (each prepared first on its first use) in one pipeline
     // and reads all their answers; returns the last one's, or throws StoreError with the
     // first error's message. After an error the server skips the rest up to the sync, and
     // the pipeline is read to its end so that the connection can roll back. The deadline
     // runs anew with every answer that comes.
-    Result pipeline() {
+    // With `each`, the answers of the statements before the last are kept there, in order.
+    Result pipeline(std::vector<Result>* each = nullptr) {
         std::vector<Statement> batch;
         batch.swap(held_);
         if (lost_ || PQstatus(conn_) != CONNECTION_OK)
@@ -493,7 +604,11 @@ class PostgresTransaction final : public Transaction {
                 deadline = Clock::now() + answerTimeout_;
                 const auto s = PQresultStatus(r.get());
                 if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) {
-                    if (e.prepared.empty() && e.statement + 1 == batch.size()) last = std::move(r);
+                    if (!e.prepared.empty()) continue;
+                    if (e.statement + 1 == batch.size())
+                        last = std::move(r);
+                    else if (each)
+                        each->push_back(std::move(r));
                     continue;
                 }
                 good = false;
@@ -682,12 +797,12 @@ PostgresStore::~PostgresStore() {
 }
 
 void PostgresStore::read(Job job) {
-    Work work{std::move(job), false};
+    Work work{std::move(job), false, nullptr, {}};
     if (!queue_.push(work)) finish(work.job, false);
 }
 
 void PostgresStore::write(Job job) {
-    Work work{std::move(job), true};
+    Work work{std::move(job), true, nullptr, {}};
     if (!queue_.push(work)) finish(work.job, false);
 }
 
@@ -744,10 +859,8 @@ void PostgresStore::loop(void* connection) {
         }
         return !fresh;
     };
-    for (;;) {
-        auto batch = queue_.take(1);
-        if (batch.empty()) return;
-        Work& work = batch.front();
+    // One job in a transaction of its own (or, for a plan whose row moved on, two).
+    const auto runAlone = [&](Work& work) {
         bool committed = false;
         // A connection found closed (PostgreSQL restarted while the pool idled: every pooled
         // connection is dead without knowing it) fails the job; when its COMMIT had not gone
@@ -774,7 +887,69 @@ void PostgresStore::loop(void* connection) {
             }
         }
         finish(work.job, committed);
+    };
+    // Plans queued together: their writes share one transaction and one commit. A plan whose
+    // row moved on runs its `otherwise` alone. When the shared transaction fails, each runs
+    // alone, unless its COMMIT went out on a connection that then broke: whether it was
+    // kept is unknown, and every job of it fails as a single one would.
+    const auto runPlans = [&](std::vector<Work>& plans) {
+        std::vector<const GameWrite*> writes;
+        for (const Work& w : plans)
+            writes.push_back(w.plan.get());
+        std::vector<bool> written;
+        try {
+            if (!ready()) throw StoreError("the connection is not ready");
+            tx.begin(true);
+            written = tx.saveGameRowsAt(writes);
+        } catch (const std::exception& e) {
+            const bool unknown =
+                tx.commitSent() && (tx.lost() || PQstatus(conn) != CONNECTION_OK);
+            tx.rollback();
+            if (unknown) {
+                report(std::string("write transaction of ") + std::to_string(plans.size()) +
+                       " plans lost its connection: " + e.what());
+                for (Work& w : plans)
+                    finish(w.job, false);
+                return;
+            }
+            for (Work& w : plans)
+                runAlone(w);
+            return;
+        }
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            if (written[i]) {
+                finish(plans[i].job, true);
+                continue;
+            }
+            Work again{{plans[i].otherwise, std::move(plans[i].job.done)}, true, nullptr, {}};
+            runAlone(again);
+        }
+    };
+    for (;;) {
+        auto batch =
+            queue_.take(maxPlans, planLook, [](const Work& w) { return w.plan != nullptr; });
+        if (batch.empty()) return;
+        if (batch.size() > 1)
+            runPlans(batch);
+        else
+            runAlone(batch.front());
     }
+}
+
+void PostgresStore::writePlan(GameWrite plan, std::function<void(Transaction&)> otherwise,
+                              std::function<void(bool committed)> done) {
+    // A plan with two runs is written the long way, in a transaction of its own.
+    if (plan.runs.size() > 1)
+        return Store::writePlan(std::move(plan), std::move(otherwise), std::move(done));
+    auto kept = std::make_shared<const GameWrite>(std::move(plan));
+    Work work{{[kept, otherwise](Transaction& tx) {
+                   if (!tx.saveGameRowAt(*kept)) otherwise(tx);
+               },
+               std::move(done)},
+              true,
+              kept,
+              otherwise};
+    if (!queue_.push(work)) finish(work.job, false);
 }
 
 } // namespace sw::store

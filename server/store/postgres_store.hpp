@@ -47,8 +47,9 @@ class PostgresStore final : public Store {
 
     void read(Job job) override;
     void write(Job job) override;
-    // Every connection writes; a game action is one transaction of two round trips.
-    bool prefersOneWrite() const override { return true; }
+    // Plans that queue together share one transaction (and its commit) on one connection.
+    void writePlan(GameWrite plan, std::function<void(Transaction&)> otherwise,
+                   std::function<void(bool committed)> done) override;
     void stop() override;
     std::string describe() const override;
 
@@ -56,7 +57,12 @@ class PostgresStore final : public Store {
     struct Work {
         Job job;
         bool write = true;
+        std::shared_ptr<const GameWrite> plan; // a plan's write, which may share a transaction
+        std::function<void(Transaction&)> otherwise;
     };
+    // At most this many plans share a transaction, found among the next planLook jobs queued.
+    static constexpr std::size_t maxPlans = 16;
+    static constexpr std::size_t planLook = 64;
     void loop(void* connection);
     void report(const std::string& message) const noexcept;
 

@@ -7,17 +7,23 @@
 
 namespace sw::store {
 
+// An INSERT's rows: the values, or the values selected from `from` when it is given.
+inline std::string rowsOf(std::string_view values, std::string_view from) {
+    if (from.empty()) return "VALUES (" + std::string(values) + ")";
+    return "SELECT " + std::string(values) + " FROM " + std::string(from);
+}
+
 // Parameters: account, best worth, best trips, best moment (all three NULL unless the
 // write is an arrival), current worth, current trips (NULL when the game ended), now.
 // A best is taken only when it beats the one kept, so that the first to reach a figure
-// keeps it.
-inline std::string scoreUpsert(std::string_view values) {
+// keeps it. With `from` the row is selected from it (one row or none) instead.
+inline std::string scoreUpsert(std::string_view values, std::string_view from = {}) {
     const std::string better = "excluded.best_worth IS NOT NULL AND (scores.best_worth IS NULL "
                                "OR excluded.best_worth > scores.best_worth)";
     std::string sql = "INSERT INTO scores (account_id, best_worth, best_trips, best_ms, "
-                      "current_worth, current_trips, updated_ms) VALUES (";
-    sql += values;
-    sql += ") ON CONFLICT (account_id) DO UPDATE SET ";
+                      "current_worth, current_trips, updated_ms) ";
+    sql += rowsOf(values, from);
+    sql += " ON CONFLICT (account_id) DO UPDATE SET ";
     for (const char* column : {"best_worth", "best_trips", "best_ms"}) {
         sql += column;
         sql += " = CASE WHEN " + better + " THEN excluded." + column + " ELSE scores." + column +
@@ -38,11 +44,12 @@ inline std::string topScoresQuery(std::string_view limit) {
 }
 
 // The runs' statements. Parameters: account, day, worth, trips, ended, now. A run that has
-// ended is never written again, so its score stays as it was fixed.
-inline std::string runUpsert(std::string_view values) {
-    return "INSERT INTO runs (account_id, day, worth, trips, ended, updated_ms) VALUES (" +
-           std::string(values) +
-           ") ON CONFLICT (account_id, day) DO UPDATE SET worth = excluded.worth, "
+// ended is never written again, so its score stays as it was fixed. `from` as with
+// scoreUpsert().
+inline std::string runUpsert(std::string_view values, std::string_view from = {}) {
+    return "INSERT INTO runs (account_id, day, worth, trips, ended, updated_ms) " +
+           rowsOf(values, from) +
+           " ON CONFLICT (account_id, day) DO UPDATE SET worth = excluded.worth, "
            "trips = excluded.trips, ended = excluded.ended, updated_ms = excluded.updated_ms "
            "WHERE runs.ended = 0";
 }

@@ -99,6 +99,20 @@ struct GameRow {
     std::string answers;
 };
 
+// A game action's write as a read worked it out: the game row as it is to be written and
+// what goes with it, valid only while the row is still at `version` and the session is there.
+struct GameWrite {
+    std::int64_t accountId = 0;
+    std::string sessionId;
+    std::int64_t version = -1;
+    std::optional<std::string> game; // nullopt when the game ended
+    std::string answers;             // the kept answers with this action's one added
+    std::optional<ScoreUpdate> score;
+    std::vector<RunUpdate> runs;
+    bool touch = false; // the session's last use is written too
+    std::int64_t nowMs = 0;
+};
+
 // A session with what a session action reads beside it: its account's name and game row.
 struct SessionGame {
     SessionRow session;
@@ -170,6 +184,20 @@ class Transaction {
         const auto session = findSession(sessionId);
         if (!session) return std::nullopt;
         return gameVersion(session->accountId, forUpdate);
+    }
+
+    // Writes `write` if the session is still there and its account's game row is still at
+    // the version the write was worked out on; false, with nothing written, otherwise. A
+    // store may do it in one statement when the transaction has done nothing else yet.
+    virtual bool saveGameRowAt(const GameWrite& write) {
+        const auto version = sessionGameVersion(write.sessionId, true);
+        if (!version || *version != write.version) return false;
+        saveGameRow(write.accountId, write.game, write.answers, write.nowMs);
+        if (write.score) recordScore(write.accountId, *write.score, write.nowMs);
+        for (const auto& run : write.runs)
+            recordRun(write.accountId, run, write.nowMs);
+        if (write.touch) touchSession(write.sessionId, write.nowMs);
+        return true;
     }
 
     // The answer given earlier to this request id of this session, from the answers kept in
@@ -254,15 +282,21 @@ class Store {
     virtual void read(Job job) = 0;
     // A transaction that may write; done(true) means it is durable.
     virtual void write(Job job) = 0;
+    // Writes the plan of a game action that a read worked out: `plan` when the game row is
+    // still at its version and the session is there; otherwise `otherwise` runs in the write
+    // transaction to work the action out again on the row as it is. `done` as with a job.
+    virtual void writePlan(GameWrite plan, std::function<void(Transaction&)> otherwise,
+                           std::function<void(bool committed)> done) {
+        auto kept = std::make_shared<GameWrite>(std::move(plan));
+        write({[kept, otherwise = std::move(otherwise)](Transaction& tx) {
+                   if (!tx.saveGameRowAt(*kept)) otherwise(tx);
+               },
+               std::move(done)});
+    }
     // Called by a thread each time it has run out of work for now. A store may keep what
     // that thread's reads opened, while nothing was written since, until this call; a
     // thread that never calls it has each read closed at its end.
     virtual void idle() {}
-    // Whether an action that may change a game is best run in one write transaction from the
-    // start (where a round trip costs more than holding the game's lock while the rules
-    // work), rather than worked out in a read and written after (where writes queue for
-    // one writer, which should do as little as it can).
-    virtual bool prefersOneWrite() const { return false; }
     // Runs every queued job, then stops the store's threads. Jobs submitted later fail.
     virtual void stop() = 0;
     // What the start-up line says about the store, without credentials.

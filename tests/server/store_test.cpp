@@ -55,6 +55,30 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << sql;
     }
+    // Queues the plans while every store thread is held, so that they may share a
+    // transaction; what each was told, and how often it was worked out again.
+    std::pair<std::vector<bool>, std::vector<int>>
+    writePlansTogether(const std::vector<store::GameWrite>& plans) {
+        std::promise<void> go;
+        const std::shared_future<void> held = go.get_future().share();
+        std::vector<std::promise<bool>> holders(2);
+        for (auto& h : holders)
+            store_->write({[held](store::Transaction&) { held.wait(); },
+                           [&h](bool ok) { h.set_value(ok); }});
+        std::vector<std::promise<bool>> done(plans.size());
+        std::vector<int> again(plans.size(), 0);
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            store_->writePlan(
+                plans[i], [&again, i](store::Transaction&) { ++again[i]; },
+                [&done, i](bool ok) { done[i].set_value(ok); });
+        go.set_value();
+        for (auto& h : holders)
+            EXPECT_TRUE(h.get_future().get());
+        std::vector<bool> told;
+        for (auto& d : done)
+            told.push_back(d.get_future().get());
+        return {told, again};
+    }
     template <class Run> void read(Run run) {
         std::promise<bool> done;
         store_->read(
@@ -360,6 +384,122 @@ TEST_P(StoreTest, TheBoardsOfRuns) {
         EXPECT_TRUE(tx.hasRun(c, today));
         EXPECT_FALSE(tx.hasRun(c, today - 1));
         EXPECT_TRUE(tx.hasRun(b, today - 1));
+    });
+}
+
+// A plan's write lands only on the row it was worked out on: the game, its answers, the
+// leaderboard, the run and the session's use together, or none of them, and the action is
+// worked out again. Plans queued together (they may share a transaction) are judged each
+// alone, the second of two plans made on one row among them.
+TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
+    std::int64_t a = 0, b = 0, c = 0;
+    write({[&](store::Transaction& tx) {
+        a = *tx.createAccount("Anna", "anna", "h", "", 1);
+        b = *tx.createAccount("Bram", "bram", "h", "", 1);
+        c = *tx.createAccount("Cor", "cor", "h", "", 1);
+        for (const auto& [id, session] : {std::pair{a, "sa"}, {b, "sb"}, {c, "sc"}}) {
+            tx.createSession(store::SessionRow{session, id, "p", 1, 1}, 5);
+            tx.saveGameRow(id, std::string(session) + " game", "", 2); // version 1
+        }
+    }});
+    write({[&](store::Transaction& tx) { tx.saveGameRow(b, "sb moved on", "", 3); }});
+    rawExec("DELETE FROM sessions WHERE id = 'sc'");
+
+    const auto plan = [](std::int64_t id, const char* session, const char* game) {
+        store::GameWrite w;
+        w.accountId = id;
+        w.sessionId = session;
+        w.version = 1;
+        w.game = game;
+        w.answers = std::string(game) + " answers";
+        w.score = store::ScoreUpdate{500, 3, true};
+        w.runs = {store::RunUpdate{7, 500, 3, 0}};
+        w.touch = true;
+        w.nowMs = 50;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        store::GameWrite plan;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"at its version", plan(a, "sa", "Anna's new game"), true},
+        {"the row moved on", plan(b, "sb", "Bram's stale game"), false},
+        {"the session went", plan(c, "sc", "Cor's game"), false},
+        {"second on one row", plan(a, "sa", "Anna's second"), false},
+    };
+
+    std::vector<store::GameWrite> plans;
+    for (const Case& k : cases)
+        plans.push_back(k.plan);
+    const auto [done, again] = writePlansTogether(plans);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(done[i]);
+        EXPECT_EQ(again[i], cases[i].written ? 0 : 1);
+    }
+
+    read([&](store::Transaction& tx) {
+        const auto anna = tx.loadSessionGame("sa", false);
+        ASSERT_TRUE(anna && anna->game);
+        EXPECT_EQ(anna->game->game, "Anna's new game");
+        EXPECT_EQ(anna->game->answers, "Anna's new game answers");
+        EXPECT_EQ(anna->game->version, 2);
+        EXPECT_EQ(anna->session.lastUsedMs, 50);
+        EXPECT_TRUE(tx.hasRun(a, 7));
+        const auto scores = tx.topScores(10);
+        ASSERT_EQ(scores.size(), 1u);
+        EXPECT_EQ(scores[0].name, "Anna");
+        EXPECT_EQ(scores[0].bestWorth, 500);
+
+        const auto bram = tx.loadSessionGame("sb", false);
+        ASSERT_TRUE(bram && bram->game);
+        EXPECT_EQ(bram->game->game, "sb moved on");
+        EXPECT_EQ(bram->game->version, 2);
+        EXPECT_EQ(bram->session.lastUsedMs, 1);
+        EXPECT_FALSE(tx.hasRun(b, 7));
+        EXPECT_FALSE(tx.hasRun(c, 7));
+        EXPECT_EQ(tx.loadGame(c, false), "sc game");
+    });
+}
+
+// A plan whose write fails fails alone: the plans queued with it are written.
+TEST_P(StoreTest, APlanThatFailsFailsAlone) {
+    std::vector<std::int64_t> ids;
+    write({[&](store::Transaction& tx) {
+        for (const char* name : {"anna", "bram", "cor"}) {
+            ids.push_back(*tx.createAccount(name, name, "h", "", 1));
+            tx.createSession(store::SessionRow{name, ids.back(), "p", 1, 1}, 5);
+        }
+    }});
+    // The database itself refuses one game text.
+    if (schema_) {
+        rawExec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$BEGIN RAISE EXCEPTION 'refused'; END$$");
+        rawExec("CREATE TRIGGER refuse BEFORE UPDATE ON games FOR EACH ROW WHEN "
+                "(NEW.game = 'refused') EXECUTE FUNCTION refuse()");
+    } else {
+        rawExec("CREATE TRIGGER refuse BEFORE UPDATE ON games WHEN NEW.game = 'refused' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    std::vector<store::GameWrite> plans;
+    for (const auto& [i, game] : {std::pair{0, "kept"}, {1, "refused"}, {2, "kept"}}) {
+        store::GameWrite w;
+        w.accountId = ids[i];
+        w.sessionId = std::vector<std::string>{"anna", "bram", "cor"}[i];
+        w.version = 0;
+        w.game = game;
+        w.nowMs = 9;
+        plans.push_back(w);
+    }
+    const auto [done, again] = writePlansTogether(plans);
+    EXPECT_EQ(done, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(again, (std::vector<int>{0, 0, 0}));
+    read([&](store::Transaction& tx) {
+        EXPECT_EQ(tx.loadGame(ids[0], false), "kept");
+        EXPECT_EQ(tx.loadGame(ids[1], false), std::nullopt);
+        EXPECT_EQ(tx.loadGame(ids[2], false), "kept");
     });
 }
 
