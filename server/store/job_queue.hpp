@@ -39,17 +39,21 @@ template <class Item> class WorkQueue {
 
     // Blocks as take() does and hands out the first job; when `together` holds for it, also
     // the jobs it holds for among the next `look` queued, up to `max` in all, so that like
-    // jobs can share a transaction.
+    // jobs can share a transaction. It leaves a job for each thread waiting to take one:
+    // sharing only pays where the jobs would otherwise wait.
     template <class Together>
     std::vector<Item> take(std::size_t max, std::size_t look, Together together) {
         std::unique_lock lock(mutex_);
+        ++waiting_;
         ready_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
+        --waiting_;
         std::vector<Item> batch;
         if (jobs_.empty()) return batch;
         batch.push_back(std::move(jobs_.front()));
         jobs_.pop_front();
         if (!together(batch.front())) return batch;
-        for (auto it = jobs_.begin(); it != jobs_.end() && look > 0 && batch.size() < max;
+        for (auto it = jobs_.begin();
+             it != jobs_.end() && look > 0 && batch.size() < max && jobs_.size() > waiting_;
              --look) {
             if (!together(*it)) {
                 ++it;
@@ -74,6 +78,7 @@ template <class Item> class WorkQueue {
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Item> jobs_;
+    std::size_t waiting_ = 0; // threads in the sharing take(), waiting for a job
     bool closed_ = false;
 };
 
