@@ -5,6 +5,7 @@
 #include "store/stored_answers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <libpq-fe.h>
 #include <map>
@@ -472,46 +473,63 @@ class PostgresTransaction final : public Transaction {
     static bool planWritten(const Result& r, const GameWrite& w) {
         return planAlone(w) ? changed(r) > 0 : integer(r, 0, 0) > 0;
     }
-    static Statement planStatement(const GameWrite& w) {
-        Params params{std::to_string(w.accountId), w.game, w.answers, std::to_string(w.nowMs),
-                      std::to_string(w.version), w.sessionId};
-        const bool alone = planAlone(w);
-        std::string sql = std::string(alone ? "" : "WITH g AS (") +
-                          "UPDATE games SET game = $2, replies = $3, updated_ms = $4, "
+    // The statement of each shape of plan (with the session's last use, the leaderboard,
+    // a run), made once. Parameters: account, game, answers, now, version, session, then the
+    // leaderboard's five (as recordScore()) and the run's four (as recordRun()).
+    static std::string planSql(bool touch, bool score, bool run) {
+        std::string sql = "UPDATE games SET game = $2, replies = $3, updated_ms = $4, "
                           "version = version + 1 WHERE account_id = $1 AND version = $5 AND "
                           "EXISTS (SELECT 1 FROM sessions WHERE id = $6 AND account_id = $1)";
-        if (alone) return {std::move(sql), std::move(params)};
-        sql += " RETURNING account_id)";
+        if (!touch && !score && !run) return sql;
+        sql = "WITH g AS (" + sql + " RETURNING account_id)";
+        int next = 6;
         // Typed: PostgreSQL takes a parameter in a SELECT's list for text otherwise.
-        const auto param = [&](std::optional<std::string> value, const char* type = "::bigint") {
-            params.push_back(std::move(value));
-            return "$" + std::to_string(params.size()) + type;
+        const auto param = [&](const char* type = "::bigint") {
+            return "$" + std::to_string(++next) + type;
         };
-        if (w.touch)
+        if (touch)
             sql += ", t AS (UPDATE sessions SET last_used_ms = $4 WHERE id = $6 AND "
                    "EXISTS (SELECT 1 FROM g))";
+        if (score) {
+            std::string values = "account_id";
+            for (int i = 0; i < 5; ++i)
+                values += ", " + param();
+            sql += ", s AS (" + scoreUpsert(values + ", $4::bigint", "g") + ")";
+        }
+        if (run) {
+            std::string values = "account_id";
+            for (int i = 0; i < 3; ++i)
+                values += ", " + param();
+            values += ", " + param("::integer") + ", $4::bigint";
+            sql += ", r AS (" + runUpsert(values, "g") + ")";
+        }
+        return sql + " SELECT count(*) FROM g";
+    }
+    static Statement planStatement(const GameWrite& w) {
+        static const std::array<std::string, 8> shapes = [] {
+            std::array<std::string, 8> all;
+            for (int i = 0; i < 8; ++i)
+                all[i] = planSql(i & 1, i & 2, i & 4);
+            return all;
+        }();
+        Params params{std::to_string(w.accountId), w.game, w.answers, std::to_string(w.nowMs),
+                      std::to_string(w.version), w.sessionId};
         if (w.score) {
             const auto& u = *w.score;
             const bool best = u.arrival && u.worth;
             const auto number = [](std::int64_t n) { return std::optional(std::to_string(n)); };
             const std::optional<std::string> none;
-            std::string values = "account_id, ";
-            values += param(best ? number(*u.worth) : none) + ", ";
-            values += param(best ? number(u.trips) : none) + ", ";
-            values += param(best ? number(w.nowMs) : none) + ", ";
-            values += param(u.worth ? number(*u.worth) : none) + ", ";
-            values += param(u.worth ? number(u.trips) : none) + ", $4::bigint";
-            sql += ", s AS (" + scoreUpsert(values, "g") + ")";
+            for (auto value : {best ? number(*u.worth) : none, best ? number(u.trips) : none,
+                               best ? number(w.nowMs) : none, u.worth ? number(*u.worth) : none,
+                               u.worth ? number(u.trips) : none})
+                params.push_back(std::move(value));
         }
-        for (const auto& run : w.runs) {
-            std::string values = "account_id, " + param(std::to_string(run.day)) + ", ";
-            values += param(std::to_string(run.worth)) + ", ";
-            values += param(std::to_string(run.trips)) + ", ";
-            values += param(std::to_string(run.ended), "::integer") + ", $4::bigint";
-            sql += ", r AS (" + runUpsert(values, "g") + ")";
-        }
-        sql += " SELECT count(*) FROM g";
-        return {std::move(sql), std::move(params)};
+        for (const auto& run : w.runs)
+            for (const std::int64_t n : {run.day, run.worth, run.trips,
+                                         static_cast<std::int64_t>(run.ended)})
+                params.push_back(std::to_string(n));
+        const int shape = (w.touch ? 1 : 0) | (w.score ? 2 : 0) | (w.runs.empty() ? 0 : 4);
+        return {shapes[shape], std::move(params)};
     }
 
     // Parameters go separately from the SQL text, as text; nullopt is NULL. The statement
