@@ -44,8 +44,10 @@ export class GameServer {
   }
 
   async start() {
+    // STRAATWAARDE_WEB_DB plays against another store, e.g. a PostgreSQL schema.
+    const db = process.env.STRAATWAARDE_WEB_DB || `sqlite:${join(this.dir, 'server.db')}`;
     this.process = spawn(join(buildDir, 'bin', 'straatwaarde-server'),
-      ['--listen', '127.0.0.1:0', '--db', `sqlite:${join(this.dir, 'server.db')}`,
+      ['--listen', '127.0.0.1:0', '--db', db,
        '--threads', '2', '--web', webDir],
       {stdio: ['ignore', 'ignore', 'pipe']});
     this.process.stderr.setEncoding('utf8');
