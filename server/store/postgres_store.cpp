@@ -428,7 +428,10 @@ class PostgresTransaction final : public Transaction {
              {std::to_string(accountId), std::to_string(run.day), std::to_string(run.worth),
               std::to_string(run.trips), std::to_string(run.ended), std::to_string(nowMs)});
     }
+    // The three boards are read from one snapshot, so that a run that ends meanwhile is on
+    // all of them as ended or on none.
     Boards readBoards(std::int64_t day, int limit) override {
+        openTogether();
         const auto rows = [&](const std::string& sql, const Params& params, bool playing) {
             auto r = query(sql, params);
             std::vector<RunRow> out;
@@ -546,8 +549,12 @@ class PostgresTransaction final : public Transaction {
     }
     // A write job's first statement goes out after a BEGIN.
     void open() {
-        if (!write_ || open_) return;
-        held_.push_back({"BEGIN", {}});
+        if (write_) openTogether();
+    }
+    // What follows is one transaction, in a read too.
+    void openTogether() {
+        if (open_) return;
+        held_.push_back({write_ ? "BEGIN" : "BEGIN READ ONLY", {}});
         open_ = true;
     }
 
