@@ -297,6 +297,19 @@ class PostgresTransaction final : public Transaction {
         return found;
     }
 
+    // One read where the default takes two; a session whose account lacks its game row is
+    // told from a missing session by the reads one by one.
+    std::optional<std::int64_t> sessionGameVersion(std::string_view sessionId,
+                                                   bool forUpdate) override {
+        static const std::string select = "SELECT g.account_id, g.version FROM sessions s JOIN "
+                                          "games g ON g.account_id = s.account_id WHERE s.id = $1";
+        static const std::string locking = select + " FOR UPDATE OF g";
+        auto r = query(forUpdate ? locking : select, {std::string(sessionId)});
+        if (PQntuples(r.get()) == 0) return Transaction::sessionGameVersion(sessionId, forUpdate);
+        if (forUpdate) lockedGame_ = integer(r, 0, 0);
+        return integer(r, 0, 1);
+    }
+
     std::optional<std::string> findReply(std::string_view sessionId,
                                          std::string_view requestId) override {
         auto r = query("SELECT g.replies FROM sessions s JOIN games g "
