@@ -619,9 +619,10 @@ struct Result {
     // included (negative: not measured).
     double cacheHits = -1;
     // The SQLite log's restarts in the run (warm-up included), the writer's time in them
-    // and the longest restart since the store opened.
+    // (waiting for a checkpoint under way included) and the longest restart since the store
+    // opened; the writer's short waits for the checkpointer while the log was due.
     std::uint64_t restarts = 0;
-    double restartMs = 0, longestRestartMs = 0;
+    double restartMs = 0, longestRestartMs = 0, pacedMs = 0;
     std::uint64_t refused = 0, failed = 0;
     std::map<std::string, std::uint64_t> refusals;
 };
@@ -1542,8 +1543,10 @@ void printRow(const std::string& what, int connections, const Result& r) {
                 static_cast<unsigned long long>(r.refused),
                 static_cast<unsigned long long>(r.failed), r.cpuMicros, hits);
     if (r.restarts > 0)
-        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms\n",
-                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs);
+        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms; "
+                    "held back %.1f ms for the checkpointer\n",
+                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs,
+                    r.pacedMs);
     for (const auto& [why, n] : r.refusals)
         std::printf("    refused at step %s: %llu\n", why.c_str(),
                     static_cast<unsigned long long>(n));
@@ -1752,6 +1755,9 @@ int main(int argc, char** argv) {
                 r.restartMs =
                     static_cast<double>(restartsAfter.micros - restartsBefore.micros) / 1000;
                 r.longestRestartMs = static_cast<double>(restartsAfter.longestMicros) / 1000;
+                r.pacedMs =
+                    static_cast<double>(restartsAfter.pacedMicros - restartsBefore.pacedMicros) /
+                    1000;
                 return r;
             };
             for (int c : {64, 1000})
