@@ -82,24 +82,35 @@
 
 namespace {
 
+// The cores of a list such as "0-3,8"; throws std::runtime_error for one it cannot read.
+cpu_set_t cpuSet(const std::string& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t at = 0;
+    try {
+        while (at < list.size()) {
+            std::size_t end = list.find(',', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string part = list.substr(at, end - at);
+            const auto dash = part.find('-');
+            const int first = std::stoi(part.substr(0, dash));
+            const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+            if (first < 0 || last < first || last >= CPU_SETSIZE) throw std::out_of_range(part);
+            for (int c = first; c <= last; ++c)
+                CPU_SET(c, &set);
+            at = end + 1;
+        }
+    } catch (const std::logic_error&) {
+        throw std::runtime_error("cannot read the list of cores \"" + list + "\"");
+    }
+    return set;
+}
+
 // Pins the calling thread (and the threads it starts later) to the cores of a list such as
 // "0-3,8"; an empty list leaves it as it is.
 void pinTo(const std::string& list) {
     if (list.empty()) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::size_t at = 0;
-    while (at < list.size()) {
-        std::size_t end = list.find(',', at);
-        if (end == std::string::npos) end = list.size();
-        const std::string part = list.substr(at, end - at);
-        const auto dash = part.find('-');
-        const int first = std::stoi(part.substr(0, dash));
-        const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
-        for (int c = first; c <= last; ++c)
-            CPU_SET(c, &set);
-        at = end + 1;
-    }
+    const cpu_set_t set = cpuSet(list);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
@@ -166,7 +177,8 @@ std::string usage() {
     return "Usage: server_load [options]\n"
            "  --seconds S          length of each measured run (default 4)\n"
            "  --server-threads N   I/O threads of the servers (default 4)\n"
-           "  --client-threads N   threads of the load generator (default 4)\n"
+           "  --client-threads N   threads of the load generator (default 4, or one a core of\n"
+           "                       --client-cpus)\n"
            "  --hash-threads N     Argon2id threads for the login run (default 2)\n"
            "  --store NAME         sqlite or postgresql only (default both when a\n"
            "                       database is named by STRAATWAARDE_BENCH_PG or\n"
@@ -1555,6 +1567,7 @@ void printRow(const std::string& what, int connections, const Result& r) {
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
+    bool clientThreadsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -1566,9 +1579,10 @@ std::optional<Options> parse(int argc, char** argv) {
             o.seconds = std::stod(value());
         else if (a == "--server-threads")
             o.serverThreads = std::stoi(value());
-        else if (a == "--client-threads")
+        else if (a == "--client-threads") {
             o.clientThreads = std::stoi(value());
-        else if (a == "--hash-threads")
+            clientThreadsGiven = true;
+        } else if (a == "--hash-threads")
             o.hashThreads = std::stoi(value());
         else if (a == "--store")
             o.only = value();
@@ -1609,6 +1623,19 @@ std::optional<Options> parse(int argc, char** argv) {
             o.faultCommand = value();
         else
             throw std::runtime_error("unknown option " + a);
+    }
+    for (const std::string* list : {&o.serverCpus, &o.clientCpus}) {
+        if (list->empty()) continue;
+        const cpu_set_t cores = cpuSet(*list);
+        if (CPU_COUNT(&cores) == 0)
+            throw std::runtime_error("--server-cpus and --client-cpus want at least one core");
+    }
+    // More generator threads than its cores would make them take turns, which shows in the
+    // tail as milliseconds the server never spent (a bare server's p99.9 at 64 connections:
+    // 4.3 ms with 4 threads on 3 cores, 0.4 ms with 3).
+    if (!clientThreadsGiven && !o.clientCpus.empty()) {
+        const cpu_set_t cores = cpuSet(o.clientCpus);
+        o.clientThreads = CPU_COUNT(&cores);
     }
     if (o.storeAccounts < o.players) o.storeAccounts = o.players;
     if (o.players < 1) throw std::runtime_error("--players wants a positive number");
