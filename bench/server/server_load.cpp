@@ -82,24 +82,35 @@
 
 namespace {
 
+// The cores of a list such as "0-3,8"; throws std::runtime_error for one it cannot read.
+cpu_set_t cpuSet(const std::string& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t at = 0;
+    try {
+        while (at < list.size()) {
+            std::size_t end = list.find(',', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string part = list.substr(at, end - at);
+            const auto dash = part.find('-');
+            const int first = std::stoi(part.substr(0, dash));
+            const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+            if (first < 0 || last < first || last >= CPU_SETSIZE) throw std::out_of_range(part);
+            for (int c = first; c <= last; ++c)
+                CPU_SET(c, &set);
+            at = end + 1;
+        }
+    } catch (const std::logic_error&) {
+        throw std::runtime_error("cannot read the list of cores \"" + list + "\"");
+    }
+    return set;
+}
+
 // Pins the calling thread (and the threads it starts later) to the cores of a list such as
 // "0-3,8"; an empty list leaves it as it is.
 void pinTo(const std::string& list) {
     if (list.empty()) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::size_t at = 0;
-    while (at < list.size()) {
-        std::size_t end = list.find(',', at);
-        if (end == std::string::npos) end = list.size();
-        const std::string part = list.substr(at, end - at);
-        const auto dash = part.find('-');
-        const int first = std::stoi(part.substr(0, dash));
-        const int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
-        for (int c = first; c <= last; ++c)
-            CPU_SET(c, &set);
-        at = end + 1;
-    }
+    const cpu_set_t set = cpuSet(list);
     pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
@@ -166,7 +177,8 @@ std::string usage() {
     return "Usage: server_load [options]\n"
            "  --seconds S          length of each measured run (default 4)\n"
            "  --server-threads N   I/O threads of the servers (default 4)\n"
-           "  --client-threads N   threads of the load generator (default 4)\n"
+           "  --client-threads N   threads of the load generator (default 4, or one a core of\n"
+           "                       --client-cpus)\n"
            "  --hash-threads N     Argon2id threads for the login run (default 2)\n"
            "  --store NAME         sqlite or postgresql only (default both when a\n"
            "                       database is named by STRAATWAARDE_BENCH_PG or\n"
@@ -619,9 +631,10 @@ struct Result {
     // included (negative: not measured).
     double cacheHits = -1;
     // The SQLite log's restarts in the run (warm-up included), the writer's time in them
-    // and the longest restart since the store opened.
+    // (waiting for a checkpoint under way included) and the longest restart since the store
+    // opened; the writer's short waits for the checkpointer while the log was due.
     std::uint64_t restarts = 0;
-    double restartMs = 0, longestRestartMs = 0;
+    double restartMs = 0, longestRestartMs = 0, pacedMs = 0;
     std::uint64_t refused = 0, failed = 0;
     std::map<std::string, std::uint64_t> refusals;
 };
@@ -1542,8 +1555,10 @@ void printRow(const std::string& what, int connections, const Result& r) {
                 static_cast<unsigned long long>(r.refused),
                 static_cast<unsigned long long>(r.failed), r.cpuMicros, hits);
     if (r.restarts > 0)
-        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms\n",
-                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs);
+        std::printf("    log restarts: %llu, the writer %.1f ms in them, the longest %.1f ms; "
+                    "held back %.1f ms for the checkpointer\n",
+                    static_cast<unsigned long long>(r.restarts), r.restartMs, r.longestRestartMs,
+                    r.pacedMs);
     for (const auto& [why, n] : r.refusals)
         std::printf("    refused at step %s: %llu\n", why.c_str(),
                     static_cast<unsigned long long>(n));
@@ -1552,6 +1567,7 @@ void printRow(const std::string& what, int connections, const Result& r) {
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
+    bool clientThreadsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto value = [&]() -> std::string {
@@ -1563,9 +1579,10 @@ std::optional<Options> parse(int argc, char** argv) {
             o.seconds = std::stod(value());
         else if (a == "--server-threads")
             o.serverThreads = std::stoi(value());
-        else if (a == "--client-threads")
+        else if (a == "--client-threads") {
             o.clientThreads = std::stoi(value());
-        else if (a == "--hash-threads")
+            clientThreadsGiven = true;
+        } else if (a == "--hash-threads")
             o.hashThreads = std::stoi(value());
         else if (a == "--store")
             o.only = value();
@@ -1606,6 +1623,19 @@ std::optional<Options> parse(int argc, char** argv) {
             o.faultCommand = value();
         else
             throw std::runtime_error("unknown option " + a);
+    }
+    for (const std::string* list : {&o.serverCpus, &o.clientCpus}) {
+        if (list->empty()) continue;
+        const cpu_set_t cores = cpuSet(*list);
+        if (CPU_COUNT(&cores) == 0)
+            throw std::runtime_error("--server-cpus and --client-cpus want at least one core");
+    }
+    // More generator threads than its cores would make them take turns, which shows in the
+    // tail as milliseconds the server never spent (a bare server's p99.9 at 64 connections:
+    // 4.3 ms with 4 threads on 3 cores, 0.4 ms with 3).
+    if (!clientThreadsGiven && !o.clientCpus.empty()) {
+        const cpu_set_t cores = cpuSet(o.clientCpus);
+        o.clientThreads = CPU_COUNT(&cores);
     }
     if (o.storeAccounts < o.players) o.storeAccounts = o.players;
     if (o.players < 1) throw std::runtime_error("--players wants a positive number");
@@ -1752,6 +1782,9 @@ int main(int argc, char** argv) {
                 r.restartMs =
                     static_cast<double>(restartsAfter.micros - restartsBefore.micros) / 1000;
                 r.longestRestartMs = static_cast<double>(restartsAfter.longestMicros) / 1000;
+                r.pacedMs =
+                    static_cast<double>(restartsAfter.pacedMicros - restartsBefore.pacedMicros) /
+                    1000;
                 return r;
             };
             for (int c : {64, 1000})

@@ -55,6 +55,11 @@ void SqliteStore::checkpointLoop() {
             logCopied_ = copied;
         } else if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             report(std::string("checkpoint failed: ") + sqlite3_errmsg(checkpointer_));
+        {
+            std::lock_guard lock(checkpointMutex_);
+            ++checkpointRounds_;
+        }
+        checkpointEnded_.notify_all();
     }
 }
 

@@ -42,6 +42,11 @@ class Statement {
                                 SQLITE_TRANSIENT));
         return *this;
     }
+    Statement& bindBlob(std::string_view bytes) {
+        check(sqlite3_bind_blob(stmt_, next_++, bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
     Statement& bind(std::int64_t value) {
         check(sqlite3_bind_int64(stmt_, next_++, value));
         return *this;
@@ -70,6 +75,8 @@ class Statement {
         const int size = sqlite3_column_bytes(stmt_, column);
         return data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     }
+
+    sqlite3_stmt* handle() const { return stmt_; }
 
   private:
     void check(int rc) {

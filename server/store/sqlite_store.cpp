@@ -135,7 +135,8 @@ SqliteStore::CacheCounts SqliteStore::cacheCounts() const {
 SqliteStore::LogRestarts SqliteStore::logRestarts() const {
     return {restarts_.load(std::memory_order_relaxed),
             restartMicros_.load(std::memory_order_relaxed),
-            longestRestartMicros_.load(std::memory_order_relaxed)};
+            longestRestartMicros_.load(std::memory_order_relaxed),
+            pacedMicros_.load(std::memory_order_relaxed)};
 }
 
 void SqliteStore::report(const std::string& message) const noexcept {

@@ -11,6 +11,7 @@
 #include "store/store.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,11 +68,14 @@ class SqliteStore final : public Store {
         std::uint64_t count = 0;
         std::uint64_t micros = 0;
         std::uint64_t longestMicros = 0;
+        // The writer's short waits for the checkpointer while the log was due (paceWriter).
+        std::uint64_t pacedMicros = 0;
     };
     LogRestarts logRestarts() const;
 
-    // The log file's bound: where the log is started again in any case (4 KiB pages).
-    static constexpr long long logBoundBytes = 4 * 4096 * 4096LL;
+    // The log file's bound: where the log is started again in any case (128 MiB of 4 KiB
+    // pages).
+    static constexpr long long logBoundBytes = 8 * 4096 * 4096LL;
 
   private:
     void writerLoop(sqlite3* db);
@@ -95,21 +99,31 @@ class SqliteStore final : public Store {
     // pages). A passive checkpoint cannot do that while readers keep coming, and the log
     // would grow without end under steady writes. Once the log is this long, the
     // checkpointer copies after every commit that leaves more than restartLag pages to
-    // copy, and the writer, between batches, starts the log again when no more are left
-    // and no checkpoint is under way: what it then copies and syncs itself is a few
-    // batches' worth, not the whole log's. That still holds the writer up for two syncs
-    // (some 5 ms), whatever the log's length, so the log runs long before it: at 4096
-    // pages a writer under full load spent 4 % of its time there, with stalls up to
-    // 30-40 ms. The checkpointer keeps up behind the end of the log, so readers look up
-    // only its last pages, however long it is.
+    // copy, the writer holds back a little after each batch while more are left
+    // (paceWriter), and starts the log again when no more are left and no checkpoint is
+    // under way: what it then copies and syncs itself is a batch's worth or so, not the
+    // whole log's. That still holds the writer up for two syncs (some 2-5 ms), whatever
+    // the log's length, so the log runs long before it: at 4096 pages a writer under full
+    // load spent 4 % of its time there, with stalls up to 30-40 ms. The checkpointer keeps
+    // up behind the end of the log, so readers look up only its last pages, however long
+    // it is.
     static constexpr int restartPages = 12288;
     static constexpr int restartLag = 512;
     // Log pages past which the writer starts the log again whatever is left to copy, and
     // waits for a checkpoint under way: the bound on the log when the disk cannot keep up.
+    // Twice restartPages and more, so that the paced writer leaves the checkpointer the
+    // room to catch up: with 4096 pages between the two, a store of a million accounts
+    // under full load reached it at nearly every restart and stalled 20-90 ms there.
     static constexpr int restartForcedPages = static_cast<int>(logBoundBytes / 4096);
     // Starts the log again when it is due; false when it was not done this time.
     // `now`: whatever the log's length (after a write that failed for room).
-    bool restartLog(sqlite3* db, bool now = false);
+    // `batchTime`: how long the batch just committed took.
+    bool restartLog(sqlite3* db, bool now = false,
+                    std::chrono::microseconds batchTime = std::chrono::microseconds(0));
+    void paceWriter(std::chrono::microseconds most);
+    // The least the writer may hold back at once while the log is due and the checkpointer
+    // lags (longer after a longer batch): short against a request's time in the queue.
+    static constexpr std::chrono::microseconds paceStep{1000};
     void report(const std::string& message) const noexcept;
     // Adds the connection's page cache counts since the last call to the store's (on the
     // connection's own thread).
@@ -135,6 +149,9 @@ class SqliteStore final : public Store {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
     bool checkpointDue_ = false;
+    // Checkpoint rounds ended, told by checkpointEnded_ (both under checkpointMutex_).
+    std::uint64_t checkpointRounds_ = 0;
+    std::condition_variable checkpointEnded_;
     // Write transactions committed: a reader's transaction begun before the last of them
     // may no longer be kept for the next read.
     std::atomic<std::uint64_t> commits_{0};
@@ -151,6 +168,7 @@ class SqliteStore final : public Store {
     std::atomic<std::uint64_t> restarts_{0};
     std::atomic<std::uint64_t> restartMicros_{0};
     std::atomic<std::uint64_t> longestRestartMicros_{0};
+    std::atomic<std::uint64_t> pacedMicros_{0};
     bool stopped_ = false;
 };
 

@@ -2,6 +2,7 @@
 // The store's transaction on one SQLite connection: the writer's or a reader's.
 
 #include "store/score_sql.hpp"
+#include "store/sqlite_packed.hpp"
 #include "store/sqlite_statement.hpp"
 #include "store/stored_answers.hpp"
 
@@ -129,7 +130,7 @@ class SqliteTransaction final : public Transaction {
         GameRow row;
         row.version = s.integer(0);
         if (!s.isNull(1)) row.game = s.text(1);
-        row.answers = s.text(2);
+        row.answers = unpackAnswers(s.handle(), 2);
         return row;
     }
     void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
@@ -141,7 +142,7 @@ class SqliteTransaction final : public Transaction {
             s.bind(*encoded);
         else
             s.bindNull();
-        if (s.bind(answers).bind(nowMs).bind(accountId).run() > 0) return;
+        if (bindAnswers(s, answers).bind(nowMs).bind(accountId).run() > 0) return;
         // Only an account made outside the store's own createAccount lacks its row.
         auto& insert = statement("INSERT INTO games (account_id, game, replies, updated_ms) "
                                  "VALUES (?, ?, ?, ?)")
@@ -151,7 +152,7 @@ class SqliteTransaction final : public Transaction {
             insert.bind(*encoded);
         else
             insert.bindNull();
-        insert.bind(answers).bind(nowMs).run();
+        bindAnswers(insert, answers).bind(nowMs).run();
     }
 
     // Without the answers the row's later pages (the answers are its last column, and
@@ -179,7 +180,7 @@ class SqliteTransaction final : public Transaction {
             GameRow row;
             row.version = s.integer(6);
             if (!s.isNull(7)) row.game = s.text(7);
-            row.answers = s.text(8);
+            row.answers = unpackAnswers(s.handle(), 8);
             found.game = std::move(row);
         }
         return found;
@@ -201,7 +202,7 @@ class SqliteTransaction final : public Transaction {
                       .start()
                       .bind(sessionId);
         if (!s.step()) return std::nullopt;
-        return findStoredAnswer(s.text(0), sessionId, requestId, 0);
+        return findStoredAnswer(unpackAnswers(s.handle(), 0), sessionId, requestId, 0);
     }
     void saveReply(std::string_view sessionId, std::string_view requestId, std::string_view answer,
                    std::int64_t nowMs, int keepPerSession) override {
@@ -212,12 +213,10 @@ class SqliteTransaction final : public Transaction {
         if (!s.step()) return;
         const std::int64_t accountId = s.integer(0);
         const int keep = keepPerSession < 1 ? 1 : keepPerSession;
-        const std::string answers =
-            addStoredAnswer(s.text(1), sessionId, requestId, answer, nowMs, keep, 2 * keep);
+        const std::string answers = addStoredAnswer(unpackAnswers(s.handle(), 1), sessionId,
+                                                    requestId, answer, nowMs, keep, 2 * keep);
         s.reset();
-        statement("UPDATE games SET replies = ? WHERE account_id = ?")
-            .start()
-            .bind(answers)
+        bindAnswers(statement("UPDATE games SET replies = ? WHERE account_id = ?").start(), answers)
             .bind(accountId)
             .run();
     }
@@ -422,6 +421,10 @@ class SqliteTransaction final : public Transaction {
         used_.push_back(it->second.get());
         return *it->second;
     }
+    // The kept answers, packed where that makes them smaller (sqlite_packed.hpp).
+    Statement& bindAnswers(Statement& s, std::string_view answers) {
+        return packAnswers(answers, packed_) ? s.bindBlob(packed_) : s.bind(answers);
+    }
     static std::optional<AccountRow> readAccount(Statement& s) {
         if (!s.step()) return std::nullopt;
         return AccountRow{s.integer(0), s.text(1), s.text(2), s.text(3), s.integer(4)};
@@ -430,6 +433,7 @@ class SqliteTransaction final : public Transaction {
     sqlite3* db_;
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
     std::vector<Statement*> used_;
+    std::string packed_;
 };
 
 } // namespace sw::store::sqlite

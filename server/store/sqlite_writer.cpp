@@ -26,6 +26,7 @@ void SqliteStore::writerLoop(sqlite3* db) {
     for (;;) {
         std::vector<Job> batch = writes_.take(maxBatch_);
         if (batch.empty()) return;
+        const auto batchBegun = std::chrono::steady_clock::now();
         std::vector<bool> ran(batch.size(), false);
         bool committed = false;
         // A batch that failed for room (a full disk, or a file-size limit below the length
@@ -75,29 +76,35 @@ void SqliteStore::writerLoop(sqlite3* db) {
         for (std::size_t i = 0; i < batch.size(); ++i)
             finish(batch[i], committed && ran[i]);
         countCache(db);
-        restartLog(db);
+        restartLog(db, false,
+                   std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - batchBegun));
     }
 }
 
 // Copies the rest of the log into the database and waits (the busy handler) until no
 // reader still reads from the log, so that the next commit writes it from the start. The
 // readers' transactions are short, and the ones that begin meanwhile read the database.
-// Copying means syncing the log before and the database after, which takes milliseconds
-// for a log of thousands of pages: the checkpointer does that part, and the writer waits
-// for it only when the log has grown past restartForcedPages.
-bool SqliteStore::restartLog(sqlite3* db, bool now) {
+// What the restart copies it must sync at once, with the writer held up, at some 10-20 us a
+// scattered page: so the checkpointer does the copying, and once the log is due the writer
+// holds back between batches (paceWriter) until the checkpointer is close behind it. The
+// writer waits for a checkpoint under way only when the log has grown past
+// restartForcedPages.
+bool SqliteStore::restartLog(sqlite3* db, bool now, std::chrono::microseconds batchTime) {
     const int pages = logPages_;
     if (pages < restartPages && !now) return false;
     std::unique_lock running(checkpointRunning_, std::defer_lock);
-    if (pages >= restartForcedPages || now)
-        running.lock();
-    else if (pages - logCopied_ > restartLag || !running.try_lock())
-        return false;
+    if (pages < restartForcedPages && !now) {
+        if (pages - logCopied_ > restartLag) paceWriter(std::max(paceStep, batchTime));
+        if (pages - logCopied_ > restartLag || !running.try_lock()) return false;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    if (!running.owns_lock()) running.lock();
     int logged = 0;
     int copied = 0;
-    const auto started = std::chrono::steady_clock::now();
     const int rc =
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logged, &copied);
+    // The time counted includes the wait for a checkpoint under way: the writer's whole stall.
     const auto micros =
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                        std::chrono::steady_clock::now() - started)
@@ -114,6 +121,27 @@ bool SqliteStore::restartLog(sqlite3* db, bool now) {
     }
     if (rc != SQLITE_BUSY) report(std::string("log restart failed: ") + sqlite3_errmsg(db));
     return false;
+}
+
+// Holds the writer back for up to `most` (the last batch's time, at least paceStep: the
+// writer keeps at least half its pace), or until the checkpointer ends the round under way.
+// The writer can fill the log faster than the checkpointer copies and syncs it into a large
+// database whose rows lie scattered; without these short waits it would stop for a whole
+// round (tens of milliseconds) at restartForcedPages. Meanwhile the jobs queue up, and the
+// next batch, larger, writes fewer pages per job.
+void SqliteStore::paceWriter(std::chrono::microseconds most) {
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::unique_lock lock(checkpointMutex_);
+        const std::uint64_t round = checkpointRounds_;
+        checkpointEnded_.wait_for(lock, most,
+                                  [&] { return checkpointRounds_ != round || checkpointStop_; });
+    }
+    pacedMicros_.fetch_add(
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count()),
+        std::memory_order_relaxed);
 }
 
 } // namespace sw::store

@@ -550,6 +550,112 @@ TEST(SqliteStoreTest, ACleanStopLeavesNoLog) {
     sqlite3_close(db);
 }
 
+// The kept answers are stored packed, so that a playing account's row fits one page; a row
+// written before that holds them as plain text and reads as it is, and a packed value that
+// no longer decodes reads as no kept answers, never as a failed read. Either row takes
+// new answers, packed again.
+TEST(SqliteStoreTest, KeptAnswersReadBackInEveryStoredForm) {
+    TempDir dir;
+    const auto path = dir.path() / "s.db";
+    store::SqliteStore store(path.string(), 1);
+    const auto write = [&](const std::function<void(store::Transaction&)>& run) {
+        std::promise<bool> done;
+        store.write({run, [&](bool ok) { done.set_value(ok); }});
+        return done.get_future().get();
+    };
+    const auto read = [&](const std::function<void(store::Transaction&)>& run) {
+        std::promise<bool> done;
+        store.read({run, [&](bool ok) { done.set_value(ok); }});
+        return done.get_future().get();
+    };
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // The row's stored form: its type and size, or with `blob`/`text` set, written anew.
+    const auto stored = [&](const std::string* blob = nullptr, const std::string* text = nullptr) {
+        sqlite3_stmt* s = nullptr;
+        if (blob || text) {
+            EXPECT_EQ(sqlite3_prepare_v2(raw, "UPDATE games SET replies = ?", -1, &s, nullptr),
+                      SQLITE_OK);
+            if (blob)
+                sqlite3_bind_blob(s, 1, blob->data(), static_cast<int>(blob->size()),
+                                  SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_text(s, 1, text->data(), static_cast<int>(text->size()),
+                                  SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+            sqlite3_finalize(s);
+        }
+        EXPECT_EQ(
+            sqlite3_prepare_v2(raw, "SELECT typeof(replies), replies FROM games", -1, &s, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_ROW);
+        const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        std::string value(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        sqlite3_finalize(s);
+        return std::pair{type, value};
+    };
+
+    ASSERT_TRUE(write([&](store::Transaction& tx) {
+        const auto id = *tx.createAccount("Dirk", "dirk", "h", "", 1);
+        tx.createSession(store::SessionRow{"d1", id, "p", 1, 1}, 5);
+    }));
+    // An answer as the server writes them: XML, much of it alike.
+    std::string answer = "<?xml version=\"1.0\"?><antwoord><status>ok</status><prijzen>";
+    for (int i = 0; i < 60; ++i)
+        answer += "<drug>" + std::to_string(i * 37 % 1000) + "</drug>";
+    answer += "</prijzen></antwoord>";
+    const auto keep = [&](const std::string& id) {
+        return write([&](store::Transaction& tx) { tx.saveReply("d1", id, answer, 10, 4); });
+    };
+    const auto found = [&](const std::string& id) {
+        std::optional<std::string> reply;
+        EXPECT_TRUE(read([&](store::Transaction& tx) { reply = tx.findReply("d1", id); }));
+        return reply;
+    };
+    ASSERT_TRUE(keep("r1"));
+    const auto [packedType, packed] = stored();
+    EXPECT_EQ(packedType, "blob");
+    EXPECT_LT(packed.size(), answer.size() / 2);
+    EXPECT_EQ(found("r1"), answer);
+    std::string plain;
+    ASSERT_TRUE(read([&](store::Transaction& tx) {
+        plain = tx.loadSessionGame("d1", false, true)->game->answers;
+    }));
+    ASSERT_NE(plain.find(answer), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> blob;
+        std::optional<std::string> text;
+        bool keepsR1;
+    };
+    const Case cases[] = {
+        {"plain text, as rows were written before", std::nullopt, plain, true},
+        {"a packed value cut short", packed.substr(0, packed.size() / 2), std::nullopt, false},
+        {"a BLOB that is no packed value", std::string("\x28\xb5\x2f\xfd garbage", 12),
+         std::nullopt, false},
+        {"an empty BLOB", std::string(), std::nullopt, false},
+    };
+    int next = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stored(c.blob ? &*c.blob : nullptr, c.text ? &*c.text : nullptr);
+        EXPECT_EQ(found("r1"), c.keepsR1 ? std::optional(answer) : std::nullopt);
+        ASSERT_TRUE(read([&](store::Transaction& tx) {
+            const auto row = tx.loadSessionGame("d1", false, true);
+            ASSERT_TRUE(row && row->game);
+            EXPECT_EQ(row->game->answers.empty(), !c.keepsR1);
+        }));
+        const std::string id = "r" + std::to_string(next++);
+        ASSERT_TRUE(keep(id));
+        EXPECT_EQ(found(id), answer);
+        EXPECT_EQ(found("r1"), c.keepsR1 ? std::optional(answer) : std::nullopt);
+        EXPECT_EQ(stored().first, "blob");
+    }
+    sqlite3_close(raw);
+}
+
 // A thread that says when it runs out of work keeps its read transaction between reads,
 // yet a read after an answered write sees that write, and the thread's idle() lets the log
 // be checkpointed away. A thread that never idles holds nothing between its reads.
