@@ -19,8 +19,9 @@
 // The load's connections come from 127.0.0.1 to 127.0.0.8, so 1000 of them stay within the
 // server's cap per address.
 //
-// --rate N is an open loop instead: "status" at N requests per second on a fixed schedule,
-// each request's latency counted from the time it was due.
+// --rate N is an open loop instead: "status" (or with --rate-action buy, buys and sells) at
+// N requests per second on a fixed schedule, each request's latency counted from the time
+// it was due.
 //
 // --check-kill9 starts the real program (straatwaarde-server) as a child on a SQLite file,
 // and on PostgreSQL when --db or the variables above name one, kills it with SIGKILL in the
@@ -151,6 +152,7 @@ struct Options {
     // The open loop: "status" requests per second (0: no such run) over this many connections.
     double rate = 0;
     int rateConnections = 256;
+    std::string rateAction = "status"; // or "buy": what the open loop sends
     // The kill -9 check instead of the runs: rounds, and accounts written to at once.
     bool checkKill9 = false;
     int rounds = 3;
@@ -187,10 +189,13 @@ std::string usage() {
            "  --client-cpus LIST   cores of the load generator's threads (disjoint ones)\n"
            "  --runs LIST          some of bare,status,buy,trip,idle,login,rate (default\n"
            "                       all but rate; only rate when --rate is given)\n"
-           "  --rate N             the open loop: N \"status\" requests per second on a\n"
-           "                       fixed schedule, latency counted from the time each was\n"
-           "                       due; prints p50, p99, p99.9 and how many went out late\n"
+           "  --rate N             the open loop: N requests per second (\"status\", or as\n"
+           "                       --rate-action says) on a fixed schedule, latency\n"
+           "                       counted from the time each was due; prints p50, p99,\n"
+           "                       p99.9 and how many went out late\n"
            "  --rate-conns N       connections of the open loop (default 256)\n"
+           "  --rate-action WHAT   what the open loop sends: status (default) or buy (a\n"
+           "                       unit bought, then sold, as the buy run does)\n"
            "  --check-kill9        instead of the runs: start the server program on a\n"
            "                       SQLite file and on PostgreSQL (as the runs: --db or the\n"
            "                       variables above; --store picks one of them), put\n"
@@ -726,6 +731,7 @@ Result runLoad(Scenario scenario, std::uint16_t port, std::vector<Player>& playe
 struct RateRun {
     tcp::endpoint endpoint;
     std::vector<Player>* players = nullptr;
+    bool buy = false; // buys and sells instead of "status"
     Clock::time_point start{}, measureFrom{}, until{};
     double rate = 0;
     int connections = 0;
@@ -770,11 +776,22 @@ class RateConnection : public std::enable_shared_from_this<RateConnection> {
     void send() {
         const bool measured = due_ >= run_.measureFrom;
         if (measured && Clock::now() - due_ > kLateBy) ++stats_.behind;
-        const auto& players = *run_.players;
-        const Player& p = players[static_cast<std::size_t>(index_) % players.size()];
-        request_ = formPost("actie=status&versie=1.13&name=" + p.name + "&pass=" + p.pass +
-                            "&sessie=" + p.session + "&currentscreen=&verzoekid=r" +
-                            std::to_string(run_.sequence->fetch_add(1)));
+        // Connection i of C serves accounts i, i + C, i + 2C, … in turn, as the closed loop.
+        auto& players = *run_.players;
+        const auto accounts = players.size();
+        if (accounts == 0) return;
+        const auto index = static_cast<std::size_t>(index_);
+        const auto conns = static_cast<std::size_t>(run_.connections);
+        account_ = index >= accounts
+                       ? index % accounts
+                       : index + conns * ((round_ - 1) % ((accounts - index + conns - 1) / conns));
+        const Player& p = players[account_];
+        const std::string action = !run_.buy ? "status" : p.holding ? "verkoopdrugs" : "koopdrugs";
+        std::string body = "actie=" + action + "&versie=1.13&name=" + p.name + "&pass=" + p.pass +
+                           "&sessie=" + p.session + "&currentscreen=&verzoekid=r" +
+                           std::to_string(run_.sequence->fetch_add(1));
+        if (run_.buy) body += "&drugsnummer=" + std::to_string(p.drug) + "&aantal=1";
+        request_ = formPost(std::move(body));
         bhttp::async_write(
             socket_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec) {
@@ -792,10 +809,18 @@ class RateConnection : public std::enable_shared_from_this<RateConnection> {
             ++stats_.failed;
             return;
         }
+        const bool ok = statusOf(response_.body()) == "ok";
+        if (run_.buy) {
+            Player& p = (*run_.players)[account_];
+            if (ok)
+                p.holding = !p.holding;
+            else if (!p.holding)
+                p.drug = p.drug % 11 + 1;
+        }
         if (due_ >= run_.measureFrom) {
             stats_.latencyMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - due_).count());
-            ++(statusOf(response_.body()) == "ok" ? stats_.done : stats_.refused);
+            ++(ok ? stats_.done : stats_.refused);
         }
         schedule();
     }
@@ -810,6 +835,7 @@ class RateConnection : public std::enable_shared_from_this<RateConnection> {
     bhttp::response<bhttp::string_body> response_;
     Clock::time_point due_{};
     std::uint64_t round_ = 0;
+    std::size_t account_ = 0;
 };
 
 struct RateResult {
@@ -824,6 +850,7 @@ RateResult runRate(std::uint16_t port, std::vector<Player>& players, int connect
     run.players = &players;
     run.connections = connections;
     run.rate = options.rate;
+    run.buy = options.rateAction == "buy";
     run.sequence = &sequence;
     // Connecting comes first, so the first requests are not late for it.
     run.start = Clock::now() + std::chrono::milliseconds(200);
@@ -1597,6 +1624,8 @@ std::optional<Options> parse(int argc, char** argv) {
             o.rate = std::stod(value());
         else if (a == "--rate-conns")
             o.rateConnections = std::stoi(value());
+        else if (a == "--rate-action")
+            o.rateAction = value();
         else if (a == "--check-kill9")
             o.checkKill9 = true;
         else if (a == "--rounds")
@@ -1640,6 +1669,8 @@ std::optional<Options> parse(int argc, char** argv) {
     if (o.storeAccounts < o.players) o.storeAccounts = o.players;
     if (o.players < 1) throw std::runtime_error("--players wants a positive number");
     if (o.rate > 0 && !o.runsGiven) o.runs = "rate";
+    if (o.rateAction != "status" && o.rateAction != "buy")
+        throw std::runtime_error("--rate-action wants status or buy");
     if (o.wants("rate") && o.rate <= 0) throw std::runtime_error("the rate run needs --rate N");
     if (o.rateConnections < 1 || o.rounds < 1 || o.checkAccounts < 1 || o.seconds <= 0)
         throw std::runtime_error("--rate-conns, --rounds, --accounts and --seconds want a "
@@ -1802,12 +1833,12 @@ int main(int argc, char** argv) {
             if (options.wants("rate")) {
                 const RateResult r =
                     runRate(server.port(), players, options.rateConnections, options, sequence);
-                std::printf("%s status open loop at %.0f/s, %d conns: %llu due, %llu answered "
+                std::printf("%s %s open loop at %.0f/s, %d conns: %llu due, %llu answered "
                             "(%llu refused), %llu errors; latency from the time due p50 %.2f ms, "
                             "p99 %.2f ms, p99.9 %.2f ms, worst %.2f ms; %llu sent more than "
                             "1 ms late\n",
-                            store.c_str(), options.rate, options.rateConnections,
-                            static_cast<unsigned long long>(r.scheduled),
+                            store.c_str(), options.rateAction.c_str(), options.rate,
+                            options.rateConnections, static_cast<unsigned long long>(r.scheduled),
                             static_cast<unsigned long long>(r.answered),
                             static_cast<unsigned long long>(r.refused),
                             static_cast<unsigned long long>(r.failed), r.p50, r.p99, r.p999,

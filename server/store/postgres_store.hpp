@@ -31,10 +31,11 @@ struct PostgresTimeouts {
 class PostgresStore final : public Store {
   public:
     // Each connection has at most one transaction under way, and a commit waits for its
-    // flush of PostgreSQL's log: the commits that wait together share a flush. Sixteen
-    // connections left the server idle between flushes; 32 made about half as many
-    // again of the writes, and 64 no more.
-    static constexpr int defaultConnections = 32;
+    // flush of PostgreSQL's log. Plans queued while every connection is busy share a
+    // transaction, so fewer connections share more: 16 wrote half as many again as 32 at
+    // 64 clients, and as many at 1000, for less of PostgreSQL's time a write; 8 left it
+    // idle at 1000.
+    static constexpr int defaultConnections = 16;
 
     // `url` is a libpq connection URI ("postgresql://…"); "?options=-csearch_path%3DX"
     // puts the tables in schema X. Connects, runs the migrations and starts the threads.
