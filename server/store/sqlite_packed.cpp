@@ -9,8 +9,10 @@ namespace {
 
 // Shorter answers gain too little to be worth the work.
 constexpr std::size_t packFrom = 256;
-// zstd's fastest level: the writer packs each row it writes, on its one thread.
-constexpr int packLevel = 1;
+// One of zstd's fast levels: every action packs its row's answers (on the asking thread,
+// see SqliteStore::writePlan). Some 3 KB of answers take 550 bytes, against 330 at level 1,
+// and a row still fits one page; at level 1 the packing cost a fifth of the buys a second.
+constexpr int packLevel = -5;
 // The most a kept answers' BLOB may say it unpacks to (the stored answers are a few KiB).
 constexpr unsigned long long unpackedBound = 16ull << 20;
 

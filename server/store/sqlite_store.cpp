@@ -1,8 +1,10 @@
 #include "store/sqlite_store.hpp"
 
 #include "store/sqlite_connection.hpp"
+#include "store/sqlite_packed.hpp"
 #include "store/sqlite_reader.hpp"
 #include "store/sqlite_statement.hpp"
+#include "store/sqlite_transaction.hpp"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -79,6 +81,27 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::write(Job job) {
     if (!writes_.push(job)) finish(job, false);
+}
+
+void SqliteStore::writePlan(GameWrite plan, std::function<void(Transaction&)> otherwise,
+                            std::function<void(bool committed)> done) {
+    // Packing a row's answers takes the writer as long as writing it; the writer is one.
+    auto kept = std::make_shared<const GameWrite>(std::move(plan));
+    auto packed = std::make_shared<std::string>();
+    const bool isPacked = sqlite::packAnswers(kept->answers, *packed);
+    write({[kept, packed, isPacked, otherwise = std::move(otherwise)](Transaction& tx) {
+               auto& sql = static_cast<sqlite::SqliteTransaction&>(tx);
+               // Forgotten however the write ends: the strings go with this job.
+               struct Forget {
+                   sqlite::SqliteTransaction& tx;
+                   ~Forget() { tx.usePacked(nullptr, nullptr); }
+               } forget{sql};
+               sql.usePacked(isPacked ? &kept->answers : nullptr, packed.get());
+               if (sql.saveGameRowAt(*kept)) return;
+               sql.usePacked(nullptr, nullptr);
+               otherwise(tx);
+           },
+           std::move(done)});
 }
 
 void SqliteStore::stop() {

@@ -41,6 +41,9 @@ class SqliteStore final : public Store {
 
     void read(Job job) override;
     void write(Job job) override;
+    // Packs the plan's kept answers on the asking thread before it queues the write.
+    void writePlan(GameWrite plan, std::function<void(Transaction&)> otherwise,
+                   std::function<void(bool committed)> done) override;
     void idle() override;
     void stop() override;
     std::string describe() const override;

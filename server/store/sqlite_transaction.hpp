@@ -133,6 +133,12 @@ class SqliteTransaction final : public Transaction {
         row.answers = unpackAnswers(s.handle(), 2);
         return row;
     }
+    // `answers` as packed by the thread that asked (the one writer has enough to do): a game
+    // row written with exactly these answers binds `packed`. Null forgets them.
+    void usePacked(const std::string* answers, const std::string* packed) {
+        prepackedFor_ = answers ? answers->data() : nullptr;
+        prepacked_ = answers ? packed : nullptr;
+    }
     void saveGameRow(std::int64_t accountId, const std::optional<std::string>& encoded,
                      std::string_view answers, std::int64_t nowMs) override {
         auto& s = statement("UPDATE games SET game = ?, replies = ?, updated_ms = ?, "
@@ -421,8 +427,10 @@ class SqliteTransaction final : public Transaction {
         used_.push_back(it->second.get());
         return *it->second;
     }
-    // The kept answers, packed where that makes them smaller (sqlite_packed.hpp).
+    // The kept answers, packed where that makes them smaller (sqlite_packed.hpp), unless
+    // they are the ones packed beforehand (usePacked()).
     Statement& bindAnswers(Statement& s, std::string_view answers) {
+        if (prepacked_ && answers.data() == prepackedFor_) return s.bindBlob(*prepacked_);
         return packAnswers(answers, packed_) ? s.bindBlob(packed_) : s.bind(answers);
     }
     static std::optional<AccountRow> readAccount(Statement& s) {
@@ -434,6 +442,8 @@ class SqliteTransaction final : public Transaction {
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
     std::vector<Statement*> used_;
     std::string packed_;
+    const char* prepackedFor_ = nullptr;
+    const std::string* prepacked_ = nullptr;
 };
 
 } // namespace sw::store::sqlite

@@ -411,7 +411,8 @@ TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
         w.sessionId = session;
         w.version = 1;
         w.game = game;
-        w.answers = std::string(game) + " answers";
+        // Long enough to be packed where the store packs them.
+        w.answers = std::string(game) + " answers" + std::string(600, '.');
         w.score = store::ScoreUpdate{500, 3, true};
         w.runs = {store::RunUpdate{7, 500, 3, 0}};
         w.touch = true;
@@ -444,7 +445,7 @@ TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
         const auto anna = tx.loadSessionGame("sa", false);
         ASSERT_TRUE(anna && anna->game);
         EXPECT_EQ(anna->game->game, "Anna's new game");
-        EXPECT_EQ(anna->game->answers, "Anna's new game answers");
+        EXPECT_EQ(anna->game->answers, "Anna's new game answers" + std::string(600, '.'));
         EXPECT_EQ(anna->game->version, 2);
         EXPECT_EQ(anna->session.lastUsedMs, 50);
         EXPECT_TRUE(tx.hasRun(a, 7));
