@@ -229,8 +229,7 @@ class PostgresTransaction final : public Transaction {
     bool saveGameRowAt(const GameWrite& w) override {
         if (!write_ || open_ || !held_.empty() || w.runs.size() > 1)
             return Transaction::saveGameRowAt(w);
-        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
-            throw StoreError("sql: no connection to postgresql");
+        ensureOpen();
         held_.push_back(planStatement(w));
         // Sent, it may have been kept although no answer comes.
         commitSent_ = true;
@@ -240,8 +239,7 @@ class PostgresTransaction final : public Transaction {
     // whether each was written. Written in the order of their accounts, so that two such
     // transactions never wait for each other's rows crosswise.
     std::vector<bool> saveGameRowsAt(const std::vector<const GameWrite*>& plans) {
-        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
-            throw StoreError("sql: no connection to postgresql");
+        ensureOpen();
         std::vector<std::size_t> order(plans.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
@@ -483,6 +481,19 @@ class PostgresTransaction final : public Transaction {
         Params params;
     };
 
+    // Before a statement that goes out with its commit: a connection that PostgreSQL closed
+    // while it idled (a restart) has that end waiting to be read, and is found closed here,
+    // so that the job runs again on a new one, as it does when its first statement finds
+    // the connection closed. Closed while the statement is under way, the outcome is
+    // unknown and the job fails.
+    void ensureOpen() {
+        if (lost_ || PQstatus(conn_) != CONNECTION_OK)
+            throw StoreError("sql: no connection to postgresql");
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK))
+            throw StoreError(std::string("sql: ") + PQerrorMessage(conn_));
+    }
+
     // A plan's write as one statement: a plain UPDATE, or with anything beside the game row
     // an UPDATE in a WITH whose other parts write only when it did, and count what it wrote.
     static bool planAlone(const GameWrite& w) { return !w.score && w.runs.empty() && !w.touch; }
@@ -528,8 +539,8 @@ class PostgresTransaction final : public Transaction {
                 all[i] = planSql(i & 1, i & 2, i & 4);
             return all;
         }();
-        Params params{std::to_string(w.accountId), w.game, w.answers, std::to_string(w.nowMs),
-                      std::to_string(w.version), w.sessionId};
+        Params params{std::to_string(w.accountId), w.game,     w.answers, std::to_string(w.nowMs),
+                      std::to_string(w.version),   w.sessionId};
         if (w.score) {
             const auto& u = *w.score;
             const bool best = u.arrival && u.worth;
@@ -541,8 +552,8 @@ class PostgresTransaction final : public Transaction {
                 params.push_back(std::move(value));
         }
         for (const auto& run : w.runs)
-            for (const std::int64_t n : {run.day, run.worth, run.trips,
-                                         static_cast<std::int64_t>(run.ended)})
+            for (const std::int64_t n :
+                 {run.day, run.worth, run.trips, static_cast<std::int64_t>(run.ended)})
                 params.push_back(std::to_string(n));
         const int shape = (w.touch ? 1 : 0) | (w.score ? 2 : 0) | (w.runs.empty() ? 0 : 4);
         return {shapes[shape], std::move(params)};
@@ -940,8 +951,7 @@ void PostgresStore::loop(void* connection) {
             tx.begin(true);
             written = tx.saveGameRowsAt(writes);
         } catch (const std::exception& e) {
-            const bool unknown =
-                tx.commitSent() && (tx.lost() || PQstatus(conn) != CONNECTION_OK);
+            const bool unknown = tx.commitSent() && (tx.lost() || PQstatus(conn) != CONNECTION_OK);
             tx.rollback();
             if (unknown) {
                 report(std::string("write transaction of ") + std::to_string(plans.size()) +

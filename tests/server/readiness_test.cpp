@@ -5,6 +5,7 @@
 #include "backend_test.hpp"
 #include "freezable_relay.hpp"
 #include "http/readiness.hpp"
+#include "store/postgres_store.hpp"
 
 #include <chrono>
 #include <future>
@@ -134,6 +135,57 @@ TEST_F(FrozenPostgresTest, ARestartedDatabaseFailsNoRequest) {
         failed += api.act(*player, "nieuwspel")->status() != "ok";
     }
     EXPECT_EQ(failed, 0);
+}
+
+// A plan's write is its job's first statement and goes out with its commit. On a pooled
+// connection that PostgreSQL closed while it idled, it is found closed before it goes, and
+// the job runs again on a new connection, instead of failing as a write whose fate is not
+// known.
+TEST_F(FrozenPostgresTest, APlanOnAClosedConnectionRunsAgain) {
+    PgSchema schema(*PgSchema::baseUrl());
+    store::PostgresStore pool(pgUrlThrough(schema.url(), relay->port()), 2);
+    const auto run = [&](std::function<void(store::Transaction&)> work) {
+        std::promise<bool> done;
+        pool.write({std::move(work), [&done](bool ok) { done.set_value(ok); }});
+        return done.get_future().get();
+    };
+    std::int64_t id = 0;
+    ASSERT_TRUE(run([&](store::Transaction& tx) {
+        id = *tx.createAccount("Herstart", "herstart", "h", "", 1);
+        tx.createSession(store::SessionRow{"s1", id, "p", 1, 1}, 5);
+    }));
+
+    // Both connections used (two jobs held at once), then closed: the plan cannot miss one.
+    std::promise<void> go;
+    const std::shared_future<void> held = go.get_future().share();
+    std::vector<std::future<bool>> holders;
+    for (int i = 0; i < 2; ++i)
+        holders.push_back(std::async(std::launch::async, [&] {
+            return run([&](store::Transaction& tx) {
+                tx.findAccount("herstart");
+                held.wait();
+            });
+        }));
+    go.set_value();
+    for (auto& h : holders)
+        ASSERT_TRUE(h.get());
+    relay->dropAll();
+    store::GameWrite plan;
+    plan.accountId = id;
+    plan.sessionId = "s1";
+    plan.version = 0;
+    plan.game = "new game";
+    plan.nowMs = 2;
+    std::promise<bool> written;
+    bool again = false;
+    pool.writePlan(
+        plan, [&again](store::Transaction&) { again = true; },
+        [&written](bool ok) { written.set_value(ok); });
+    EXPECT_TRUE(written.get_future().get());
+    EXPECT_FALSE(again);
+    std::optional<std::string> game;
+    EXPECT_TRUE(run([&](store::Transaction& tx) { game = tx.loadGame(id, false); }));
+    EXPECT_EQ(game, "new game");
 }
 
 // The same before the pool's connections were ever used: each was made at the start and

@@ -63,8 +63,8 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         const std::shared_future<void> held = go.get_future().share();
         std::vector<std::promise<bool>> holders(2);
         for (auto& h : holders)
-            store_->write({[held](store::Transaction&) { held.wait(); },
-                           [&h](bool ok) { h.set_value(ok); }});
+            store_->write(
+                {[held](store::Transaction&) { held.wait(); }, [&h](bool ok) { h.set_value(ok); }});
         std::vector<std::promise<bool>> done(plans.size());
         std::vector<int> again(plans.size(), 0);
         for (std::size_t i = 0; i < plans.size(); ++i)
