@@ -145,9 +145,7 @@ TEST_F(FrozenPostgresTest, APlanOnAClosedConnectionRunsAgain) {
     PgSchema schema(*PgSchema::baseUrl());
     store::PostgresStore pool(pgUrlThrough(schema.url(), relay->port()), 2);
     const auto run = [&](std::function<void(store::Transaction&)> work) {
-        std::promise<bool> done;
-        pool.write({std::move(work), [&done](bool ok) { done.set_value(ok); }});
-        return done.get_future().get();
+        return runStoreJob(pool, true, std::move(work));
     };
     std::int64_t id = 0;
     ASSERT_TRUE(run([&](store::Transaction& tx) {

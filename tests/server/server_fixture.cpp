@@ -129,10 +129,7 @@ void TestServer::stop() {
     if (store_) store_->stop();
 }
 
-namespace {
-
-// Runs one job on the store and waits for it; throws when it failed.
-void runJob(store::Store& store, bool write, std::function<void(store::Transaction&)> run) {
+bool runStoreJob(store::Store& store, bool write, std::function<void(store::Transaction&)> run) {
     std::promise<bool> done;
     auto result = done.get_future();
     store::Job job{std::move(run), [&done](bool ok) { done.set_value(ok); }};
@@ -140,7 +137,14 @@ void runJob(store::Store& store, bool write, std::function<void(store::Transacti
         store.write(std::move(job));
     else
         store.read(std::move(job));
-    if (!result.get()) throw std::runtime_error("store job failed");
+    return result.get();
+}
+
+namespace {
+
+// As runStoreJob(); throws when the job failed.
+void runJob(store::Store& store, bool write, std::function<void(store::Transaction&)> run) {
+    if (!runStoreJob(store, write, std::move(run))) throw std::runtime_error("store job failed");
 }
 
 } // namespace

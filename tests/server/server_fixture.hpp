@@ -37,6 +37,9 @@ class TempDir {
 };
 
 // A PostgreSQL schema of its own for one test, dropped afterwards.
+// Runs one job on the store (a write, or a read) and waits for it: whether it committed.
+bool runStoreJob(store::Store& store, bool write, std::function<void(store::Transaction&)> run);
+
 class PgSchema {
   public:
     // nullopt when STRAATWAARDE_TEST_PG is not set.

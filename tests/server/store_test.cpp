@@ -559,15 +559,11 @@ TEST(SqliteStoreTest, KeptAnswersReadBackInEveryStoredForm) {
     TempDir dir;
     const auto path = dir.path() / "s.db";
     store::SqliteStore store(path.string(), 1);
-    const auto write = [&](const std::function<void(store::Transaction&)>& run) {
-        std::promise<bool> done;
-        store.write({run, [&](bool ok) { done.set_value(ok); }});
-        return done.get_future().get();
+    const auto write = [&](std::function<void(store::Transaction&)> run) {
+        return runStoreJob(store, true, std::move(run));
     };
-    const auto read = [&](const std::function<void(store::Transaction&)>& run) {
-        std::promise<bool> done;
-        store.read({run, [&](bool ok) { done.set_value(ok); }});
-        return done.get_future().get();
+    const auto read = [&](std::function<void(store::Transaction&)> run) {
+        return runStoreJob(store, false, std::move(run));
     };
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -664,10 +660,8 @@ TEST(SqliteStoreTest, AKeptReadSeesEveryAnsweredWriteAndEndsAtIdle) {
     TempDir dir;
     const auto path = dir.path() / "s.db";
     store::SqliteStore store(path.string(), 3);
-    const auto write = [&](const std::function<void(store::Transaction&)>& run) {
-        std::promise<bool> done;
-        store.write({run, [&](bool ok) { done.set_value(ok); }});
-        return done.get_future().get();
+    const auto write = [&](std::function<void(store::Transaction&)> run) {
+        return runStoreJob(store, true, std::move(run));
     };
     // Reads on the calling thread, which is where done() is called as well.
     const auto readGame = [&](std::int64_t id) {
