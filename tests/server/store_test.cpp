@@ -390,7 +390,8 @@ TEST_P(StoreTest, TheBoardsOfRuns) {
 // A plan's write lands only on the row it was worked out on: the game, its answers, the
 // leaderboard, the run and the session's use together, or none of them, and the action is
 // worked out again. Plans queued together (they may share a transaction) are judged each
-// alone, the second of two plans made on one row among them.
+// alone. Of two plans made on one row exactly one is written; which one depends on which
+// store thread takes it first.
 TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
     std::int64_t a = 0, b = 0, c = 0;
     write({[&](store::Transaction& tx) {
@@ -422,13 +423,13 @@ TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
     struct Case {
         const char* name;
         store::GameWrite plan;
-        bool written;
+        bool mayBeWritten;
     };
     const std::vector<Case> cases{
-        {"at its version", plan(a, "sa", "Anna's new game"), true},
         {"the row moved on", plan(b, "sb", "Bram's stale game"), false},
         {"the session went", plan(c, "sc", "Cor's game"), false},
-        {"second on one row", plan(a, "sa", "Anna's second"), false},
+        {"first on one row", plan(a, "sa", "Anna's new game"), true},
+        {"second on one row", plan(a, "sa", "Anna's second"), true},
     };
 
     std::vector<store::GameWrite> plans;
@@ -438,14 +439,17 @@ TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_TRUE(done[i]);
-        EXPECT_EQ(again[i], cases[i].written ? 0 : 1);
+        if (!cases[i].mayBeWritten)
+            EXPECT_EQ(again[i], 1);
     }
+    ASSERT_EQ(again[2] + again[3], 1) << "exactly one of Anna's two plans is written";
+    const std::string annas = again[2] == 0 ? "Anna's new game" : "Anna's second";
 
     read([&](store::Transaction& tx) {
         const auto anna = tx.loadSessionGame("sa", false);
         ASSERT_TRUE(anna && anna->game);
-        EXPECT_EQ(anna->game->game, "Anna's new game");
-        EXPECT_EQ(anna->game->answers, "Anna's new game answers" + std::string(600, '.'));
+        EXPECT_EQ(anna->game->game, annas);
+        EXPECT_EQ(anna->game->answers, annas + " answers" + std::string(600, '.'));
         EXPECT_EQ(anna->game->version, 2);
         EXPECT_EQ(anna->session.lastUsedMs, 50);
         EXPECT_TRUE(tx.hasRun(a, 7));
