@@ -357,6 +357,22 @@ std::string rowStart(bool playing) {
     return std::string("<tr class=\"row") + (playing ? " playing" : "") + "\">";
 }
 
+// A board's table: the rank and the name, then `columns`. `cells(row)` tells whether the row's
+// run is being played and gives its cells after the name. Without rows, the empty line.
+template <class Cells>
+std::string boardTable(const std::vector<store::RunRow>& rows, const Texts& t,
+                       std::string_view empty, std::string_view columns, Cells cells) {
+    if (rows.empty()) return "<p class=\"empty\">" + htmlEscape(empty) + "</p>\n";
+    std::string out = head(t, columns);
+    int rank = 0;
+    for (const store::RunRow& row : rows) {
+        const auto [playing, rest] = cells(row);
+        out += rowStart(playing) + cell("rank", std::to_string(++rank)) +
+               nameCell(row.name, playing, t) + rest + "</tr>\n";
+    }
+    return out + "</tbody>\n</table>\n";
+}
+
 } // namespace
 
 std::string dayText(std::int64_t day) {
@@ -412,62 +428,44 @@ std::string scoresHtml(const store::Boards& boards, const BoardView& view, PageL
         page += "<a href=\"/scores\">" + htmlEscape(t.todayLink) + "</a>";
     }
     page += "</nav>\n";
-    if (boards.day.empty()) {
-        page += "<p class=\"empty\">" + htmlEscape(t.empty) + "</p>\n";
-    } else {
-        page += head(t, th("num", t.score) + th("state", t.state));
-        int rank = 0;
-        for (const auto& row : boards.day) {
-            const bool playing = row.ended == 0;
-            page += rowStart(playing) + cell("rank", std::to_string(++rank)) +
-                    nameCell(row.name, playing, t) +
-                    cell("num best", groupedNumber(row.worth, language)) +
-                    cell("state", htmlEscape(stateText(row, view.scoreTrips, t))) + "</tr>\n";
-        }
-        page += "</tbody>\n</table>\n";
-    }
+    page += boardTable(boards.day, t, t.empty, th("num", t.score) + th("state", t.state),
+                       [&](const store::RunRow& row) {
+                           return std::pair{
+                               row.ended == 0,
+                               cell("num best", groupedNumber(row.worth, language)) +
+                                   cell("state", htmlEscape(stateText(row, view.scoreTrips, t)))};
+                       });
     page += "</section>\n";
 
     // The best runs that ended, of all days.
     page += "<section class=\"board best-board\">\n<h3>" + htmlEscape(t.bestRuns) + "</h3>\n";
-    if (boards.best.empty()) {
-        page += "<p class=\"empty\">" + htmlEscape(t.noneEnded) + "</p>\n";
-    } else {
-        page += head(t, th("num", t.score) + th("day", t.day) + th("state", t.state));
-        int rank = 0;
-        for (const auto& row : boards.best)
-            page += rowStart(false) + cell("rank", std::to_string(++rank)) +
-                    nameCell(row.name, false, t) +
-                    cell("num best", groupedNumber(row.worth, language)) +
-                    cell("day", dayLink(row.day, dayText(row.day))) +
-                    cell("state", htmlEscape(stateText(row, view.scoreTrips, t))) + "</tr>\n";
-        page += "</tbody>\n</table>\n";
-    }
+    page += boardTable(
+        boards.best, t, t.noneEnded, th("num", t.score) + th("day", t.day) + th("state", t.state),
+        [&](const store::RunRow& row) {
+            return std::pair{false,
+                             cell("num best", groupedNumber(row.worth, language)) +
+                                 cell("day", dayLink(row.day, dayText(row.day))) +
+                                 cell("state", htmlEscape(stateText(row, view.scoreTrips, t)))};
+        });
     page += "</section>\n";
 
     // Each account's best run, beside the run it is playing.
     page += "<section class=\"board player-board\">\n<h3>" + htmlEscape(t.eachPlayer) + "</h3>\n";
-    if (boards.accounts.empty()) {
-        page += "<p class=\"empty\">" + htmlEscape(t.noneEnded) + "</p>\n";
-    } else {
-        page += head(t, th("num", t.score) + th("num trips", t.trips) + th("day", t.day) +
-                            th("state", t.now));
-        int rank = 0;
-        for (const auto& row : boards.accounts) {
+    page += boardTable(
+        boards.accounts, t, t.noneEnded,
+        th("num", t.score) + th("num trips", t.trips) + th("day", t.day) + th("state", t.now),
+        [&](const store::RunRow& row) {
             const bool playing = row.playingTrips.has_value();
             store::RunRow running;
             running.trips = row.playingTrips.value_or(0);
-            page += rowStart(playing) + cell("rank", std::to_string(++rank)) +
-                    nameCell(row.name, playing, t) +
-                    cell("num best", groupedNumber(row.worth, language)) +
+            return std::pair{
+                playing,
+                cell("num best", groupedNumber(row.worth, language)) +
                     cell("num trips", std::to_string(row.trips)) +
                     cell("day", dayLink(row.day, dayText(row.day))) +
                     (playing ? cell("state", htmlEscape(stateText(running, view.scoreTrips, t)))
-                             : cell("state none", "\xe2\x80\x94")) + // an em dash
-                    "</tr>\n";
-        }
-        page += "</tbody>\n</table>\n";
-    }
+                             : cell("state none", "\xe2\x80\x94"))}; // an em dash
+        });
     page += "</section>\n";
     page += "<p class=\"note\">" + htmlEscape(t.note) + "</p>\n</main>\n</body>\n</html>\n";
     return page;

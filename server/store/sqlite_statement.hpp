@@ -4,6 +4,7 @@
 #include "store/store.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ class Statement {
     Statement& bindNull() {
         check(sqlite3_bind_null(stmt_, next_++));
         return *this;
+    }
+    // The text, or NULL without one.
+    Statement& bindOrNull(const std::optional<std::string>& text) {
+        return text ? bind(std::string_view(*text)) : bindNull();
     }
     // True while a row is there.
     bool step() {

@@ -110,16 +110,14 @@ class SqliteTransaction final : public Transaction {
     }
     void saveGame(std::int64_t accountId, const std::optional<std::string>& encoded,
                   std::int64_t nowMs) override {
-        auto& s = statement("INSERT INTO games (account_id, game, updated_ms) VALUES (?, ?, ?) "
-                            "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
-                            "updated_ms = excluded.updated_ms, version = games.version + 1")
-                      .start()
-                      .bind(accountId);
-        if (encoded)
-            s.bind(*encoded);
-        else
-            s.bindNull();
-        s.bind(nowMs).run();
+        statement("INSERT INTO games (account_id, game, updated_ms) VALUES (?, ?, ?) "
+                  "ON CONFLICT (account_id) DO UPDATE SET game = excluded.game, "
+                  "updated_ms = excluded.updated_ms, version = games.version + 1")
+            .start()
+            .bind(accountId)
+            .bindOrNull(encoded)
+            .bind(nowMs)
+            .run();
     }
 
     std::optional<GameRow> loadGameRow(std::int64_t accountId, bool) override {
@@ -143,21 +141,15 @@ class SqliteTransaction final : public Transaction {
                      std::string_view answers, std::int64_t nowMs) override {
         auto& s = statement("UPDATE games SET game = ?, replies = ?, updated_ms = ?, "
                             "version = version + 1 WHERE account_id = ?")
-                      .start();
-        if (encoded)
-            s.bind(*encoded);
-        else
-            s.bindNull();
+                      .start()
+                      .bindOrNull(encoded);
         if (bindAnswers(s, answers).bind(nowMs).bind(accountId).run() > 0) return;
         // Only an account made outside the store's own createAccount lacks its row.
         auto& insert = statement("INSERT INTO games (account_id, game, replies, updated_ms) "
                                  "VALUES (?, ?, ?, ?)")
                            .start()
-                           .bind(accountId);
-        if (encoded)
-            insert.bind(*encoded);
-        else
-            insert.bindNull();
+                           .bind(accountId)
+                           .bindOrNull(encoded);
         bindAnswers(insert, answers).bind(nowMs).run();
     }
 

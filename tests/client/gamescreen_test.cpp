@@ -100,12 +100,7 @@ TEST_P(GameScreenTest, ThePlayersLoopShowsTheServersFiguresAfterEveryStep) {
     vergelijkMetServer(s, "new game");
 
     // The status panel, and the bicycle after its question.
-    ASSERT_TRUE(testing::openStatusPaneel(s));
-    const Vec2 fiets = testing::vervoerKnop(s, 2);
-    s.tik(fiets.x, fiets.y);
-    s.frame();
-    ASSERT_TRUE(s.alertOpen());
-    testing::kiesInAlert(s, s.t("alert_ja"));
+    ASSERT_TRUE(testing::neemVervoer(s, 2));
     testing::wachtTotRust(s);
     EXPECT_EQ(spelStaat().vervoerAanwezig[1], "ja");
     EXPECT_FALSE(s.spel().hoofd.wachtKlokAan);

@@ -105,11 +105,7 @@ TEST_P(MeldingTest, AnActionRefusedForAFightElsewhereOpensThatFight) {
         {"a buy in the market",
          [](TestSpel& s) {
              ASSERT_TRUE(testing::openMarkt(s));
-             int drug = 0;
-             for (int i = 1; i <= aantalDrugs && drug == 0; ++i) {
-                 const auto prijs = leesGetal(marktStaat().rijen[i - 1].prijs->text());
-                 if (prijs && *prijs > 0 && *prijs <= spelStaat().geldContant) drug = i;
-             }
+             const int drug = testing::betaalbareDrug();
              ASSERT_NE(drug, 0);
              ASSERT_TRUE(testing::koopMetToetsen(s, drug, {"1", "ok"}));
          }},
@@ -119,15 +115,7 @@ TEST_P(MeldingTest, AnActionRefusedForAFightElsewhereOpensThatFight) {
              const Vec2 p = testing::wijkPlek(doel);
              s.tik(p.x, p.y);
          }},
-        {"a bicycle",
-         [](TestSpel& s) {
-             ASSERT_TRUE(testing::openStatusPaneel(s));
-             const Vec2 fiets = testing::vervoerKnop(s, 2);
-             s.tik(fiets.x, fiets.y);
-             s.frame();
-             ASSERT_TRUE(s.alertOpen());
-             testing::kiesInAlert(s, s.t("alert_ja"));
-         }},
+        {"a bicycle", [](TestSpel& s) { ASSERT_TRUE(testing::neemVervoer(s, 2)); }},
     };
     for (const Handeling& h : handelingen) {
         SCOPED_TRACE(h.naam);

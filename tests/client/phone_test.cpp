@@ -230,11 +230,7 @@ TEST_F(TelefoonTest, TheKeypadStaysOpenAndNothingIsTakenOverUnderIt) {
     TestSpel& s = *spel;
     ASSERT_TRUE(testing::startSpel(s));
     ASSERT_TRUE(testing::openMarkt(s));
-    int drug = 0;
-    for (int i = 1; i <= aantalDrugs && drug == 0; ++i) {
-        const auto prijs = leesGetal(marktStaat().rijen[i - 1].prijs->text());
-        if (prijs && *prijs > 0 && *prijs <= spelStaat().geldContant) drug = i;
-    }
+    const int drug = testing::betaalbareDrug();
     ASSERT_NE(drug, 0);
     vingerTik(testing::koopKnop(s, drug));
     lus();

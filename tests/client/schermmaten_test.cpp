@@ -84,10 +84,7 @@ TEST_P(SchermmatenTest, NoControlOfTheMainScreensLiesOffTheScreen) {
         TestSpel spel(testing::frontOpties(server.callAdres(), map.pad()));
         ASSERT_TRUE(testing::wachtOpHoofdmenu(spel)) << spel.debug();
         ASSERT_TRUE(testing::startSpel(spel));
-        for (int i = 1; i <= aantalDrugs && drug == 0; ++i) {
-            const auto prijs = leesGetal(marktStaat().rijen[i - 1].prijs->text());
-            if (prijs && *prijs > 0 && *prijs <= spelStaat().geldContant) drug = i;
-        }
+        drug = testing::betaalbareDrug();
     }
     ASSERT_NE(drug, 0);
 

@@ -6,6 +6,7 @@
 #include "store/postgres_store.hpp"
 #include "store/sqlite_store.hpp"
 
+#include <cctype>
 #include <future>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -37,6 +38,20 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         for (auto& d : done)
             results.push_back(d.get_future().get());
         return results;
+    }
+    // Accounts of these names (each logs in as its name in lower case), made in one write;
+    // their ids in the same order.
+    std::vector<std::int64_t> createAccounts(const std::vector<std::string>& names) {
+        std::vector<std::int64_t> ids;
+        write({[&](store::Transaction& tx) {
+            for (const auto& name : names) {
+                std::string login = name;
+                for (char& ch : login)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                ids.push_back(*tx.createAccount(name, login, "h", "", 1));
+            }
+        }});
+        return ids;
     }
     // A statement on a connection of its own, beside the store's.
     void rawExec(const std::string& sql) {
@@ -253,13 +268,8 @@ TEST_P(StoreTest, AGameRowReadsWithOrWithoutItsAnswers) {
 // The leaderboard keeps the best arrival (the first to reach a figure keeps it), the
 // running game's figures, and lists only accounts that have arrived somewhere.
 TEST_P(StoreTest, ScoresKeepTheBestArrival) {
-    std::int64_t a = 0, b = 0, c = 0, d = 0;
-    write({[&](store::Transaction& tx) {
-        a = *tx.createAccount("Anna", "anna", "h", "", 1);
-        b = *tx.createAccount("Bram", "bram", "h", "", 1);
-        c = *tx.createAccount("Cor", "cor", "h", "", 1);
-        d = *tx.createAccount("Dirk", "dirk", "h", "", 1);
-    }});
+    const auto ids = createAccounts({"Anna", "Bram", "Cor", "Dirk"});
+    const std::int64_t a = ids[0], b = ids[1], c = ids[2], d = ids[3];
     using Update = store::ScoreUpdate;
     // One after the other: each may change what the next one compares with.
     const std::vector<std::function<void(store::Transaction&)>> steps = {
@@ -312,13 +322,8 @@ TEST_P(StoreTest, ScoresKeepTheBestArrival) {
 // the run it plays; the best ended runs of all days; every run of the day, running ones too;
 // an ended run keeps its score whatever is written after; each board at most its limit.
 TEST_P(StoreTest, TheBoardsOfRuns) {
-    std::int64_t a = 0, b = 0, c = 0, d = 0;
-    write({[&](store::Transaction& tx) {
-        a = *tx.createAccount("Anna", "anna", "h", "", 1);
-        b = *tx.createAccount("Bram", "bram", "h", "", 1);
-        c = *tx.createAccount("Cor", "cor", "h", "", 1);
-        d = *tx.createAccount("Dirk", "dirk", "h", "", 1);
-    }});
+    const auto ids = createAccounts({"Anna", "Bram", "Cor", "Dirk"});
+    const std::int64_t a = ids[0], b = ids[1], c = ids[2], d = ids[3];
     struct Step {
         std::int64_t account;
         store::RunUpdate run;
@@ -393,11 +398,9 @@ TEST_P(StoreTest, TheBoardsOfRuns) {
 // alone. Of two plans made on one row exactly one is written; which one depends on which
 // store thread takes it first.
 TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
-    std::int64_t a = 0, b = 0, c = 0;
+    const auto ids = createAccounts({"Anna", "Bram", "Cor"});
+    const std::int64_t a = ids[0], b = ids[1], c = ids[2];
     write({[&](store::Transaction& tx) {
-        a = *tx.createAccount("Anna", "anna", "h", "", 1);
-        b = *tx.createAccount("Bram", "bram", "h", "", 1);
-        c = *tx.createAccount("Cor", "cor", "h", "", 1);
         for (const auto& [id, session] : {std::pair{a, "sa"}, {b, "sb"}, {c, "sc"}}) {
             tx.createSession(store::SessionRow{session, id, "p", 1, 1}, 5);
             tx.saveGameRow(id, std::string(session) + " game", "", 2); // version 1
@@ -439,8 +442,9 @@ TEST_P(StoreTest, APlanIsWrittenOnlyOnTheRowItWasMadeOn) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_TRUE(done[i]);
-        if (!cases[i].mayBeWritten)
+        if (!cases[i].mayBeWritten) {
             EXPECT_EQ(again[i], 1);
+        }
     }
     ASSERT_EQ(again[2] + again[3], 1) << "exactly one of Anna's two plans is written";
     const std::string annas = again[2] == 0 ? "Anna's new game" : "Anna's second";

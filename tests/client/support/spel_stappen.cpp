@@ -1,12 +1,14 @@
 #include "support/spel_stappen.hpp"
 
 #include "app.hpp"
+#include "getal.hpp"
 #include "net.hpp"
 #include "scn_gamescreen/gamescreen.hpp"
 #include "scn_gamescreen/kaart.hpp"
 #include "scn_gamescreen/markt.hpp"
 #include "scn_gamescreen/spel.hpp"
 #include "scn_gamescreen/statuspaneel.hpp"
+#include "support/front_stappen.hpp"
 #include "widgets/numpad.hpp"
 
 #include <gtest/gtest.h>
@@ -89,8 +91,26 @@ bool koopMetToetsen(TestSpel& spel, int drug, std::initializer_list<const char*>
     return true;
 }
 
+int betaalbareDrug() {
+    for (int i = 1; i <= aantalDrugs; ++i) {
+        const auto prijs = leesGetal(marktStaat().rijen[i - 1].prijs->text());
+        if (prijs && *prijs > 0 && *prijs <= spelStaat().geldContant) return i;
+    }
+    return 0;
+}
+
 Vec2 vervoerKnop(const TestSpel& spel, int positie) {
     return {static_cast<float>(positie) * 1.1f * spel.w() / 17.0f, 4.0f / 16.0f * spel.h()};
+}
+
+bool neemVervoer(TestSpel& spel, int positie) {
+    if (!openStatusPaneel(spel)) return false;
+    const Vec2 knop = vervoerKnop(spel, positie);
+    spel.tik(knop.x, knop.y);
+    spel.frame();
+    if (!spel.alertOpen()) return false;
+    kiesInAlert(spel, spel.t("alert_ja"));
+    return true;
 }
 
 bool openStatusPaneel(TestSpel& spel) {

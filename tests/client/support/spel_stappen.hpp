@@ -31,8 +31,15 @@ Vec2 numpadToetsPlek(TestSpel& spel, const std::string& label);
 // In the open market: the buy button of drug 1-11, then the keypad's given keys ("1", "ok");
 // false when the keypad did not open. It does not wait for the answer.
 bool koopMetToetsen(TestSpel& spel, int drug, std::initializer_list<const char*> toetsen);
+// The first drug (1-11) on the market where the player stands whose price the cash pays;
+// 0 when there is none.
+int betaalbareDrug();
 // The transport button at position 1-6 in the open status panel.
 Vec2 vervoerKnop(const TestSpel& spel, int positie);
+
+// Opens the status panel, touches the transport at position 1-6 and answers its question
+// yes; false when the panel or the question did not open. It does not wait for the answer.
+bool neemVervoer(TestSpel& spel, int positie);
 
 bool openStatusPaneel(TestSpel& spel);
 bool sluitStatusPaneel(TestSpel& spel);
